@@ -1,0 +1,42 @@
+// The Sorvan code table ssorvan.dat: 26 sections of code units and GB2312
+// text, held in memory and answered by linear scans.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sv {
+
+// Buffer sizes the callers give the lookups.
+constexpr size_t kCandidateBufferSize = 20000;  // composer
+constexpr size_t kRootBufferSize = 200;         // root practice
+constexpr size_t kSectionBufferSize = 8000;     // word-group practice
+
+extern unsigned char* table[26];
+extern unsigned short table_len[26];
+
+// Finds and loads ssorvan.dat; ends the program with a message on failure.
+void sorvan_init();
+// Loads a table file into `table`/`table_len` without ending the program;
+// false and a message in *error when it cannot be opened or is damaged.
+bool LoadSorvanTable(const char* path, std::string* error);
+bool SorvanTableLoaded();
+
+void sorvanchange(const unsigned char* bm, unsigned char* pt);
+void AntiChange(const unsigned char* pt, unsigned char* bm);
+int sort_bm(const unsigned char* bm);
+// The lookups write at most find_size bytes into find (candidates that do not
+// fit are left out).
+int fromSORVANtoLM(const unsigned char* bm, unsigned char* find,
+                   size_t find_size = kCandidateBufferSize);
+int fromSORVANtoJNM2(const unsigned char* bm, unsigned char* find,
+                     size_t find_size = kCandidateBufferSize);
+int fromSORVANtoJNM3(const unsigned char* bm, unsigned char* find,
+                     size_t find_size = kCandidateBufferSize);
+int fromSORVANtoJNM4(const unsigned char* bm, unsigned char* find,
+                     size_t find_size = kCandidateBufferSize);
+int fromSORVANtoJNM6(const unsigned char* bm, unsigned char* find,
+                     size_t find_size = kSectionBufferSize);
+void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_str);
+
+}  // namespace sv

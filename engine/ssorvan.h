@@ -1,0 +1,32 @@
+// The composer: builds a Sorvan code from typed keys, lists the candidates on
+// the prompt line and hands a chosen one back byte by byte.
+#pragma once
+
+namespace sv {
+
+struct SorvanPromptLine_para {
+  int help_color;
+};
+extern const SorvanPromptLine_para SorvanPromptLine[4];
+
+extern int prompt_line;
+extern int PromptColor;
+extern int PromptBkColor;
+extern int help_color;
+extern int sorvan_install;
+
+void InitSorvan();
+void InitSorvanPara(int driver);
+void SetSorvanColor(int c, int bc);
+int GetSorvanKey();
+int SORVAN(int ch, unsigned char* chin);
+int FindNextPage();
+int FindLastPage();
+void ListPage();
+void ShowBm();
+void ResetBm();
+void LoadHanzi(unsigned char* hanzi, int pos);
+void trademarke();
+void PromptSorvan(const unsigned char* str1, const char* text);
+
+}  // namespace sv

@@ -1,0 +1,31 @@
+// The tutorial reader: one section of a section text file in a scrolling window.
+#pragma once
+
+#include <cstdio>
+
+namespace sv {
+
+struct Read_para {
+  int WinLeft, WinTop, WinRight, WinBottom, CharBkColor, CharColor;
+};
+
+class Reader {
+ public:
+  static const Read_para ReaderPara[4];
+  static int WinLeft, WinTop, WinRight, WinBottom;
+  static int WinWide, WinHigh, WinLines;
+  static int CharBkColor, CharColor;
+  static FILE* text_fp;
+  static unsigned char text_buff[20001];
+  static unsigned char* text_point;
+
+  void Play(int code, const char* text, const char* filename);
+  void Init(int driver);
+  void LoadText(int code);
+  void PlayText();
+  void DoUp();
+  void DoDown();
+  void SetPage();
+};
+
+}  // namespace sv

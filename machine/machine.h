@@ -1,0 +1,147 @@
+// The emulated PC: video memory of the four adapters, the port bus, timer
+// channel 2 with the speaker gate, a BIOS-like key buffer, a clock and console
+// output. Plain C++ with no I/O, so every test can build one in memory; the
+// front ends show it and feed it through MachineHost.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace pcm {
+
+enum class Adapter { Cga, Ega, Hercules, Vga };
+
+// Adapter code as the graphics detection reports it: 1, 3, 7, 9.
+int AdapterCode(Adapter a);
+// "cga", "ega", "hercules", "vga" -> adapter; false for anything else.
+bool ParseAdapter(const std::string& name, Adapter* out);
+const char* AdapterName(Adapter a);
+
+// One key as the BIOS keeps it: the character code (0 for an extended key)
+// and the keyboard scan code.
+struct KeyStroke {
+  uint8_t ascii = 0;
+  uint8_t scan = 0;
+};
+
+// One speaker tone, as the timer divisor and gate decided it.
+struct Tone {
+  unsigned frequency_hz = 0;  // 1 192 576 / divisor, 0 when the divisor is 0
+  unsigned divisor = 0;
+  unsigned steps = 0;         // delay steps the gate stayed open
+};
+
+// What the machine asks of whoever runs it. The default does nothing, so a
+// test machine in memory needs no host.
+class MachineHost {
+ public:
+  virtual ~MachineHost() = default;
+  // The system waits for a key and the buffer is empty: block until a key is
+  // in the buffer (or end the run by throwing; see shell/platform).
+  virtual void WaitForKey() {}
+  // The system asks whether a key waits; a front end may feed pending keys now.
+  virtual void PollKeys() {}
+  // A tone has ended (speaker gate closed after `steps` delay steps).
+  virtual void OnTone(const Tone&) {}
+  // The console bell (BEL written to standard output).
+  virtual void OnBell() {}
+  // Text written to standard output by the system, as bytes (GB2312).
+  virtual void OnConsoleOutput(const std::string&) {}
+  // Video memory changed and the system is idle long enough to show it.
+  virtual void Present() {}
+  // A delay of `steps` speaker delay steps (about 0.25 ms each) is due.
+  virtual void Delay(unsigned /*steps*/) {}
+};
+
+class Machine {
+ public:
+  explicit Machine(Adapter adapter);
+
+  Adapter adapter() const { return adapter_; }
+  int width() const;   // 640 or 720
+  int height() const;  // 200, 350, 348, 480
+  bool planar() const { return adapter_ == Adapter::Ega || adapter_ == Adapter::Vga; }
+
+  void set_host(MachineHost* host) { host_ = host; }
+  MachineHost* host() const { return host_; }
+
+  // --- memory: real-mode segment:offset access to the adapter's video memory.
+  // CGA: two banks at 0xB800 (even rows) and 0xBA00 (odd rows), 80 bytes a row.
+  // EGA/VGA: one window at 0xA000, 80 bytes a row, four planes; a write goes to
+  //   every plane the Map Mask enables; a read returns plane `read_plane`.
+  // Hercules: four banks 0xB000, 0xB200, 0xB400, 0xB600 (row mod 4), 90 bytes a row.
+  // Addresses outside the adapter's video memory are ignored (reads give 0).
+  void PokeB(uint16_t segment, uint16_t offset, uint8_t value);
+  uint8_t PeekB(uint16_t segment, uint16_t offset) const;
+
+  // --- ports: 0x3C4/0x3C5 sequencer (index 2 = Map Mask), 0x42 timer 2 data,
+  // 0x43 timer command, 0x61 speaker gate (bit 0 gate, bit 1 speaker data).
+  void Out(uint16_t port, uint8_t value);
+  uint8_t In(uint16_t port);
+  uint8_t map_mask() const { return map_mask_; }
+
+  // --- pixels, for the graphics services and the front ends. Colour 0..15;
+  // on the two-colour adapters 0 is dark and any other colour lit (reads give
+  // 0 or 15). SetPixel on the planar adapters honours the Map Mask as the
+  // hardware does: planes the mask disables keep their bit.
+  uint8_t Pixel(int x, int y) const;
+  void SetPixel(int x, int y, uint8_t color);
+  // The byte of plane `plane` (0..3) at a planar offset; for tests and decoding.
+  uint8_t PlaneByte(int plane, uint32_t offset) const;
+  // Whole screen as colour indices, row after row (width() * height()).
+  std::vector<uint8_t> Frame() const;
+
+  // --- keyboard (BIOS buffer).
+  void PushKey(KeyStroke k);
+  bool KeyWaiting() const { return !keys_.empty(); }
+  KeyStroke PopKey();  // precondition: KeyWaiting()
+  size_t KeysQueued() const { return keys_.size(); }
+
+  // --- clock: time of day in hundredths since midnight, and a calendar date
+  // (seconds since the epoch of the day's start). Starts at 10:00:00.00.
+  uint32_t hundredths_of_day() const { return hundredths_; }
+  void AdvanceMs(uint32_t ms);
+  void SetTimeOfDay(int hour, int minute, int second, int hundredth);
+  long CalendarSeconds() const;  // epoch seconds of day_start + time of day
+
+  // --- speaker: the tone sounding now (gate open), if any.
+  bool SpeakerOn() const;
+  unsigned timer_divisor() const { return divisor_; }
+  // Delay steps while the gate is open are counted into the tone.
+  void DelaySteps(unsigned steps);
+  const std::vector<Tone>& tones() const { return tones_; }  // every tone so far
+  unsigned bells() const { return bells_; }
+
+  // --- console: the system's standard output.
+  void ConsoleWrite(const std::string& bytes);
+  const std::string& console_text() const { return console_; }
+
+ private:
+  uint8_t* VideoByte(uint16_t segment, uint16_t offset, int* plane_layout_row);
+
+  Adapter adapter_;
+  MachineHost* host_ = nullptr;
+  std::vector<uint8_t> mono_;      // CGA / Hercules bit planes (1 bit a pixel)
+  std::vector<uint32_t> planes_;   // EGA/VGA: four planes packed per byte address
+  uint8_t seq_index_ = 0;
+  uint8_t map_mask_ = 0x0F;
+  uint8_t read_plane_ = 0;
+  // timer channel 2
+  uint8_t timer_command_ = 0;
+  bool timer_low_next_ = true;
+  uint16_t divisor_latch_ = 0;
+  unsigned divisor_ = 0;
+  uint8_t port61_ = 0;
+  unsigned tone_steps_ = 0;
+  std::vector<Tone> tones_;
+  unsigned bells_ = 0;
+  std::deque<KeyStroke> keys_;
+  uint32_t hundredths_ = 10u * 3600u * 100u;
+  long day_start_ = 1798156800;  // 2026-12-25 00:00:00 UTC, a fixed day
+  uint32_t sub_hundredth_ms_ = 0;
+  std::string console_;
+};
+
+}  // namespace pcm

@@ -1,0 +1,139 @@
+// The services the system calls on its PC: BGI-style graphics, console keys,
+// clock and random numbers, files, heap, standard output, ports and video
+// memory. They all act on the current emulated machine (machine/).
+//
+// All of the system's own code lives in namespace sv, so an unqualified call
+// such as rand(), printf() or exit() inside it reaches these services and not
+// the host's C library.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "machine/machine.h"
+
+namespace sv {
+
+// ---------------------------------------------------------------- the run
+// The machine the services act on. Set by the host (front end or test) before
+// any system code runs.
+void SetMachine(pcm::Machine* m);
+pcm::Machine& machine();
+bool HaveMachine();
+
+// The system ended through exit(status): thrown by exit() and caught by the
+// runner (shell/runner.h), never by system code.
+struct ProgramExit {
+  int status;
+};
+// The key source ran dry while the system waited for a key (headless script
+// out of keys, or the window closed): thrown from getch()/bioskey().
+struct KeysExhausted {};
+
+[[noreturn]] void exit(int status);
+int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int puts_raw(const char* text);  // text to standard output, no line end added
+
+// ---------------------------------------------------------------- graphics
+// Adapter codes of detectgraph.
+enum { CGA = 1, EGA = 3, HERCMONO = 7, VGA = 9 };
+enum { SOLID_FILL = 1, CLOSE_DOT_FILL = 11 };
+enum { COPY_PUT = 0 };
+
+void detectgraph(int* driver, int* mode);
+void initgraph(int* driver, int* mode, const char* path);
+void closegraph();
+void cleardevice();
+int getmaxx();
+int getmaxy();
+void setcolor(int color);
+int getcolor();
+void line(int x1, int y1, int x2, int y2);
+void rectangle(int left, int top, int right, int bottom);
+void setfillstyle(int pattern, int color);
+void bar(int left, int top, int right, int bottom);
+unsigned imagesize(int left, int top, int right, int bottom);
+void getimage(int left, int top, int right, int bottom, void* bitmap);
+void putimage(int left, int top, const void* bitmap, int op);
+void putpixel(int x, int y, int color);
+unsigned getpixel(int x, int y);
+bool graphics_active();  // between initgraph and closegraph
+
+// ---------------------------------------------------------------- hardware
+void outportb(unsigned port, unsigned char value);
+unsigned char inportb(unsigned port);
+void pokeb(unsigned segment, unsigned offset, unsigned char value);
+unsigned char peekb(unsigned segment, unsigned offset);
+// One delay step of the speaker's counted loop (a short timed wait).
+void delay_steps(unsigned steps);
+
+// ---------------------------------------------------------------- keyboard
+int getch();            // waits; 0 then the scan code for an extended key
+int bioskey(int cmd);   // cmd 1: non-zero when a key waits (the key stays)
+
+// ---------------------------------------------------------------- clock
+struct time {
+  unsigned char ti_min;
+  unsigned char ti_hour;
+  unsigned char ti_hund;
+  unsigned char ti_sec;
+};
+void gettime(struct time* t);
+long time(long* t);  // calendar seconds
+// The generator: seed = seed * 22695477 + 1; rand = (seed >> 16) & 0x7FFF.
+void srand(unsigned seed);
+int rand();  // 0..32767
+
+// ---------------------------------------------------------------- files
+// searchpath: the working directory, then each directory of PATH, then the
+// installed data directory (SetDataDirectory). Returns a static buffer holding
+// the full name, or nullptr when the file is found nowhere.
+const char* searchpath(const char* filename);
+void SetDataDirectory(const std::string& dir);
+
+// Streams in untranslated byte mode (the "b" of a mode changes nothing on this
+// host). Thin wrappers over the C library so tests can inject failures.
+FILE* fopen(const char* name, const char* mode);
+int fclose(FILE* f);
+size_t fread(void* buf, size_t size, size_t n, FILE* f);
+size_t fwrite(const void* buf, size_t size, size_t n, FILE* f);
+int fseek(FILE* f, long offset, int whence);
+long ftell(FILE* f);
+void rewind(FILE* f);
+int fgetc(FILE* f);
+int feof(FILE* f);
+int fflush(FILE* f);
+int fprintf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int fscanf(FILE* f, const char* format, ...) __attribute__((format(scanf, 2, 3)));
+long filelength(FILE* f);
+
+// Low-level handles, read only (the font file).
+int open_readonly(const char* name);  // -1 on failure
+long lseek(int handle, long offset, int whence);
+int read(int handle, void* buf, unsigned len);  // bytes read, -1 on failure
+int close(int handle);
+long filelength(int handle);
+
+// Failure injection for tests: every fopen of `name` (base name compared) in a
+// mode that writes fails while set; nullptr clears.
+void FailWritesTo(const char* name);
+// Every fwrite fails after `bytes` more bytes were written (disk full); -1 off.
+void FailWritesAfter(long bytes);
+
+// ---------------------------------------------------------------- heap
+// The heap has a budget (SetFreeMemory); malloc fails when it is exceeded.
+void* malloc(size_t size);
+void free(void* p);
+unsigned long coreleft();
+void SetFreeMemory(unsigned long bytes);
+
+// ---------------------------------------------------------------- random
+// random(n) = rand() * n / 32768 in 32 bits; 0 when n is 0.
+int random(int n);
+// Seeds the generator from the calendar time in seconds, cut to 16 bits.
+void randomize();
+
+}  // namespace sv

@@ -1,0 +1,57 @@
+// Test helpers: an emulated machine in memory made current for the system's
+// code, scripted keys, a scratch working directory and fixture paths.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace svtest {
+
+// A machine of the given adapter, current for the platform services, in
+// graphics mode with graph_driver/graph_screen set for its profile. Free
+// memory is reset to the default and failure injection cleared.
+class TestMachine {
+ public:
+  explicit TestMachine(pcm::Adapter adapter);
+  ~TestMachine();
+  TestMachine(const TestMachine&) = delete;
+  TestMachine& operator=(const TestMachine&) = delete;
+
+  pcm::Machine& m() { return machine_; }
+  // Queues keys written in the key-script syntax: "abc{Enter}{F1}{Up}".
+  void Type(const std::string& script);
+  // The screen's text as the headless {dump} reads it (needs a loaded font).
+  std::string Dump();
+  // Byte of video memory at pixel row y, byte column x (plane for EGA/VGA).
+  unsigned char VideoByte(int y, int x, int plane = 0) const;
+
+ private:
+  pcm::Machine machine_;
+};
+
+// A fresh empty directory made the working directory for the test's life.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+
+ private:
+  std::string path_;
+  std::string old_cwd_;
+};
+
+// tests/fixtures/<name>
+std::string Fixture(const std::string& name);
+// The built data file of that name (R-IDOZI.dat, ssorvan.dat, ...).
+std::string BuiltData(const std::string& name);
+
+// All four adapters, for TEST_P.
+std::vector<pcm::Adapter> AllAdapters();
+
+}  // namespace svtest

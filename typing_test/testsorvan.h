@@ -1,0 +1,40 @@
+// The comprehensive test on a stored article.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace sv {
+
+struct Test_para {
+  int16_t WinLeft, WinTop, WinRight, WinBottom, CharBkColor, CharColor1, CharColor2, CharColor3;
+};
+
+class Sorvantest {
+ public:
+  static const Test_para TestPara[4];
+  static int16_t WinLeft, WinTop, WinRight, WinBottom;
+  static int16_t CharBkColor, CharColor1, CharColor2, CharColor3;
+  static int16_t WinWide, WinHigh, WinLines;
+  static FILE* text_fp;
+  static unsigned char text_buff[20001];
+  static unsigned char* text_point;
+  static int16_t art_len;
+  static int16_t art_num;
+  static int16_t count;
+  static int16_t error_count;
+
+  void TestSorvan();
+  void Init(int driver);
+  void InitTest();
+  void CloseTest();
+  int LoadText();
+  int PlayText();
+  int SetTextPage();
+  int GetTextPage();
+  int SetTextLine(int line);
+  int GetTextLine(int line);
+  void ClearPage();
+};
+
+}  // namespace sv

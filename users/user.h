@@ -1,0 +1,47 @@
+// The user registry user.tst, personal records and the ranking list.
+#pragma once
+
+#include <cstdint>
+
+namespace sv {
+
+struct User_para {
+  int16_t x, y, num, wx, wy, sc1, sc2;
+};
+
+// One record of user.tst as it lies in the file: 31 bytes, little-endian.
+struct User_unit {
+  unsigned char name[21];
+  int16_t zylx, dzlx, czlx, zhcs, zycs;
+};
+
+class User {
+ public:
+  int16_t menu_x = 0;
+  int16_t menu_y = 0;
+  int16_t menu_num = 0;
+  int16_t win_x = 0;
+  int16_t win_y = 0;
+  int16_t show_color1 = 0;
+  int16_t show_color2 = 0;
+  static const User_para user_para[4];
+  static const int16_t size;  // 31
+  unsigned char name[21] = {0};
+  int16_t zylx = 0;
+  int16_t dzlx = 0;
+  int16_t czlx = 0;
+  int16_t zhcs = 0;
+  int16_t zycs = 0;
+
+  int Init();
+  void Show();
+  void Save();
+  void ClearUnit();
+  void ClearUsers();
+  void InitPara();
+  void List();
+};
+
+extern User user;
+
+}  // namespace sv
