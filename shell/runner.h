@@ -6,18 +6,30 @@ namespace sv {
 
 // The system's own main (shell/testmain.cpp).
 int SystemMain();
-// Splash screen and seeding (shell/face.cpp, shell/testmain.cpp).
+// Splash screen (shell/face.cpp).
 void face();
 
 struct Face_locate {
   unsigned x0, y0, wi, hi, color1, color2;
 };
 extern const Face_locate face_locate[4];
-extern const char* const face_text[6];
 
-// Runs the whole system on the current machine and returns its exit status
-// (main's result, or the status given to exit()). KeysExhausted propagates to
-// the caller, after hanzi has been destroyed.
-int RunSystem();
+// Thrown by a front end from inside a key wait when the learner closes the
+// window (or the desktop asks the program to quit).
+struct WindowClosed {};
+
+struct RunResult {
+  int status = 0;
+  bool ended_by_exit = false;  // exit() was called (a fatal message, mostly)
+  bool window_closed = false;  // ended by WindowClosed, after saving the record
+};
+
+// Runs the whole system on the current machine. KeysExhausted propagates to
+// the caller, after hanzi has been destroyed. On WindowClosed the logged-in
+// learner's record is saved as the exit command does.
+RunResult RunSystem();
+
+// Set once a learner is logged in, so closing the window knows whom to save.
+extern bool user_logged_in;
 
 }  // namespace sv
