@@ -90,13 +90,31 @@ class Machine {
   void SetPixel(int x, int y, uint8_t color);
   // The byte of plane `plane` (0..3) at a planar offset; for tests and decoding.
   uint8_t PlaneByte(int plane, uint32_t offset) const;
-  // Whole screen as colour indices, row after row (width() * height()).
+  // Where the byte of pixel row `row`, byte column `byte_column` lives in this
+  // adapter's layout; false outside the screen.
+  bool RowAddress(int row, int byte_column, uint16_t* segment, uint16_t* offset) const;
+
+  // --- video mode: text mode (80 x 25 characters, as at power-on and after
+  // closegraph) or the adapter's graphics mode. Switching clears the screen
+  // and puts the console cursor home; entering graphics also resets the Map
+  // Mask to 0x0F, as a mode set does.
+  bool graphics_mode() const { return graphics_; }
+  void SetGraphicsMode(bool on);
+
+  // The picture on the screen now, as colour indices row after row: the
+  // adapter's pixels in graphics mode, the text buffer drawn with the ROM font
+  // (640 x 400, colour 7 on 0) in text mode.
+  int FrameWidth() const;
+  int FrameHeight() const;
   std::vector<uint8_t> Frame() const;
+  // The character at text-mode cell (column 0..79, row 0..24).
+  uint8_t TextChar(int column, int row) const;
 
   // --- keyboard (BIOS buffer).
   void PushKey(KeyStroke k);
   bool KeyWaiting() const { return !keys_.empty(); }
-  KeyStroke PopKey();  // precondition: KeyWaiting()
+  KeyStroke PopKey();  // precondition: KeyWaiting() (else a zero key)
+  KeyStroke PeekKey() const;  // the next key, left in the buffer (zero key if none)
   size_t KeysQueued() const { return keys_.size(); }
 
   // --- clock: time of day in hundredths since midnight, and a calendar date
@@ -114,18 +132,32 @@ class Machine {
   const std::vector<Tone>& tones() const { return tones_; }  // every tone so far
   unsigned bells() const { return bells_; }
 
-  // --- console: the system's standard output.
+  // --- console: the system's standard output. The bytes are kept (BEL
+  // included), each BEL counts a bell and calls OnBell, the rest goes to
+  // OnConsoleOutput, and the text is drawn as a BIOS teletype would: into the
+  // text buffer in text mode, into video memory in graphics mode (8 x 16 cells,
+  // colour 15 on 0, all planes whatever the Map Mask; past the last row it
+  // wraps to the top). LF starts a new line, as the C library's text-mode
+  // standard output turns it into CR LF.
   void ConsoleWrite(const std::string& bytes);
   const std::string& console_text() const { return console_; }
 
  private:
-  uint8_t* VideoByte(uint16_t segment, uint16_t offset, int* plane_layout_row);
+  // Index into mono_/planes_ of a segment:offset, or -1 outside video memory.
+  long VideoIndex(uint16_t segment, uint16_t offset) const;
+  long PixelIndex(int x, int y) const;  // byte index of pixel (x, y); -1 outside
+  void ClearVideo();
+  void TeletypeChar(uint8_t ch);
+  void DrawCell(int column, int row, uint8_t ch);
+  void FinishTone();
 
   Adapter adapter_;
   MachineHost* host_ = nullptr;
   std::vector<uint8_t> mono_;      // CGA / Hercules bit planes (1 bit a pixel)
   std::vector<uint32_t> planes_;   // EGA/VGA: four planes packed per byte address
+  bool graphics_ = false;
   uint8_t seq_index_ = 0;
+  uint8_t gc_index_ = 0;  // graphics controller index (0x3CE); 4 = Read Map Select
   uint8_t map_mask_ = 0x0F;
   uint8_t read_plane_ = 0;
   // timer channel 2
@@ -142,6 +174,14 @@ class Machine {
   long day_start_ = 1798156800;  // 2026-12-25 00:00:00 UTC, a fixed day
   uint32_t sub_hundredth_ms_ = 0;
   std::string console_;
+  // teletype cursor: cell column and row of the current mode
+  int cursor_col_ = 0;
+  int cursor_row_ = 0;
+  std::vector<uint8_t> text_;  // text mode: 80 x 25 characters
 };
+
+// The ROM's 8 x 16 character set (code page 437): 16 row bytes of `code`,
+// MSB the leftmost pixel.
+const uint8_t* RomGlyph(uint8_t code);
 
 }  // namespace pcm

@@ -1,0 +1,122 @@
+// Adapter identity, video modes and the picture the front ends show.
+#include "machine/machine.h"
+
+namespace pcm {
+
+namespace {
+constexpr int kTextCols = 80;
+constexpr int kTextRows = 25;
+}  // namespace
+
+int AdapterCode(Adapter a) {
+  switch (a) {
+    case Adapter::Cga: return 1;
+    case Adapter::Ega: return 3;
+    case Adapter::Hercules: return 7;
+    case Adapter::Vga: return 9;
+  }
+  return 0;
+}
+
+bool ParseAdapter(const std::string& name, Adapter* out) {
+  static const struct { const char* name; Adapter a; } kNames[] = {
+      {"cga", Adapter::Cga}, {"ega", Adapter::Ega},
+      {"hercules", Adapter::Hercules}, {"vga", Adapter::Vga}};
+  for (const auto& n : kNames) {
+    if (name == n.name) {
+      *out = n.a;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* AdapterName(Adapter a) {
+  switch (a) {
+    case Adapter::Cga: return "cga";
+    case Adapter::Ega: return "ega";
+    case Adapter::Hercules: return "hercules";
+    case Adapter::Vga: return "vga";
+  }
+  return "?";
+}
+
+Machine::Machine(Adapter adapter) : adapter_(adapter) {
+  switch (adapter_) {
+    case Adapter::Cga: mono_.assign(0x4000, 0); break;       // 16 KB, two banks
+    case Adapter::Hercules: mono_.assign(0x8000, 0); break;  // page 0, four banks
+    case Adapter::Ega:
+    case Adapter::Vga: planes_.assign(0x10000, 0); break;    // 64 KB window x 4 planes
+  }
+  text_.assign(kTextCols * kTextRows, ' ');
+}
+
+int Machine::width() const { return adapter_ == Adapter::Hercules ? 720 : 640; }
+
+int Machine::height() const {
+  switch (adapter_) {
+    case Adapter::Cga: return 200;
+    case Adapter::Ega: return 350;
+    case Adapter::Hercules: return 348;
+    case Adapter::Vga: return 480;
+  }
+  return 0;
+}
+
+void Machine::SetGraphicsMode(bool on) {
+  graphics_ = on;
+  cursor_col_ = 0;
+  cursor_row_ = 0;
+  if (on) {
+    ClearVideo();
+    map_mask_ = 0x0F;
+    read_plane_ = 0;
+  } else {
+    text_.assign(kTextCols * kTextRows, ' ');
+  }
+}
+
+int Machine::FrameWidth() const { return graphics_ ? width() : kTextCols * 8; }
+int Machine::FrameHeight() const { return graphics_ ? height() : kTextRows * 16; }
+
+uint8_t Machine::TextChar(int column, int row) const {
+  if (column < 0 || column >= kTextCols || row < 0 || row >= kTextRows) return 0;
+  return text_[row * kTextCols + column];
+}
+
+std::vector<uint8_t> Machine::Frame() const {
+  const int w = FrameWidth(), h = FrameHeight();
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h, 0);
+  if (!graphics_) {
+    for (int row = 0; row < kTextRows; ++row) {
+      for (int col = 0; col < kTextCols; ++col) {
+        const uint8_t* g = RomGlyph(text_[row * kTextCols + col]);
+        for (int r = 0; r < 16; ++r) {
+          uint8_t* p = &out[static_cast<size_t>(row * 16 + r) * w + col * 8];
+          for (int b = 0; b < 8; ++b) p[b] = (g[r] & (0x80 >> b)) ? 7 : 0;
+        }
+      }
+    }
+    return out;
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; x += 8) {
+      const long i = PixelIndex(x, y);
+      uint8_t* p = &out[static_cast<size_t>(y) * w + x];
+      if (planar()) {
+        const uint32_t word = planes_[i];
+        for (int b = 0; b < 8; ++b) {
+          const uint32_t bits = (word >> (7 - b)) & 0x01010101u;
+          p[b] = static_cast<uint8_t>((bits & 1) | ((bits >> 7) & 2) | ((bits >> 14) & 4) |
+                                      ((bits >> 21) & 8));
+        }
+      } else {
+        const uint8_t byte = mono_[i];
+        for (int b = 0; b < 8; ++b) p[b] = (byte & (0x80 >> b)) ? 15 : 0;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace pcm

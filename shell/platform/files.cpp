@@ -1,0 +1,151 @@
+// Files: the search path, byte streams and read-only handles, with the
+// failure injection the tests use.
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "shell/platform/platform.h"
+#include "shell/platform/platform_state.h"
+
+namespace sv {
+
+namespace {
+
+std::string data_directory;
+std::string fail_writes_to;  // base name; empty when off
+long write_budget = -1;      // bytes fwrite may still write; -1 when off
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+const char* BaseName(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  return slash ? slash + 1 : name;
+}
+
+bool WritingMode(const char* mode) {
+  return std::strchr(mode, 'w') || std::strchr(mode, 'a') || std::strchr(mode, '+');
+}
+
+// Writes through the budget: only what is left of it reaches the file.
+size_t BudgetedWrite(const void* buf, size_t bytes, FILE* f) {
+  size_t allowed = bytes;
+  if (write_budget >= 0 && static_cast<unsigned long>(write_budget) < bytes) allowed = write_budget;
+  const size_t done = allowed ? std::fwrite(buf, 1, allowed, f) : 0;
+  if (write_budget >= 0) write_budget -= static_cast<long>(done);
+  return done;
+}
+
+}  // namespace
+
+void SetDataDirectory(const std::string& dir) { data_directory = dir; }
+
+const char* searchpath(const char* filename) {
+  static char found[PATH_MAX + 1];
+  if (!filename || !*filename) return nullptr;
+  auto take = [&](const std::string& path) -> const char* {
+    if (path.size() > PATH_MAX || !IsFile(path)) return nullptr;
+    std::memcpy(found, path.c_str(), path.size() + 1);
+    return found;
+  };
+  if (std::strchr(filename, '/')) return take(filename);  // a path is taken as it is
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd)) {
+    if (const char* r = take(std::string(cwd) + "/" + filename)) return r;
+  }
+  if (const char* path = std::getenv("PATH")) {
+    const std::string list = path;
+    size_t start = 0;
+    while (start <= list.size()) {
+      size_t end = list.find(':', start);
+      if (end == std::string::npos) end = list.size();
+      std::string dir = list.substr(start, end - start);
+      if (dir.empty()) dir = ".";
+      if (const char* r = take(dir + "/" + filename)) return r;
+      start = end + 1;
+    }
+  }
+  if (!data_directory.empty()) {
+    if (const char* r = take(data_directory + "/" + filename)) return r;
+  }
+  return nullptr;
+}
+
+void FailWritesTo(const char* name) { fail_writes_to = name ? BaseName(name) : ""; }
+void FailWritesAfter(long bytes) { write_budget = bytes < 0 ? -1 : bytes; }
+
+FILE* fopen(const char* name, const char* mode) {
+  if (!name || !mode) return nullptr;
+  if (!fail_writes_to.empty() && WritingMode(mode) &&
+      ::strcasecmp(BaseName(name), fail_writes_to.c_str()) == 0) {
+    errno = EACCES;
+    return nullptr;
+  }
+  return std::fopen(name, mode);
+}
+
+int fclose(FILE* f) { return f ? std::fclose(f) : EOF; }
+
+size_t fread(void* buf, size_t size, size_t n, FILE* f) { return std::fread(buf, size, n, f); }
+
+size_t fwrite(const void* buf, size_t size, size_t n, FILE* f) {
+  if (size == 0 || n == 0) return 0;
+  if (n > SIZE_MAX / size) return 0;
+  return BudgetedWrite(buf, size * n, f) / size;
+}
+
+int fseek(FILE* f, long offset, int whence) { return std::fseek(f, offset, whence); }
+long ftell(FILE* f) { return std::ftell(f); }
+void rewind(FILE* f) { std::rewind(f); }
+int fgetc(FILE* f) { return std::fgetc(f); }
+int feof(FILE* f) { return std::feof(f); }
+int fflush(FILE* f) { return std::fflush(f); }
+
+int fprintf(FILE* f, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const std::string text = FormatV(format, ap);
+  va_end(ap);
+  return BudgetedWrite(text.data(), text.size(), f) == text.size() ? static_cast<int>(text.size()) : -1;
+}
+
+int fscanf(FILE* f, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const int r = std::vfscanf(f, format, ap);
+  va_end(ap);
+  return r;
+}
+
+long filelength(FILE* f) {
+  struct stat st;
+  if (!f || ::fstat(::fileno(f), &st) != 0) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+int open_readonly(const char* name) { return name ? ::open(name, O_RDONLY) : -1; }
+long lseek(int handle, long offset, int whence) { return static_cast<long>(::lseek(handle, offset, whence)); }
+
+int read(int handle, void* buf, unsigned len) {
+  const ssize_t n = ::read(handle, buf, len);
+  return n < 0 ? -1 : static_cast<int>(n);
+}
+
+int close(int handle) { return ::close(handle); }
+
+long filelength(int handle) {
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+}  // namespace sv

@@ -1,0 +1,77 @@
+// The run: the current machine, standard output, exit, ports and memory.
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "shell/platform/platform.h"
+#include "shell/platform/platform_state.h"
+
+namespace sv {
+
+namespace {
+pcm::Machine* current = nullptr;
+}
+
+void SetMachine(pcm::Machine* m) {
+  current = m;
+  ResetGraphicsState();
+  ResetKeyboardState();
+  srand(1);
+}
+
+pcm::Machine& machine() {
+  if (!current) throw std::logic_error("sv::machine(): no machine is set (call sv::SetMachine first)");
+  return *current;
+}
+
+bool HaveMachine() { return current != nullptr; }
+
+void exit(int status) { throw ProgramExit{status}; }
+
+int printf(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::string text = FormatV(format, ap);
+  va_end(ap);
+  machine().ConsoleWrite(text);
+  return static_cast<int>(text.size());
+}
+
+int puts_raw(const char* text) {
+  const std::string s = text ? text : "";
+  machine().ConsoleWrite(s);
+  return static_cast<int>(s.size());
+}
+
+std::string FormatV(const char* format, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  char small[256];
+  const int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return std::string();
+  if (static_cast<size_t>(n) < sizeof small) return std::string(small, n);
+  std::vector<char> big(static_cast<size_t>(n) + 1);
+  std::vsnprintf(big.data(), big.size(), format, ap);
+  return std::string(big.data(), n);
+}
+
+void outportb(unsigned port, unsigned char value) { machine().Out(static_cast<uint16_t>(port), value); }
+unsigned char inportb(unsigned port) { return machine().In(static_cast<uint16_t>(port)); }
+
+void pokeb(unsigned segment, unsigned offset, unsigned char value) {
+  machine().PokeB(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset), value);
+}
+
+unsigned char peekb(unsigned segment, unsigned offset) {
+  return machine().PeekB(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset));
+}
+
+void delay_steps(unsigned steps) {
+  pcm::Machine& m = machine();
+  m.DelaySteps(steps);
+  if (m.host()) m.host()->Delay(steps);
+}
+
+}  // namespace sv

@@ -1,0 +1,92 @@
+#include "tests/support/test_machine.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "machine/keyscript.h"
+#include "shell/platform/platform.h"
+#include "shell/screen.h"
+
+namespace svtest {
+
+TestMachine::TestMachine(pcm::Adapter adapter) : machine_(adapter) {
+  sv::SetMachine(&machine_);
+  sv::SetFreeMemory(600000);
+  sv::FailWritesTo(nullptr);
+  sv::FailWritesAfter(-1);
+  int driver = 0, mode = 0;
+  sv::detectgraph(&driver, &mode);
+  sv::initgraph(&driver, &mode, "bgi");
+  sv::graph_driver.Init(pcm::AdapterCode(adapter));
+  sv::graph_screen.Init(sv::graph_driver.graph_driver);
+}
+
+TestMachine::~TestMachine() {
+  if (sv::HaveMachine() && &sv::machine() == &machine_) sv::SetMachine(nullptr);
+}
+
+void TestMachine::Type(const std::string& script) {
+  std::vector<pcm::ScriptEvent> events;
+  std::string error;
+  if (!pcm::ParseKeyScript(script, &events, &error))
+    throw std::invalid_argument("key script: " + error);
+  for (const pcm::ScriptEvent& e : events) {
+    switch (e.kind) {
+      case pcm::ScriptEvent::Kind::Key: machine_.PushKey(e.key); break;
+      case pcm::ScriptEvent::Kind::Wait: machine_.AdvanceMs(e.wait_ms); break;
+      default: break;  // shots and dumps are the headless runner's; tests call Dump()
+    }
+  }
+}
+
+unsigned char TestMachine::VideoByte(int y, int x, int plane) const {
+  uint16_t segment = 0, offset = 0;
+  if (!machine_.RowAddress(y, x, &segment, &offset)) return 0;
+  if (machine_.planar()) return machine_.PlaneByte(plane, offset);
+  return machine_.PeekB(segment, offset);
+}
+
+TempDir::TempDir() {
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd)) old_cwd_ = cwd;
+  char tmpl[] = "/tmp/sorvan-test-XXXXXX";
+  if (!::mkdtemp(tmpl)) throw std::runtime_error("TempDir: mkdtemp failed");
+  path_ = tmpl;
+  if (::chdir(path_.c_str()) != 0) throw std::runtime_error("TempDir: chdir failed");
+}
+
+TempDir::~TempDir() {
+  if (!old_cwd_.empty() && ::chdir(old_cwd_.c_str()) != 0) {
+    // Nowhere better to go; the directory is removed all the same.
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("TempDir: cannot write " + name);
+}
+
+std::string TempDir::Read(const std::string& name) const {
+  std::ifstream in(File(name), std::ios::binary);
+  if (!in) return std::string();
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Fixture(const std::string& name) { return std::string(SORVAN_SOURCE_DIR) + "/tests/fixtures/" + name; }
+
+std::string BuiltData(const std::string& name) { return std::string(SORVAN_DATA_BUILD_DIR) + "/" + name; }
+
+std::vector<pcm::Adapter> AllAdapters() {
+  return {pcm::Adapter::Cga, pcm::Adapter::Ega, pcm::Adapter::Hercules, pcm::Adapter::Vga};
+}
+
+}  // namespace svtest
