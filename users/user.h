@@ -40,6 +40,14 @@ class User {
   void ClearUsers();
   void InitPara();
   void List();
+
+  // The record as the registry holds it, and back.
+  User_unit Unit() const;
+  void SetUnit(const User_unit& u);
+
+ private:
+  // The name-entry window of a new registration; fills `name`.
+  void EnterName();
 };
 
 extern User user;

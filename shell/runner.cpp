@@ -1,0 +1,50 @@
+// The start-up sequence around the system's main.
+#include "shell/runner.h"
+
+#include "hanzi/hanzi.h"
+#include "shell/platform/platform.h"
+#include "users/user.h"
+
+namespace sv {
+
+namespace {
+
+void EndHanzi() {
+  if (HanziConstructed()) DestroyHanzi();
+}
+
+}  // namespace
+
+RunResult RunSystem() {
+  RunResult result;
+  user_logged_in = false;
+  try {
+    ConstructHanzi();
+    result.status = SystemMain();
+  } catch (const ProgramExit& e) {
+    result.status = e.status;
+    result.ended_by_exit = true;
+  } catch (const WindowClosed&) {
+    result.window_closed = true;
+    result.status = 0;
+    if (user_logged_in) {
+      // Saved as the exit command does. With the window gone no key can
+      // answer a retry prompt; whatever ends the save ends the run.
+      try {
+        user.Save();
+      } catch (const ProgramExit& e) {
+        result.status = e.status;
+        result.ended_by_exit = true;
+      } catch (const WindowClosed&) {
+      } catch (const KeysExhausted&) {
+      }
+    }
+  } catch (const KeysExhausted&) {
+    EndHanzi();
+    throw;
+  }
+  EndHanzi();
+  return result;
+}
+
+}  // namespace sv

@@ -1,0 +1,93 @@
+// The ranking list: every learner by comprehensive-test record, written to
+// lfb.tmp in the reader's section format and shown with the reader.
+#include <cstdio>
+
+#include "lessons/reader.h"
+#include "shell/platform/platform.h"
+#include "ui/getkey.h"
+#include "users/registry.h"
+#include "users/user.h"
+
+namespace sv {
+
+namespace {
+
+const char kBar2[] = "━━";
+const char kBar10[] = "━━━━━━━━━━";
+const char kBar4[] = "━━━━";
+
+void WriteBorder(FILE* f, const char* format) {
+  fprintf(f, format, kBar2, kBar10, kBar4, kBar4, kBar4, kBar4, kBar4);
+}
+
+}  // namespace
+
+void User::List() {
+  Save();
+
+  FILE* fp = fopen("user.tst", "rb");
+  if (!fp) {
+    printf("user register file lost!");
+    exit(0);
+  }
+  const long n = filelength(fp) / kUserRecordSize;
+  User_unit* units = static_cast<User_unit*>(malloc(sizeof(User_unit) * (n > 0 ? n : 1)));
+  if (!units) {
+    printf("Error : memory overflow!");
+    exit(0);
+  }
+  long i = 0;
+  while (i < n && ReadUnit(fp, &units[i])) ++i;
+  fclose(fp);
+
+  User_unit** order = static_cast<User_unit**>(malloc(sizeof(User_unit*) * (i > 0 ? i : 1)));
+  if (!order) {
+    printf("Error : Memeory overflow!");
+    exit(0);
+  }
+  for (long k = 0; k < i; ++k) order[k] = &units[k];
+
+  // Selection by greatest zhcs; only a strictly greater value moves the
+  // choice, so the first of equal values wins.
+  for (long j = 0; j + 1 < i; ++j) {
+    long po = j;
+    for (long k = j + 1; k < i; ++k)
+      if (order[k]->zhcs > order[po]->zhcs) po = k;
+    if (po != j) {
+      User_unit* t = order[j];
+      order[j] = order[po];
+      order[po] = t;
+    }
+  }
+
+  FILE* out;
+  while ((out = fopen("lfb.tmp", "wb")) == nullptr) {
+    printf("Error: Write Protected of diskette!\n");
+    printf("Press any key to retry!");
+    GetKey();
+  }
+  fprintf(out, "#0");
+  WriteBorder(out, "%-4s┳%-20s┳%-8s┳%-8s┳%-8s┳%-8s┳%-8s");
+  fprintf(out, "\r\n");
+  fprintf(out, "%-4s┃%-20s┃%-8s┃%-8s┃%-8s┃%-8s┃%-8s", "名次", "姓名", "字元练习", "单字练习",
+          "词组练习", "综合测试", "自由测试");
+  for (long k = 0; k < i; ++k) {
+    const User_unit& u = *order[k];
+    fprintf(out, "\r\n");
+    WriteBorder(out, "%-4s╋%-20s╋%-8s╋%-8s╋%-8s╋%-8s╋%-8s");
+    fprintf(out, "\r\n");
+    fprintf(out, "%4ld┃%-20s┃%-8d┃%-8d┃%-8d┃%-8d┃%-8d", k + 1,
+            reinterpret_cast<const char*>(u.name), u.zylx, u.dzlx, u.czlx, u.zhcs, u.zycs);
+  }
+  fprintf(out, "\r\n");
+  WriteBorder(out, "%-4s┻%-20s┻%-8s┻%-8s┻%-8s┻%-8s┻%-8s");
+  fprintf(out, "^");
+  fclose(out);
+  free(order);
+  free(units);
+
+  Reader reader;
+  reader.Play(0, "龙虎榜", "lfb.tmp");
+}
+
+}  // namespace sv

@@ -1,0 +1,287 @@
+// The user registry user.tst: log-in, registration, personal records.
+#include "users/user.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/ssorvan.h"
+#include "shell/platform/platform.h"
+#include "shell/screen.h"
+#include "ui/gen_menu.h"
+#include "ui/getkey.h"
+#include "ui/window.h"
+#include "users/registry.h"
+
+namespace sv {
+
+User user;
+
+const User_para User::user_para[4] = {
+    {30, 50, 6, 176, 127, 0, 0},
+    {30, 80, 12, 176, 260, 12, 9},
+    {35, 80, 12, 216, 260, 0, 0},
+    {30, 150, 12, 176, 330, 12, 9},
+};
+
+const int16_t User::size = kUserRecordSize;
+
+namespace {
+
+const char kRegistry[] = "user.tst";
+const char kNewUserItem[] = "[新用户]            ";
+static_assert(sizeof(kNewUserItem) - 1 == 20, "the list item is as wide as a name");
+
+void Put16(unsigned char* p, int16_t v) {
+  const uint16_t u = static_cast<uint16_t>(v);
+  p[0] = static_cast<unsigned char>(u & 0xFF);
+  p[1] = static_cast<unsigned char>(u >> 8);
+}
+
+int16_t Get16(const unsigned char* p) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+void WaitForRetry() {
+  printf("Error: Write protect of diskette!\n");
+  printf("Press any key to retry!");
+  GetKey();
+}
+
+// Opens the registry for reading and writing without truncating it; creates
+// it when it is missing. nullptr when neither is possible.
+FILE* OpenRegistryForUpdate() {
+  FILE* f = fopen(kRegistry, "r+b");
+  if (f) return f;
+  FILE* c = fopen(kRegistry, "ab");
+  if (!c) return nullptr;
+  fclose(c);
+  return fopen(kRegistry, "r+b");
+}
+
+}  // namespace
+
+void EncodeUnit(const User_unit& u, unsigned char* rec) {
+  std::memcpy(rec, u.name, 21);
+  Put16(rec + 21, u.zylx);
+  Put16(rec + 23, u.dzlx);
+  Put16(rec + 25, u.czlx);
+  Put16(rec + 27, u.zhcs);
+  Put16(rec + 29, u.zycs);
+}
+
+void DecodeUnit(const unsigned char* rec, User_unit* u) {
+  std::memcpy(u->name, rec, 21);
+  u->name[20] = 0;  // a damaged record must not run into its numbers
+  u->zylx = Get16(rec + 21);
+  u->dzlx = Get16(rec + 23);
+  u->czlx = Get16(rec + 25);
+  u->zhcs = Get16(rec + 27);
+  u->zycs = Get16(rec + 29);
+}
+
+bool ReadUnit(FILE* f, User_unit* u) {
+  unsigned char rec[kUserRecordSize];
+  if (fread(rec, 1, kUserRecordSize, f) != static_cast<size_t>(kUserRecordSize)) return false;
+  DecodeUnit(rec, u);
+  return true;
+}
+
+bool WriteUnitAt(FILE* f, long offset, const User_unit& u) {
+  unsigned char rec[kUserRecordSize];
+  EncodeUnit(u, rec);
+  if (fseek(f, offset, SEEK_SET) != 0) return false;
+  if (fwrite(rec, 1, kUserRecordSize, f) != static_cast<size_t>(kUserRecordSize)) return false;
+  return fflush(f) == 0;
+}
+
+User_unit User::Unit() const {
+  User_unit u;
+  std::memcpy(u.name, name, 21);
+  u.zylx = zylx;
+  u.dzlx = dzlx;
+  u.czlx = czlx;
+  u.zhcs = zhcs;
+  u.zycs = zycs;
+  return u;
+}
+
+void User::SetUnit(const User_unit& u) {
+  std::memcpy(name, u.name, 21);
+  zylx = u.zylx;
+  dzlx = u.dzlx;
+  czlx = u.czlx;
+  zhcs = u.zhcs;
+  zycs = u.zycs;
+}
+
+void User::InitPara() {
+  const User_para& p = user_para[graph_driver.graph_driver];
+  menu_x = p.x;
+  menu_y = p.y;
+  menu_num = p.num;
+  win_x = p.wx;
+  win_y = p.wy;
+  show_color1 = p.sc1;
+  show_color2 = p.sc2;
+}
+
+int User::Init() {
+  InitSorvan();
+  SetSorvanColor(4, 10);
+  InitPara();
+
+  Window back;
+  back.Init(16, 25, graph_screen.ScrWide - 32, graph_screen.ScrHigh - 31, "用户注册");
+  back.Open();
+  back.Clear(11, 10);
+
+  FILE* fp = fopen(kRegistry, "r+b");
+  if (!fp) {
+    FILE* c;
+    while ((c = fopen(kRegistry, "ab")) == nullptr) WaitForRetry();
+    fclose(c);
+    fp = fopen(kRegistry, "r+b");
+    if (!fp) {
+      printf("Error: cannot open file user.tst!");
+      exit(0);
+    }
+  }
+
+  const long n = filelength(fp) / kUserRecordSize;
+  User_unit* table = static_cast<User_unit*>(malloc(sizeof(User_unit) * (n + 1)));
+  if (!table) {
+    printf("Error : memory overflow!");
+    exit(0);
+  }
+  rewind(fp);
+  long i = 0;
+  while (i < n && ReadUnit(fp, &table[i + 1])) ++i;
+
+  int re = 0;
+  if (i > 0) {
+    std::memcpy(table[0].name, kNewUserItem, 21);
+    // One pointer per item, however many learners there are: the list
+    // scrolls through all of them.
+    const char** ind = static_cast<const char**>(malloc(sizeof(const char*) * (i + 1)));
+    if (!ind) {
+      printf("Error : memory overflow!");
+      exit(0);
+    }
+    for (long k = 0; k <= i; ++k) ind[k] = reinterpret_cast<const char*>(table[k].name);
+    Gen_menu list;
+    list.Init(menu_x, menu_y, ind, static_cast<int>(i + 1), menu_num, 20, 0);
+    re = list.Play();
+    free(ind);
+  }
+
+  if (i == 0 || re == 0) {
+    EnterName();
+    zylx = dzlx = czlx = zhcs = zycs = 0;
+    // New records go right after the last whole record, so a torn tail left
+    // by an earlier failure cannot shift them off the 31-byte grid.
+    while (!WriteUnitAt(fp, i * kUserRecordSize, Unit())) WaitForRetry();
+  } else if (re > 0) {
+    SetUnit(table[re]);
+  }
+
+  free(table);
+  fclose(fp);
+  return re == -1 ? 0 : 1;
+}
+
+void User::EnterName() {
+  std::memset(name, ' ', 20);
+  name[20] = 0;
+
+  Window win;
+  win.Init(win_x, win_y, 280, 36, "新用户的姓名");
+  win.Open();
+  win.Clear(1, 14);
+  win.Text(0, 9, show_color1, 14, "请输入您的姓名:");
+  trademarke();
+
+  const char* shown = reinterpret_cast<const char*>(name);
+  int ik = 0;
+  while (ik < 20) {
+    win.Text(ik * 8 + 120, 9, show_color2, 14, "_");
+    const int key = GetSorvanKey();
+    if (key == KEY_ENTER) break;
+    if (key == KEY_BACKSPACE) {
+      if (ik > 0) {
+        if (name[ik - 1] >= 0xA0) {
+          // A two-byte character goes as a whole. Guard the very first byte:
+          // a single high byte typed at the start has no partner before it.
+          name[ik - 1] = ' ';
+          if (ik >= 2) name[ik - 2] = ' ';
+          ik = ik >= 2 ? ik - 2 : 0;
+        } else {
+          name[ik - 1] = ' ';
+          ik -= 1;
+        }
+        win.Text(120, 9, show_color2, 14, shown);
+      }
+      continue;
+    }
+    if (key >= 0x20 && key <= 0xFF) {
+      if (ik == 19 && key >= 0xA0) {
+        // Half a character does not fit: leave the last place blank and
+        // take the other half out of the composer, so it reaches no one.
+        GetSorvanKey();
+        break;
+      }
+      name[ik++] = static_cast<unsigned char>(key);
+      win.Text(120, 9, show_color2, 14, shown);
+    }
+  }
+}
+
+void User::Show() {
+  Window win;
+  const int h = 108;
+  win.Init(80, (graph_screen.ScrHigh - h) / 2 + 8, graph_screen.ScrWide - 160, h, "您的个人纪录");
+  win.Open();
+  win.Clear(1, 15);
+  const char* labels[5] = {"字元练习:", "单字练习:", "词组练习:", "综合测试:", "自由测试:"};
+  const int16_t values[5] = {zylx, dzlx, czlx, zhcs, zycs};
+  for (int k = 0; k < 5; ++k) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", values[k]);
+    win.Text(0, 18 * k, 0, 15, labels[k]);
+    win.Text(80, 18 * k, show_color1, 15, buf);
+  }
+  win.Text(0, 90, show_color2, 15, "按任意键继续。");
+  GetKey();
+  win.Close();
+}
+
+void User::Save() {
+  const User_unit me = Unit();
+  for (;;) {
+    // Never opened in a truncating mode: a failed write must not cost the
+    // records already in the file.
+    FILE* fp = OpenRegistryForUpdate();
+    if (fp) {
+      User_unit u;
+      long pos = 0;
+      rewind(fp);
+      while (ReadUnit(fp, &u)) {
+        if (SameName(u.name, me.name)) break;
+        pos += kUserRecordSize;
+      }
+      const bool written = WriteUnitAt(fp, pos, me);
+      const bool closed = fclose(fp) == 0;
+      if (written && closed) return;
+    }
+    WaitForRetry();
+  }
+}
+
+void User::ClearUnit() { zylx = dzlx = czlx = zhcs = zycs = 0; }
+
+void User::ClearUsers() {
+  FILE* fp;
+  while ((fp = fopen(kRegistry, "wb")) == nullptr) WaitForRetry();
+  fclose(fp);
+}
+
+}  // namespace sv
