@@ -1,12 +1,25 @@
 // The three timed drills: roots, single characters and word groups.
 #pragma once
 
+#include <cstdint>
+
+#include "shell/platform/platform.h"
 #include "ui/window.h"
+#include "users/user.h"
 
 namespace sv {
 
 struct Prac_para {
   int left, top, wide, CharBkColor, CharColor1, CharColor2;
+};
+
+// What sets one drill's run apart from the others'.
+struct PracticeTexts {
+  const char* win_title;     // practice window
+  const char* result_title;  // result window
+  const char* result_line;   // format with the speed as its one %d
+  int factor;                // count * factor / seconds = items per minute
+  int16_t User::*record;     // the learner's best speed of this drill
 };
 
 class Practice {
@@ -23,6 +36,26 @@ class Practice {
   int count = 0;
 
   void Init();
+
+ protected:
+  // One timed run, the same for every drill: pages until GetPage reports Esc
+  // (1), then the speed, the record and the result window.
+  template <class Drill>
+  void Run(Drill& drill, const PracticeTexts& texts) {
+    struct time time1 = BeginRun(texts);
+    do {
+      prac_win.Clear(1, 15);
+      drill.SetPage();
+    } while (drill.GetPage() != 1);
+    EndRun(texts, time1);
+  }
+
+  // The ▲ under column `column` of the typed line; the cursor stays.
+  void DrawMarker(int column);
+
+ private:
+  struct time BeginRun(const PracticeTexts& texts);  // the clock at the start
+  void EndRun(const PracticeTexts& texts, const struct time& time1);
 };
 
 class Prac_zy : public Practice {

@@ -1,7 +1,8 @@
 // The tutorial reader: one section of a section text file in a scrolling window.
 #pragma once
 
-#include <cstdio>
+#include "shell/platform/platform.h"
+#include "ui/window.h"
 
 namespace sv {
 
@@ -18,6 +19,9 @@ class Reader {
   static FILE* text_fp;
   static unsigned char text_buff[20001];
   static unsigned char* text_point;
+  // How many times the text area has been drawn since start-up; lets a caller
+  // see that piled-up arrow keys cost a single redraw.
+  static unsigned long pages_drawn;
 
   void Play(int code, const char* text, const char* filename);
   void Init(int driver);
@@ -27,5 +31,8 @@ class Reader {
   void DoDown();
   void SetPage();
 };
+
+// The reader's window, shared by every section shown.
+extern Window win;
 
 }  // namespace sv

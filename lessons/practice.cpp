@@ -1,0 +1,81 @@
+// The run shared by the three drills: clock, practice window, pages, speed,
+// record and result window.
+
+#include "lessons/practice.h"
+
+#include <cstdio>
+
+#include "hanzi/hanzi.h"
+#include "shell/elapsed.h"
+#include "shell/platform/platform.h"
+#include "shell/screen.h"
+#include "ui/getkey.h"
+
+namespace sv {
+
+namespace {
+constexpr int16_t kMaxRecord = 32767;
+}  // namespace
+
+const Prac_para Practice::prac_para[4] = {
+    {6, 5, 70, 1, 0, 0},
+    {6, 10, 70, 15, 0, 9},
+    {6, 10, 80, 1, 0, 0},
+    {6, 10, 70, 15, 0, 9},
+};
+Window Practice::prac_win;
+
+void Practice::Init() {
+  randomize();
+  const Prac_para& p = prac_para[graph_driver.graph_driver];
+  left = p.left;
+  top = p.top;
+  wide = p.wide;
+  CharBkColor = p.CharBkColor;
+  CharColor1 = p.CharColor1;
+  CharColor2 = p.CharColor2;
+}
+
+void Practice::DrawMarker(int column) {
+  hanzi.WriteChinese(column, top + 1, static_cast<unsigned char>(CharColor2),
+                     static_cast<unsigned char>(CharBkColor), 0xA1, 0xF8);
+}
+
+struct time Practice::BeginRun(const PracticeTexts& texts) {
+  count = 0;
+  struct time time1;
+  gettime(&time1);
+  Init();
+  prac_win.Init((left - 1) * 8, graph_screen.CharTop + (top - 2) * 18, wide * 8,
+                graph_screen.CharHigh * 4, texts.win_title);
+  prac_win.Open();
+  return time1;
+}
+
+void Practice::EndRun(const PracticeTexts& texts, const struct time& time1) {
+  prac_win.Close();
+  struct time time2;
+  gettime(&time2);
+  // A run across midnight counts the seconds since the start, not a
+  // negative time.
+  long timett = ElapsedSeconds(time1, time2);
+
+  Window result;
+  result.Init(160, graph_screen.CharTop + top * 18, 320, 72, texts.result_title);
+  result.Open();
+  result.Clear(1, 15);
+
+  long cj = timett == 0 ? 0 : static_cast<long>(count) * texts.factor / timett;
+  char str[81];
+  std::snprintf(str, sizeof str, texts.result_line, static_cast<int>(cj));
+  // The record field is 16 bits wide; a speed beyond it keeps the largest.
+  int16_t speed = cj > kMaxRecord ? kMaxRecord : static_cast<int16_t>(cj);
+  if (speed > user.*texts.record) user.*texts.record = speed;
+
+  result.Text(0, 12, 0, 15, str);
+  result.Text(0, 42, CharColor2, 15, "按任意键继续。");
+  GetKey();
+  result.Close();
+}
+
+}  // namespace sv
