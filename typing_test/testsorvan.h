@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ui/window.h"
+
 namespace sv {
 
 struct Test_para {
@@ -35,6 +37,12 @@ class Sorvantest {
   int SetTextLine(int line);
   int GetTextLine(int line);
   void ClearPage();
+
+ protected:
+  // The result window of both tests, and the repeat question's answer:
+  // 'y' for Y or y, the key itself otherwise.
+  static void OpenResultWindow(Window& res);
+  static int AskRepeat(Window& res);
 };
 
 }  // namespace sv

@@ -1,0 +1,340 @@
+// The comprehensive test and the free test, driven by scripted keys on an
+// emulated machine. Chinese characters are typed as the composer hands them
+// over: their two GB2312 bytes, one key each (the composer passes bytes it
+// does not take through unchanged).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "engine/sorvan_tabl.h"
+#include "engine/ssorvan.h"
+#include "hanzi/hanzi.h"
+#include "machine/keyscript.h"
+#include "shell/platform/platform.h"
+#include "shell/screen.h"
+#include "tests/support/test_machine.h"
+#include "typing_test/testfree.h"
+#include "typing_test/testsorvan.h"
+#include "ui/sound.h"
+#include "users/user.h"
+
+namespace {
+
+using pcm::KeyStroke;
+
+// Feeds one key each time the system waits or polls, advancing the clock by a
+// fixed step first, like a learner typing at a steady pace.
+class PacedKeys : public pcm::MachineHost {
+ public:
+  PacedKeys(pcm::Machine& m, unsigned ms_per_key) : m_(m), ms_(ms_per_key) {}
+  void Add(KeyStroke k) { keys_.push_back(k); }
+  void AddBytes(const std::string& bytes) {
+    for (unsigned char b : bytes) keys_.push_back(KeyStroke{b, 0});
+  }
+  void AddScript(const std::string& script) {
+    std::string error;
+    std::vector<pcm::ScriptEvent> events;
+    ASSERT_TRUE(pcm::ParseKeyScript(script, &events, &error)) << error;
+    for (const auto& e : events) {
+      if (e.kind == pcm::ScriptEvent::Kind::Key) keys_.push_back(e.key);
+    }
+  }
+  void WaitForKey() override { Feed(); }
+  void PollKeys() override { Feed(); }
+  size_t left() const { return keys_.size(); }
+
+ private:
+  void Feed() {
+    if (keys_.empty() || m_.KeyWaiting()) return;
+    m_.AdvanceMs(ms_);
+    m_.PushKey(keys_.front());
+    keys_.pop_front();
+  }
+  pcm::Machine& m_;
+  unsigned ms_;
+  std::deque<KeyStroke> keys_;
+};
+
+// GB2312 bytes of a few characters (the sources are compiled to GB2312).
+const std::string kZhong = "中";
+const std::string kGuo = "国";
+const std::string kRen = "人";
+
+class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter> {
+ protected:
+  void SetUp() override {
+    machine_ = std::make_unique<svtest::TestMachine>(GetParam());
+    std::filesystem::copy_file(svtest::BuiltData("R-IDOZI.dat"), dir_.File("R-IDOZI.dat"));
+    std::filesystem::copy_file(svtest::BuiltData("ssorvan.dat"), dir_.File("ssorvan.dat"));
+    sv::ConstructHanzi();
+    keys_ = std::make_unique<PacedKeys>(machine_->m(), 1000);
+    machine_->m().set_host(keys_.get());
+    sv::InitSorvan();
+    sv::SetSorvanColor(0, 15);
+    sv::user = sv::User();
+    sv::Sound::turn = 0;
+  }
+  void TearDown() override {
+    machine_->m().set_host(nullptr);
+    sv::DestroyHanzi();
+  }
+  void WriteArticles(const std::string& bytes) { dir_.Write("testtext.txt", bytes); }
+  // Runs one test on the article file and returns the repeat answer.
+  int RunOneTest() {
+    sv::Sorvantest t;
+    t.Init(graph_driver_index());
+    t.InitTest();
+    t.LoadText();
+    int answer = t.PlayText();
+    t.CloseTest();
+    return answer;
+  }
+  static int graph_driver_index() { return sv::graph_driver.graph_driver; }
+  std::string Screen() { return machine_->Dump(); }
+
+  svtest::TempDir dir_;
+  std::unique_ptr<svtest::TestMachine> machine_;
+  std::unique_ptr<PacedKeys> keys_;
+};
+
+bool Contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
+
+TEST_P(TypingTestFixture, GivenHeaderCountWhenLoadingThenOnlyNumberedArticlesInRangeAreChosen) {
+  WriteArticles("$2\r\n#0AB^\r\n#1CD^\r\n#5EF^\r\n");
+  sv::Sorvantest t;
+  t.Init(graph_driver_index());
+  t.InitTest();
+  EXPECT_EQ(sv::Sorvantest::art_num, 2);
+  bool seen[2] = {false, false};
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(t.LoadText(), 2);
+    std::string text(reinterpret_cast<char*>(sv::Sorvantest::text_buff), 3);
+    ASSERT_TRUE(text == "AB^" || text == "CD^") << text;
+    seen[text == "CD^"] = true;
+  }
+  EXPECT_TRUE(seen[0] && seen[1]);
+  t.CloseTest();
+}
+
+TEST_P(TypingTestFixture, GivenNoHeaderOrMissingArticleWhenLoadingThenArticleZeroOrEmptyText) {
+  struct Case {
+    const char* file;
+    int len;
+  } cases[] = {
+      {"#1XY^#0AB^", 2},   // no '$': article 0 is always taken
+      {"$1\r\n#3ZZ^", 0},  // the chosen number is not in the file
+  };
+  for (const auto& c : cases) {
+    WriteArticles(c.file);
+    sv::Sorvantest t;
+    t.Init(graph_driver_index());
+    t.InitTest();
+    EXPECT_EQ(t.LoadText(), c.len) << c.file;
+    EXPECT_EQ(sv::Sorvantest::text_buff[c.len], '^');
+    t.CloseTest();
+  }
+}
+
+TEST_P(TypingTestFixture, GivenTextCutInsideACharacterWhenLoadingThenTheHalfCharacterIsDropped) {
+  std::string body(19999, 'A');
+  WriteArticles("$1#0" + body + kZhong + "^");
+  sv::Sorvantest t;
+  t.Init(graph_driver_index());
+  t.InitTest();
+  EXPECT_EQ(t.LoadText(), 19999);
+  EXPECT_EQ(sv::Sorvantest::text_buff[19999], '^');
+  t.CloseTest();
+}
+
+TEST_P(TypingTestFixture, GivenArticleStartingWithLineEndWhenShownThenFirstLinePairIsEmpty) {
+  WriteArticles("$1#0\r\nAB^");
+  keys_->AddScript("{Esc}n");
+  RunOneTest();
+  // Shown again after the run: the article stays on the page behind the result.
+  sv::Sorvantest t;
+  t.Init(graph_driver_index());
+  sv::Sorvantest::text_point = sv::Sorvantest::text_buff;
+  EXPECT_EQ(t.SetTextLine(0), 0);
+  EXPECT_EQ(sv::Sorvantest::text_point, sv::Sorvantest::text_buff + 2);
+  EXPECT_EQ(t.SetTextLine(1), 1);
+}
+
+TEST_P(TypingTestFixture, GivenLongLineWhenShownThenItContinuesOnTheNextPairWithoutSplittingACharacter) {
+  sv::Sorvantest t;
+  t.Init(graph_driver_index());
+  const int wide = sv::Sorvantest::WinWide;
+  struct Case {
+    std::string text;
+    int first_line_bytes;
+  } cases[] = {
+      {std::string(wide + 4, 'A'), wide - 1},                    // cut at WinWide - 1 cells
+      {std::string(wide - 2, 'A') + kZhong + "BB", wide},        // a character in the last cell but one
+      {std::string(wide - 3, 'A') + kZhong + "BB", wide - 1},    // a character that ends the line exactly
+  };
+  for (const auto& c : cases) {
+    std::memcpy(sv::Sorvantest::text_buff, c.text.data(), c.text.size());
+    sv::Sorvantest::text_buff[c.text.size()] = '^';
+    sv::Sorvantest::text_point = sv::Sorvantest::text_buff;
+    EXPECT_EQ(t.SetTextLine(0), 0);
+    EXPECT_EQ(sv::Sorvantest::text_point - sv::Sorvantest::text_buff, c.first_line_bytes);
+  }
+}
+
+struct Typing {
+  const char* name;
+  std::string article;  // text of article 0
+  std::string keys;     // key script; <中> stands for the character's two bytes
+  int count;
+  int errors;
+};
+
+// Expands "<中>" into the two bytes of the character, so a case reads as typed.
+std::string Expand(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '<') {
+      size_t end = s.find('>', i);
+      out += s.substr(i + 1, end - i - 1);
+      i = end;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+TEST_P(TypingTestFixture, GivenTypedKeysWhenTheTestEndsThenCountAndErrorsFollowTheRules) {
+  const Typing cases[] = {
+      {"spaces are skipped and not counted", "A B", "AB", 2, 0},
+      {"ASCII is case exact and ignores space, Enter, F1", "AB", "{Space}{Enter}{F1}AC", 2, 1},
+      {"plain keys are ignored at a Chinese position", kZhong, "1!,.{Enter}<中>", 2, 0},
+      {"Backspace at a line's first position does nothing", kZhong + kGuo, "{Backspace}<中><国>", 4, 0},
+      {"Backspace over a wrong character takes back count and error", kZhong + kGuo,
+       "<国>{Backspace}<中><国>", 4, 0},
+      {"a wrong character counts as entered and wrong", kZhong + kGuo, "<人><国>", 4, 2},
+      {"Backspace over a right ASCII takes back only the count", "AB", "A{Backspace}AB", 2, 0},
+  };
+  for (const auto& c : cases) {
+    WriteArticles("$1#0" + c.article + "^");
+    std::string script = Expand(c.keys);
+    // Raw bytes of characters go in as keys of their own; the rest is a script.
+    for (size_t i = 0; i < script.size();) {
+      unsigned char b = script[i];
+      if (b >= 0x80) {
+        keys_->AddBytes(script.substr(i, 1));
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < script.size() && static_cast<unsigned char>(script[j]) < 0x80) ++j;
+      keys_->AddScript(script.substr(i, j - i));
+      i = j;
+    }
+    keys_->AddScript("n");
+    RunOneTest();
+    EXPECT_EQ(sv::Sorvantest::count, c.count) << c.name;
+    EXPECT_EQ(sv::Sorvantest::error_count, c.errors) << c.name;
+    EXPECT_EQ(keys_->left(), 0u) << c.name;
+  }
+}
+
+TEST_P(TypingTestFixture, GivenEscOnTheFirstKeyWhenResultsShowThenAccuracyIsZeroRightAligned) {
+  WriteArticles("$1#0" + kZhong + "^");
+  keys_->AddScript("{Esc}");
+  sv::Sorvantest t;
+  t.Init(graph_driver_index());
+  t.InitTest();
+  t.LoadText();
+  EXPECT_THROW(t.PlayText(), sv::KeysExhausted);  // stops at the repeat question
+  const std::string screen = Screen();
+  EXPECT_TRUE(Contains(screen, "您的正确率为  0.00％")) << screen;
+  EXPECT_TRUE(Contains(screen, "您的速度是每分钟 0 个汉字")) << screen;
+  t.CloseTest();
+}
+
+TEST_P(TypingTestFixture, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRecordAgree) {
+  // Ten characters, the last two wrong: twenty keys three seconds apart, so
+  // 60 seconds, 20 bytes entered, 4 of them wrong.
+  std::string article;
+  for (int i = 0; i < 10; ++i) article += kZhong;
+  WriteArticles("$1#0" + article + "^");
+  keys_ = std::make_unique<PacedKeys>(machine_->m(), 3000);
+  machine_->m().set_host(keys_.get());
+  for (int i = 0; i < 8; ++i) keys_->AddBytes(kZhong);
+  keys_->AddBytes(kGuo + kRen);
+  sv::user.zhcs = 7;
+  sv::Sorvantest t;
+  t.Init(graph_driver_index());
+  t.InitTest();
+  t.LoadText();
+  EXPECT_THROW(t.PlayText(), sv::KeysExhausted);  // stops at the repeat question
+  const std::string screen = Screen();
+  EXPECT_TRUE(Contains(screen, "您的速度是每分钟 10 个汉字")) << screen;
+  EXPECT_TRUE(Contains(screen, "您的正确率为 80.00％")) << screen;
+  EXPECT_TRUE(Contains(screen, "您的有效速度为 8 个汉字")) << screen;
+  EXPECT_EQ(sv::user.zhcs, 8);
+  t.CloseTest();
+}
+
+TEST_P(TypingTestFixture, GivenATestAcrossMidnightWhenScoredThenTheSpeedIsPositive) {
+  WriteArticles("$1#0" + kZhong + kZhong + "^");
+  machine_->m().SetTimeOfDay(23, 59, 58, 0);
+  keys_->AddBytes(kZhong + kZhong);  // four keys, one second each
+  keys_->AddScript("n");
+  RunOneTest();
+  EXPECT_GT(sv::user.zhcs, 0);
+}
+
+TEST_P(TypingTestFixture, GivenRepeatAnswersWhenTheSeriesRunsThenYAndLowerYRepeatOthersEnd) {
+  WriteArticles("$1#0AB^");
+  keys_->AddScript("{Esc}y{Esc}Y{Esc}n");
+  sv::Sorvantest().TestSorvan();
+  EXPECT_EQ(keys_->left(), 0u);
+}
+
+// ------------------------------------------------------------- free test
+
+class FreeTestFixture : public TypingTestFixture {};
+
+TEST_P(FreeTestFixture, GivenEscAtOnceWhenScoredThenSpeedIsZero) {
+  keys_->AddScript("{Esc}n");
+  sv::user.zycs = 0;
+  sv::Testfree().Play();
+  EXPECT_EQ(sv::Sorvantest::count, 0);
+  EXPECT_EQ(sv::user.zycs, 0);
+  EXPECT_EQ(keys_->left(), 0u);
+}
+
+TEST_P(FreeTestFixture, GivenEntryWhenCountingThenEnterEndsARowAndBackspaceTakesBackOneOrTwoBytes) {
+  keys_->AddScript("AB{Backspace}{Enter} C");
+  keys_->AddBytes(kZhong + kGuo);
+  keys_->AddScript("{Backspace}{Esc}n");
+  sv::Testfree().Play();
+  // A (1), B taken back, Enter (0), space (1), C (1), 中 (2), 国 taken back.
+  EXPECT_EQ(sv::Sorvantest::count, 5);
+}
+
+TEST_P(FreeTestFixture, GivenAFullPageWhenEntryGoesOnThenThePageIsClearedAndEntryResumesAtTheTop) {
+  sv::Testfree t;
+  t.Init(graph_driver_index());
+  std::string script;
+  for (int i = 0; i < sv::Sorvantest::WinHigh; ++i) script += "Q{Enter}";
+  script += "Z";
+  keys_->AddScript(script);
+  EXPECT_THROW(t._Play(), sv::KeysExhausted);
+  const std::string screen = Screen();
+  // The top row holds the Z typed after the page was full; no Q is left.
+  EXPECT_TRUE(Contains(screen, "Z")) << screen;
+  EXPECT_FALSE(Contains(screen, " Q")) << screen;
+  EXPECT_EQ(sv::Sorvantest::count, sv::Sorvantest::WinHigh + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, TypingTestFixture, ::testing::ValuesIn(svtest::AllAdapters()));
+INSTANTIATE_TEST_SUITE_P(Adapters, FreeTestFixture, ::testing::ValuesIn(svtest::AllAdapters()));
+
+}  // namespace
