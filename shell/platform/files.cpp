@@ -16,6 +16,10 @@
 
 namespace sv {
 
+struct FILE {
+  std::FILE* f;
+};
+
 namespace {
 
 std::string data_directory;
@@ -37,7 +41,7 @@ bool WritingMode(const char* mode) {
 }
 
 // Writes through the budget: only what is left of it reaches the file.
-size_t BudgetedWrite(const void* buf, size_t bytes, FILE* f) {
+size_t BudgetedWrite(const void* buf, size_t bytes, std::FILE* f) {
   size_t allowed = bytes;
   if (write_budget >= 0 && static_cast<unsigned long>(write_budget) < bytes) allowed = write_budget;
   const size_t done = allowed ? std::fwrite(buf, 1, allowed, f) : 0;
@@ -90,45 +94,51 @@ FILE* fopen(const char* name, const char* mode) {
     errno = EACCES;
     return nullptr;
   }
-  return std::fopen(name, mode);
+  std::FILE* f = std::fopen(name, mode);
+  return f ? new FILE{f} : nullptr;
 }
 
-int fclose(FILE* f) { return f ? std::fclose(f) : EOF; }
+int fclose(FILE* f) {
+  if (!f) return EOF;
+  const int r = std::fclose(f->f);
+  delete f;
+  return r;
+}
 
-size_t fread(void* buf, size_t size, size_t n, FILE* f) { return std::fread(buf, size, n, f); }
+size_t fread(void* buf, size_t size, size_t n, FILE* f) { return std::fread(buf, size, n, f->f); }
 
 size_t fwrite(const void* buf, size_t size, size_t n, FILE* f) {
   if (size == 0 || n == 0) return 0;
   if (n > SIZE_MAX / size) return 0;
-  return BudgetedWrite(buf, size * n, f) / size;
+  return BudgetedWrite(buf, size * n, f->f) / size;
 }
 
-int fseek(FILE* f, long offset, int whence) { return std::fseek(f, offset, whence); }
-long ftell(FILE* f) { return std::ftell(f); }
-void rewind(FILE* f) { std::rewind(f); }
-int fgetc(FILE* f) { return std::fgetc(f); }
-int feof(FILE* f) { return std::feof(f); }
-int fflush(FILE* f) { return std::fflush(f); }
+int fseek(FILE* f, long offset, int whence) { return std::fseek(f->f, offset, whence); }
+long ftell(FILE* f) { return std::ftell(f->f); }
+void rewind(FILE* f) { std::rewind(f->f); }
+int fgetc(FILE* f) { return std::fgetc(f->f); }
+int feof(FILE* f) { return std::feof(f->f); }
+int fflush(FILE* f) { return f ? std::fflush(f->f) : std::fflush(nullptr); }
 
 int fprintf(FILE* f, const char* format, ...) {
   va_list ap;
   va_start(ap, format);
   const std::string text = FormatV(format, ap);
   va_end(ap);
-  return BudgetedWrite(text.data(), text.size(), f) == text.size() ? static_cast<int>(text.size()) : -1;
+  return BudgetedWrite(text.data(), text.size(), f->f) == text.size() ? static_cast<int>(text.size()) : -1;
 }
 
 int fscanf(FILE* f, const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  const int r = std::vfscanf(f, format, ap);
+  const int r = std::vfscanf(f->f, format, ap);
   va_end(ap);
   return r;
 }
 
 long filelength(FILE* f) {
   struct stat st;
-  if (!f || ::fstat(::fileno(f), &st) != 0) return -1;
+  if (!f || ::fstat(::fileno(f->f), &st) != 0) return -1;
   return static_cast<long>(st.st_size);
 }
 

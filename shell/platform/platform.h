@@ -98,8 +98,8 @@ void SetDataDirectory(const std::string& dir);
 // host). Thin wrappers over the C library so tests can inject failures.
 // sv::FILE is a type of its own, not the C library's FILE: with the host's
 // FILE, argument-dependent lookup would also find ::fgetc and friends and
-// every call from system code would be ambiguous. Defined in platform.cpp
-// (it wraps a std::FILE*).
+// every call from system code would be ambiguous. Defined in files.cpp (it
+// wraps a std::FILE*).
 struct FILE;
 FILE* fopen(const char* name, const char* mode);
 int fclose(FILE* f);
