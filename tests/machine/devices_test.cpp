@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "machine/machine.h"
+
+namespace {
+
+using pcm::Adapter;
+using pcm::Machine;
+
+struct RecordingHost : pcm::MachineHost {
+  std::vector<pcm::Tone> tones;
+  int bells = 0;
+  std::string output;
+  void OnTone(const pcm::Tone& t) override { tones.push_back(t); }
+  void OnBell() override { ++bells; }
+  void OnConsoleOutput(const std::string& s) override { output += s; }
+};
+
+// What the speaker routine does: command, divisor low and high, gate on,
+// delay, gate back.
+void PlayTone(Machine& m, unsigned fre, unsigned steps) {
+  m.Out(0x43, 0xB6);
+  const unsigned divisor = 1192576u / fre;
+  m.Out(0x42, divisor & 0xFF);
+  m.Out(0x42, (divisor >> 8) & 0xFF);
+  const uint8_t kept = m.In(0x61);
+  m.Out(0x61, kept | 3);
+  EXPECT_TRUE(m.SpeakerOn());
+  m.DelaySteps(steps);
+  m.Out(0x61, kept);
+}
+
+TEST(Speaker, GivenTimerProgrammed_WhenGateOpensAndCloses_ThenOneToneIsRecorded) {
+  const struct { unsigned fre, divisor, hz; } cases[] = {
+      {100, 11925, 100}, {4900, 243, 4907}, {19, 62767, 19}};
+  for (const auto& c : cases) {
+    Machine m(Adapter::Vga);
+    RecordingHost host;
+    m.set_host(&host);
+    m.Out(0x61, 0x30);  // other bits of the port are kept as written
+    PlayTone(m, c.fre, 9);
+    EXPECT_EQ(m.In(0x61), 0x30);
+    EXPECT_FALSE(m.SpeakerOn());
+    ASSERT_EQ(m.tones().size(), 1u) << c.fre;
+    EXPECT_EQ(m.tones()[0].divisor, c.divisor);
+    EXPECT_EQ(m.tones()[0].frequency_hz, c.hz);
+    EXPECT_EQ(m.tones()[0].steps, 9u);
+    ASSERT_EQ(host.tones.size(), 1u);
+    EXPECT_EQ(host.tones[0].divisor, c.divisor);
+  }
+}
+
+TEST(Speaker, GivenGateClosed_WhenDelaying_ThenNoToneAndNoSteps) {
+  Machine m(Adapter::Ega);
+  m.DelaySteps(50);
+  m.Out(0x61, 0x01);  // gate without speaker data: silent
+  m.DelaySteps(50);
+  m.Out(0x61, 0x00);
+  EXPECT_TRUE(m.tones().empty());
+  PlayTone(m, 1000, 3);
+  ASSERT_EQ(m.tones().size(), 1u);
+  EXPECT_EQ(m.tones()[0].steps, 3u);
+}
+
+TEST(Console, GivenTextWithBell_WhenWritten_ThenBellCountedAndTextPassedOn) {
+  Machine m(Adapter::Vga);
+  RecordingHost host;
+  m.set_host(&host);
+  m.ConsoleWrite("A\x07\nB");
+  EXPECT_EQ(m.console_text(), "A\x07\nB");
+  EXPECT_EQ(m.bells(), 1u);
+  EXPECT_EQ(host.bells, 1);
+  EXPECT_EQ(host.output, "A\nB");
+  // Text mode: line feed starts the next line at its first column.
+  EXPECT_EQ(m.TextChar(0, 0), 'A');
+  EXPECT_EQ(m.TextChar(0, 1), 'B');
+  EXPECT_EQ(m.TextChar(1, 0), ' ');
+}
+
+class ConsoleInGraphics : public ::testing::TestWithParam<Adapter> {};
+
+// The cell at text column `col`, row `row` shows `ch` in colour 15 on 0.
+::testing::AssertionResult CellShows(const Machine& m, int col, int row, char ch) {
+  const uint8_t* g = pcm::RomGlyph(static_cast<uint8_t>(ch));
+  for (int r = 0; r < 16; ++r) {
+    for (int b = 0; b < 8; ++b) {
+      const uint8_t want = (g[r] & (0x80 >> b)) ? 15 : 0;
+      if (m.Pixel(col * 8 + b, row * 16 + r) != want)
+        return ::testing::AssertionFailure() << "'" << ch << "' differs at glyph row " << r << " bit " << b;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_P(ConsoleInGraphics, GivenGraphicsMode_WhenWritten_ThenGlyphsDrawnAsTeletype) {
+  Machine m(GetParam());
+  m.SetGraphicsMode(true);
+  m.Out(0x3C4, 2);
+  m.Out(0x3C5, 0x08);  // a text routine left one plane enabled
+  m.ConsoleWrite("Hi\r\nX\n");
+  EXPECT_TRUE(CellShows(m, 0, 0, 'H'));
+  EXPECT_TRUE(CellShows(m, 1, 0, 'i'));
+  EXPECT_TRUE(CellShows(m, 0, 1, 'X'));
+  EXPECT_EQ(m.map_mask(), 0x08);
+}
+
+TEST_P(ConsoleInGraphics, GivenLastRow_WhenLineEnds_ThenOutputWrapsToTop) {
+  Machine m(GetParam());
+  m.SetGraphicsMode(true);
+  m.ConsoleWrite("ab");
+  std::string lines;
+  for (int i = 0; i < m.height() / 16; ++i) lines += "\n";
+  m.ConsoleWrite(lines + "X");
+  EXPECT_TRUE(CellShows(m, 0, 0, 'X'));
+  EXPECT_TRUE(CellShows(m, 1, 0, 'b'));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ConsoleInGraphics,
+                         ::testing::Values(Adapter::Cga, Adapter::Ega, Adapter::Hercules, Adapter::Vga),
+                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+
+TEST(Keyboard, GivenKeysPushed_WhenPopped_ThenInOrderAndPeekLeavesThem) {
+  Machine m(Adapter::Cga);
+  m.PushKey({'a', 0x1E});
+  m.PushKey({0, 72});
+  EXPECT_EQ(m.PeekKey().ascii, 'a');
+  EXPECT_EQ(m.KeysQueued(), 2u);
+  EXPECT_EQ(m.PopKey().ascii, 'a');
+  EXPECT_EQ(m.PopKey().scan, 72);
+  EXPECT_FALSE(m.KeyWaiting());
+}
+
+TEST(Clock, GivenStart_WhenAdvanced_ThenTimeOfDayAndCalendarMoveTogether) {
+  Machine m(Adapter::Vga);
+  EXPECT_EQ(m.hundredths_of_day(), 10u * 3600 * 100);
+  const long start = m.CalendarSeconds();
+  m.AdvanceMs(5);
+  m.AdvanceMs(5);  // milliseconds below a hundredth add up
+  EXPECT_EQ(m.hundredths_of_day(), 10u * 3600 * 100 + 1);
+  m.SetTimeOfDay(23, 59, 59, 99);
+  const long before = m.CalendarSeconds();
+  m.AdvanceMs(20);
+  EXPECT_EQ(m.hundredths_of_day(), 1u);  // past midnight
+  EXPECT_EQ(m.CalendarSeconds(), before + 1);
+  EXPECT_GT(before, start);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "machine/machine.h"
+
+namespace {
+
+using pcm::Adapter;
+using pcm::Machine;
+
+struct AddressCase {
+  Adapter adapter;
+  int row, column;
+  uint16_t segment, offset;
+};
+
+class VideoLayout : public ::testing::TestWithParam<AddressCase> {};
+
+// The byte of a pixel row and byte column sits where the adapter's layout puts
+// it, and a pixel drawn there is that byte's most significant bit.
+TEST_P(VideoLayout, GivenRowAndColumn_WhenAddressed_ThenByteIsAtLayoutAddress) {
+  const AddressCase& c = GetParam();
+  Machine m(c.adapter);
+  m.SetGraphicsMode(true);
+  uint16_t seg = 0, off = 0;
+  ASSERT_TRUE(m.RowAddress(c.row, c.column, &seg, &off));
+  EXPECT_EQ(seg, c.segment);
+  EXPECT_EQ(off, c.offset);
+
+  m.SetPixel(c.column * 8, c.row, 15);
+  EXPECT_EQ(m.PeekB(c.segment, c.offset), 0x80);
+
+  m.PokeB(c.segment, c.offset, 0x81);
+  EXPECT_EQ(m.Pixel(c.column * 8, c.row), 15);
+  EXPECT_EQ(m.Pixel(c.column * 8 + 1, c.row), 0);
+  EXPECT_EQ(m.Pixel(c.column * 8 + 7, c.row), 15);
+  // Nothing else on the screen changed.
+  int lit = 0;
+  for (uint8_t p : m.Frame()) lit += p != 0;
+  EXPECT_EQ(lit, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, VideoLayout,
+    ::testing::Values(AddressCase{Adapter::Cga, 0, 0, 0xB800, 0},
+                      AddressCase{Adapter::Cga, 1, 0, 0xBA00, 0},
+                      AddressCase{Adapter::Cga, 2, 3, 0xB800, 83},
+                      AddressCase{Adapter::Cga, 199, 79, 0xBA00, 7999},
+                      AddressCase{Adapter::Ega, 22, 5, 0xA000, 22 * 80 + 5},
+                      AddressCase{Adapter::Ega, 349, 79, 0xA000, 27999},
+                      AddressCase{Adapter::Vga, 479, 79, 0xA000, 38399},
+                      AddressCase{Adapter::Hercules, 0, 0, 0xB000, 0},
+                      AddressCase{Adapter::Hercules, 1, 0, 0xB200, 0},
+                      AddressCase{Adapter::Hercules, 3, 2, 0xB600, 2},
+                      AddressCase{Adapter::Hercules, 5, 1, 0xB200, 91},
+                      AddressCase{Adapter::Hercules, 347, 89, 0xB600, 86 * 90 + 89}));
+
+class EveryAdapter : public ::testing::TestWithParam<Adapter> {};
+
+TEST_P(EveryAdapter, GivenAddressOutsideVideoMemory_WhenWritten_ThenIgnored) {
+  Machine m(GetParam());
+  m.SetGraphicsMode(true);
+  const struct { uint16_t seg, off; } outside[] = {
+      {0x0000, 0x0000}, {0x9FFF, 0x000F}, {0xC000, 0x0000}, {0xFFFF, 0xFFFF},
+      {0xBC00, 0x0000},  // past CGA's 16 KB
+      {0xB800, 0x8000},  // past Hercules page 0
+  };
+  for (const auto& a : outside) m.PokeB(a.seg, a.off, 0xFF);
+  for (uint8_t p : m.Frame()) ASSERT_EQ(p, 0);
+  m.SetPixel(-1, 0, 15);
+  m.SetPixel(m.width(), 0, 15);
+  m.SetPixel(0, m.height(), 15);
+  for (uint8_t p : m.Frame()) ASSERT_EQ(p, 0);
+  EXPECT_EQ(m.Pixel(-1, -1), 0);
+}
+
+TEST_P(EveryAdapter, GivenTwoColourOrPlanar_WhenColourSet_ThenReadBackAsDesigned) {
+  Machine m(GetParam());
+  m.SetGraphicsMode(true);
+  m.SetPixel(10, 10, 6);
+  m.SetPixel(11, 10, 0);
+  EXPECT_EQ(m.Pixel(10, 10), m.planar() ? 6 : 15);
+  EXPECT_EQ(m.Pixel(11, 10), 0);
+}
+
+TEST_P(EveryAdapter, GivenTextMode_WhenFrameTaken_ThenItIsTheTextScreen) {
+  Machine m(GetParam());
+  EXPECT_FALSE(m.graphics_mode());
+  EXPECT_EQ(m.FrameWidth(), 640);
+  EXPECT_EQ(m.FrameHeight(), 400);
+  m.SetGraphicsMode(true);
+  EXPECT_EQ(m.FrameWidth(), m.width());
+  EXPECT_EQ(m.FrameHeight(), m.height());
+  EXPECT_EQ(m.Frame().size(), static_cast<size_t>(m.width()) * m.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EveryAdapter,
+                         ::testing::Values(Adapter::Cga, Adapter::Ega, Adapter::Hercules, Adapter::Vga),
+                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+
+class Planar : public ::testing::TestWithParam<Adapter> {};
+
+void SetMapMask(Machine& m, uint8_t mask) {
+  m.Out(0x3C4, 2);
+  m.Out(0x3C5, mask);
+}
+
+TEST_P(Planar, GivenMapMaskOnOnePlane_WhenByteStored_ThenOtherPlanesKeepTheirBits) {
+  Machine m(GetParam());
+  m.SetGraphicsMode(true);
+  m.PokeB(0xA000, 100, 0x3C);  // all four planes
+  SetMapMask(m, 0x04);
+  EXPECT_EQ(m.In(0x3C5), 0x04);
+  m.PokeB(0xA000, 100, 0xF0);
+  EXPECT_EQ(m.PlaneByte(0, 100), 0x3C);
+  EXPECT_EQ(m.PlaneByte(1, 100), 0x3C);
+  EXPECT_EQ(m.PlaneByte(2, 100), 0xF0);
+  EXPECT_EQ(m.PlaneByte(3, 100), 0x3C);
+  // A read gives the plane the Read Map Select names.
+  EXPECT_EQ(m.PeekB(0xA000, 100), 0x3C);
+  m.Out(0x3CE, 4);
+  m.Out(0x3CF, 2);
+  EXPECT_EQ(m.PeekB(0xA000, 100), 0xF0);
+}
+
+TEST_P(Planar, GivenMapMaskOnOnePlane_WhenPixelSet_ThenOnlyThatPlaneChanges) {
+  Machine m(GetParam());
+  m.SetGraphicsMode(true);
+  m.SetPixel(3, 2, 6);  // planes 1 and 2
+  SetMapMask(m, 0x08);
+  m.SetPixel(3, 2, 15);
+  EXPECT_EQ(m.Pixel(3, 2), 14);  // plane 3 added, plane 0 left dark
+  m.SetPixel(3, 2, 0);
+  EXPECT_EQ(m.Pixel(3, 2), 6);
+  m.SetGraphicsMode(true);  // a mode set enables every plane again
+  EXPECT_EQ(m.map_mask(), 0x0F);
+}
+
+INSTANTIATE_TEST_SUITE_P(EgaVga, Planar, ::testing::Values(Adapter::Ega, Adapter::Vga),
+                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+
+}  // namespace

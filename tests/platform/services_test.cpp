@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "shell/platform/platform.h"
+#include "shell/screen.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+using pcm::Adapter;
+using svtest::TempDir;
+using svtest::TestMachine;
+
+struct CountingHost : pcm::MachineHost {
+  int presents = 0, waits = 0, polls = 0;
+  unsigned delayed = 0;
+  pcm::Machine* feed_on_wait = nullptr;
+  void Present() override { ++presents; }
+  void WaitForKey() override {
+    ++waits;
+    if (feed_on_wait) feed_on_wait->PushKey({'z', 0x2C});
+  }
+  void PollKeys() override { ++polls; }
+  void Delay(unsigned steps) override { delayed += steps; }
+};
+
+TEST(Keys, GivenExtendedKeys_WhenRead_ThenZeroThenScanCode) {
+  TestMachine t(Adapter::Vga);
+  t.Type("{Up}{Ctrl+2}a{F1}");
+  EXPECT_EQ(sv::getch(), 0);
+  EXPECT_EQ(sv::getch(), 72);
+  EXPECT_EQ(sv::getch(), 0);
+  EXPECT_EQ(sv::getch(), 3);
+  EXPECT_EQ(sv::getch(), 'a');
+  EXPECT_EQ(sv::bioskey(0), 59 << 8);
+  EXPECT_THROW(sv::getch(), sv::KeysExhausted);
+}
+
+TEST(Keys, GivenHost_WhenGetchWaits_ThenScreenPresentedAndHostAskedForKeys) {
+  TestMachine t(Adapter::Ega);
+  CountingHost host;
+  host.feed_on_wait = &t.m();
+  t.m().set_host(&host);
+  EXPECT_EQ(sv::getch(), 'z');
+  EXPECT_EQ(host.presents, 1);
+  EXPECT_EQ(host.waits, 1);
+  t.Type("q");
+  EXPECT_EQ(sv::getch(), 'q');  // a key already waiting needs no wait
+  EXPECT_EQ(host.waits, 1);
+  t.m().set_host(nullptr);
+}
+
+TEST(Keys, GivenKeyWaiting_WhenPolled_ThenReportedAndLeftInBuffer) {
+  TestMachine t(Adapter::Cga);
+  CountingHost host;
+  t.m().set_host(&host);
+  EXPECT_EQ(sv::bioskey(1), 0);
+  EXPECT_EQ(host.polls, 1);
+  t.Type("{Ctrl+2}");  // character 0 still counts as a key waiting
+  EXPECT_NE(sv::bioskey(1), 0);
+  EXPECT_EQ(t.m().KeysQueued(), 1u);
+  EXPECT_EQ(sv::bioskey(0), 3 << 8);
+  t.m().set_host(nullptr);
+}
+
+TEST(Keys, GivenNothingCanArrive_WhenPollingForever_ThenRunEndsAsOutOfKeys) {
+  TestMachine t(Adapter::Vga);
+  EXPECT_THROW(
+      {
+        for (;;) sv::bioskey(1);
+      },
+      sv::KeysExhausted);
+}
+
+TEST(Speaker, GivenDelaySteps_WhenToneSounds_ThenStepsCountedAndHostDelayed) {
+  TestMachine t(Adapter::Vga);
+  CountingHost host;
+  t.m().set_host(&host);
+  sv::outportb(0x43, 0xB6);
+  sv::outportb(0x42, 11925 & 0xFF);
+  sv::outportb(0x42, 11925 >> 8);
+  const unsigned char kept = sv::inportb(0x61);
+  sv::outportb(0x61, kept | 3);
+  for (int i = 0; i < 9; ++i) sv::delay_steps(1);
+  sv::outportb(0x61, kept);
+  ASSERT_EQ(t.m().tones().size(), 1u);
+  EXPECT_EQ(t.m().tones()[0].frequency_hz, 100u);
+  EXPECT_EQ(t.m().tones()[0].divisor, 11925u);
+  EXPECT_EQ(t.m().tones()[0].steps, 9u);
+  EXPECT_EQ(host.delayed, 9u);
+  t.m().set_host(nullptr);
+}
+
+TEST(Clock, GivenMachineClock_WhenRead_ThenTimeOfDayAndSecondsFollowIt) {
+  TestMachine t(Adapter::Vga);
+  t.m().AdvanceMs(61 * 1000 + 500);
+  struct sv::time now;
+  sv::gettime(&now);
+  EXPECT_EQ(now.ti_hour, 10);
+  EXPECT_EQ(now.ti_min, 1);
+  EXPECT_EQ(now.ti_sec, 1);
+  EXPECT_EQ(now.ti_hund, 50);
+  long out = 0;
+  EXPECT_EQ(sv::time(&out), t.m().CalendarSeconds());
+  EXPECT_EQ(out, t.m().CalendarSeconds());
+}
+
+TEST(Random, GivenSeed_WhenDrawn_ThenTheDocumentedSequence) {
+  TestMachine t(Adapter::Vga);
+  sv::srand(1);
+  uint32_t seed = 1;
+  for (int i = 0; i < 5; ++i) {
+    seed = seed * 22695477u + 1u;
+    EXPECT_EQ(sv::rand(), static_cast<int>((seed >> 16) & 0x7FFF));
+  }
+  sv::srand(1);
+  EXPECT_EQ(sv::rand(), 346);
+  sv::srand(1);
+  EXPECT_EQ(sv::random(10), 346 * 10 / 32768);
+  EXPECT_EQ(sv::random(0), 0);
+  for (int i = 0; i < 1000; ++i) {
+    const int r = sv::random(7);
+    ASSERT_GE(r, 0);
+    ASSERT_LT(r, 7);
+  }
+  sv::randomize();
+  const int a = sv::rand();
+  sv::srand(static_cast<unsigned>(t.m().CalendarSeconds()) & 0xFFFF);
+  EXPECT_EQ(sv::rand(), a);
+}
+
+TEST(Heap, GivenBudget_WhenAllocating_ThenRefusedPastItAndFreeGivesBack) {
+  TestMachine t(Adapter::Vga);
+  EXPECT_EQ(sv::coreleft(), 600000u);
+  sv::SetFreeMemory(1000);
+  void* a = sv::malloc(600);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(sv::coreleft(), 400u);
+  EXPECT_EQ(sv::malloc(401), nullptr);
+  EXPECT_EQ(sv::coreleft(), 400u);
+  void* b = sv::malloc(400);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(sv::coreleft(), 0u);
+  sv::free(a);
+  sv::free(b);
+  sv::free(nullptr);
+  EXPECT_EQ(sv::coreleft(), 1000u);
+}
+
+TEST(Output, GivenPrintf_WhenLongerThanAnyBuffer_ThenAllOfItReachesTheConsole) {
+  TestMachine t(Adapter::Vga);
+  const std::string long_text(3000, 'x');
+  EXPECT_EQ(sv::printf("%s|%d", long_text.c_str(), 42), 3003);
+  EXPECT_EQ(t.m().console_text(), long_text + "|42");
+  sv::puts_raw("\x07");
+  EXPECT_EQ(t.m().bells(), 1u);
+  try {
+    sv::exit(3);
+    FAIL();
+  } catch (const sv::ProgramExit& e) {
+    EXPECT_EQ(e.status, 3);
+  }
+}
+
+class SearchPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* p = std::getenv("PATH");
+    old_path_ = p ? p : "";
+    ::mkdir(dir_.File("bin").c_str(), 0700);
+    ::mkdir(dir_.File("data").c_str(), 0700);
+    ::mkdir(dir_.File("cwd").c_str(), 0700);
+    ::setenv("PATH", ("/nonexistent::" + dir_.File("bin")).c_str(), 1);
+    sv::SetDataDirectory(dir_.File("data"));
+    EXPECT_EQ(::chdir(dir_.File("cwd").c_str()), 0);
+  }
+  void TearDown() override {
+    ::setenv("PATH", old_path_.c_str(), 1);
+    sv::SetDataDirectory("");
+    EXPECT_EQ(::chdir(dir_.path().c_str()), 0);
+  }
+  TestMachine t_{Adapter::Vga};
+  TempDir dir_;
+  std::string old_path_;
+};
+
+TEST_F(SearchPath, GivenFileInSeveralPlaces_WhenSearched_ThenWorkingDirThenPathThenDataDir) {
+  for (const char* place : {"cwd", "bin", "data"}) dir_.Write(std::string(place) + "/f.dat", place);
+  const char* found = sv::searchpath("f.dat");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(std::string(found), dir_.File("cwd/f.dat"));
+  ::remove(dir_.File("cwd/f.dat").c_str());
+  EXPECT_EQ(std::string(sv::searchpath("f.dat")), dir_.File("bin/f.dat"));
+  ::remove(dir_.File("bin/f.dat").c_str());
+  EXPECT_EQ(std::string(sv::searchpath("f.dat")), dir_.File("data/f.dat"));
+  ::remove(dir_.File("data/f.dat").c_str());
+  EXPECT_EQ(sv::searchpath("f.dat"), nullptr);
+  ::mkdir(dir_.File("cwd/d.dat").c_str(), 0700);  // a directory is not the file
+  EXPECT_EQ(sv::searchpath("d.dat"), nullptr);
+  EXPECT_EQ(sv::searchpath(""), nullptr);
+}
+
+TEST(Files, GivenWritesToNameFail_WhenOpened_ThenOnlyWritingModesFail) {
+  TestMachine t(Adapter::Vga);
+  TempDir dir;
+  dir.Write("user.tst", "abc");
+  sv::FailWritesTo("user.tst");
+  EXPECT_EQ(sv::fopen("user.tst", "r+b"), nullptr);
+  EXPECT_EQ(sv::fopen(dir.File("USER.TST").c_str(), "wb"), nullptr);
+  EXPECT_EQ(sv::fopen("user.tst", "ab"), nullptr);
+  sv::FILE* f = sv::fopen("user.tst", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(sv::filelength(f), 3);
+  EXPECT_EQ(sv::fgetc(f), 'a');
+  sv::fclose(f);
+  sv::FILE* other = sv::fopen("lfb.tmp", "wb");
+  EXPECT_NE(other, nullptr);
+  sv::fclose(other);
+  sv::FailWritesTo(nullptr);
+  f = sv::fopen("user.tst", "r+b");
+  EXPECT_NE(f, nullptr);
+  sv::fclose(f);
+}
+
+TEST(Files, GivenDiskFullAfterBudget_WhenWriting_ThenOnlyWhatFitsIsWritten) {
+  TestMachine t(Adapter::Vga);
+  TempDir dir;
+  sv::FailWritesAfter(10);
+  sv::FILE* f = sv::fopen("out.bin", "wb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(sv::fwrite("12345678", 1, 8, f), 8u);
+  EXPECT_EQ(sv::fwrite("abcdefgh", 1, 8, f), 2u);
+  EXPECT_EQ(sv::fwrite("z", 1, 1, f), 0u);
+  EXPECT_LT(sv::fprintf(f, "%d", 5), 0);
+  sv::fclose(f);
+  sv::FailWritesAfter(-1);
+  EXPECT_EQ(dir.Read("out.bin"), "12345678ab");
+  f = sv::fopen("out.bin", "ab");
+  EXPECT_EQ(sv::fprintf(f, "%s%d", "x", 7), 2);
+  sv::fclose(f);
+  EXPECT_EQ(dir.Read("out.bin"), "12345678abx7");
+}
+
+TEST(Files, GivenHandle_WhenReadAtOffset_ThenUntranslatedBytes) {
+  TestMachine t(Adapter::Vga);
+  TempDir dir;
+  dir.Write("font.dat", std::string("\r\n\x1A\xFF" "tail", 8));
+  const int h = sv::open_readonly("font.dat");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(sv::filelength(h), 8);
+  char buf[8] = {};
+  EXPECT_EQ(sv::lseek(h, 1, SEEK_SET), 1);
+  EXPECT_EQ(sv::read(h, buf, 8), 7);
+  EXPECT_EQ(std::string(buf, 3), std::string("\n\x1A\xFF", 3));
+  EXPECT_EQ(sv::close(h), 0);
+  EXPECT_EQ(sv::open_readonly("missing.dat"), -1);
+}
+
+TEST(Profiles, GivenAdapterCode_WhenDriverAndScreenInit_ThenProfileAndLayoutFollow) {
+  sv::Driver d;
+  d.Init(3);
+  EXPECT_EQ(d.graph_driver, 1);
+  sv::Screen s;
+  s.Init(d.graph_driver);
+  EXPECT_EQ(s.ScrHigh, 350);
+  EXPECT_EQ((2 - 1) * 18 + s.CharTop, 22);  // text row 2
+  d.Init(7);
+  s.Init(d.graph_driver);
+  EXPECT_EQ(s.MaxCol, 90);
+  EXPECT_EQ((90 - 1) * s.CharWide, 712);  // text column 90
+  sv::Driver fresh;
+  fresh.Init(2);  // not an adapter of ours
+  EXPECT_EQ(fresh.graph_driver, 0);
+  d.Init(42);
+  EXPECT_EQ(d.graph_driver, 2);  // an unknown code keeps the profile
+}
+
+}  // namespace
