@@ -1,0 +1,83 @@
+#include "frontend/headless/headless_host.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "frontend/console_echo.h"
+#include "frontend/headless/png.h"
+#include "frontend/palette.h"
+#include "hanzi/screen_dump.h"
+#include "shell/platform/platform.h"
+
+namespace frontend {
+
+bool HeadlessHost::Shot(const std::string& name) {
+  const std::string path = config_.shots_dir + "/" + name + ".png";
+  const auto palette = machine_.graphics_mode() ? PaletteFor(machine_.adapter()) : kStandardPalette;
+  if (WritePng(path, machine_.FrameWidth(), machine_.FrameHeight(), machine_.Frame(),
+               std::vector<Rgb>(palette.begin(), palette.end())))
+    return true;
+  std::fprintf(stderr, "sorvan: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  return false;
+}
+
+void HeadlessHost::RunTokens() {
+  for (const pcm::ScriptEvent* e = script_.Peek(); e && e->kind != pcm::ScriptEvent::Kind::Key;
+       e = script_.Peek()) {
+    switch (e->kind) {
+      case pcm::ScriptEvent::Kind::Wait:
+        machine_.AdvanceMs(e->wait_ms);
+        break;
+      case pcm::ScriptEvent::Kind::Shot:
+        Shot(e->name);
+        break;
+      case pcm::ScriptEvent::Kind::Dump: {
+        const std::string dump = sv::DumpScreen();
+        std::fwrite(dump.data(), 1, dump.size(), stdout);
+        std::fflush(stdout);
+        break;
+      }
+      case pcm::ScriptEvent::Kind::Key:
+        break;
+    }
+    script_.Pop();
+  }
+}
+
+void HeadlessHost::TakeKey() {
+  const pcm::ScriptEvent* e = script_.Peek();
+  if (!e) throw sv::KeysExhausted{};
+  machine_.AdvanceMs(config_.key_ms);
+  machine_.PushKey(e->key);
+  script_.Pop();
+}
+
+void HeadlessHost::WaitForKey() {
+  if (machine_.KeyWaiting()) return;
+  RunTokens();
+  TakeKey();
+}
+
+void HeadlessHost::PollKeys() {
+  if (machine_.KeyWaiting()) return;
+  // Nothing else can ever type a key, so a script at its end ends the run
+  // here too: a loop polling for a key would otherwise never stop.
+  RunTokens();
+  TakeKey();
+}
+
+void HeadlessHost::OnTone(const pcm::Tone& tone) {
+  if (!config_.tone_log) return;
+  std::fprintf(config_.tone_log, "%u %u %u\n", tone.frequency_hz, tone.divisor, tone.steps);
+  std::fflush(config_.tone_log);
+}
+
+void HeadlessHost::OnBell() {
+  if (!config_.tone_log) return;
+  std::fputs("BEL\n", config_.tone_log);
+  std::fflush(config_.tone_log);
+}
+
+void HeadlessHost::OnConsoleOutput(const std::string& bytes) { EchoConsole(bytes); }
+
+}  // namespace frontend

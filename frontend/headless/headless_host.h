@@ -1,0 +1,45 @@
+// The machine's host without a window: keys from a key script, a virtual
+// clock, screen shots as PNG files, the screen's text on standard output and
+// an optional log of the speaker's tones.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "frontend/headless/key_script.h"
+#include "machine/machine.h"
+
+namespace frontend {
+
+struct HeadlessConfig {
+  unsigned key_ms = 500;     // virtual time of one key taken
+  std::string shots_dir;     // where {shot NAME} writes NAME.png
+  std::FILE* tone_log = nullptr;  // not owned; nullptr for none
+};
+
+class HeadlessHost : public pcm::MachineHost {
+ public:
+  HeadlessHost(pcm::Machine& machine, KeyScript& script, HeadlessConfig config)
+      : machine_(machine), script_(script), config_(std::move(config)) {}
+
+  // Both carry out the script's tokens up to its next key and put that key
+  // into the keyboard buffer; at the script's end they throw KeysExhausted.
+  void WaitForKey() override;
+  void PollKeys() override;
+  void OnTone(const pcm::Tone& tone) override;
+  void OnBell() override;
+  void OnConsoleOutput(const std::string& bytes) override;
+
+  // Writes the screen as DIR/NAME.png; false (message on stderr) on failure.
+  bool Shot(const std::string& name);
+
+ private:
+  void RunTokens();
+  void TakeKey();
+
+  pcm::Machine& machine_;
+  KeyScript& script_;
+  HeadlessConfig config_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,179 @@
+// The host program: reads the machine's options, builds the machine, picks
+// the front end (window or headless) and runs the system on it.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "frontend/headless/headless_host.h"
+#include "frontend/headless/key_script.h"
+#include "frontend/options.h"
+#include "machine/machine.h"
+#include "shell/platform/platform.h"
+#include "shell/runner.h"
+
+#if SORVAN_WITH_SDL
+#include "frontend/sdl/sdl_host.h"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBadCommandLine = 2;
+constexpr int kKeysExhausted = 3;
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "sorvan: %s\nTry 'sorvan --help' for the options.\n", why.c_str());
+  return kBadCommandLine;
+}
+
+fs::path ExecutableDirectory(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  return exe.parent_path();
+}
+
+// The installed data files: beside the program in a build tree, in
+// ../share/sorvan once installed.
+fs::path DataDirectory(const fs::path& exe_dir) {
+  std::error_code ec;
+  fs::path beside = exe_dir / "share" / "sorvan";
+  if (fs::is_directory(beside, ec)) return beside;
+  return (exe_dir / ".." / "share" / "sorvan").lexically_normal();
+}
+
+// The directory the system works in (user.tst, lfb.tmp), if not the current
+// one. The place to choose a lasting per-user default.
+std::optional<fs::path> WorkingDirectory(const frontend::Options& o) {
+  if (o.data_dir) return fs::path(*o.data_dir);
+  return std::nullopt;
+}
+
+bool EnterDirectory(const fs::path& dir, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec && !fs::is_directory(dir)) {
+    *error = "cannot make the data directory " + dir.string() + ": " + ec.message();
+    return false;
+  }
+  if (::chdir(dir.c_str()) != 0) {
+    *error = "cannot enter the data directory " + dir.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+int RunSystemReporting(const std::function<void(const sv::RunResult&)>& after) {
+  try {
+    sv::RunResult r = sv::RunSystem();
+    if (after) after(r);
+    return r.status;
+  } catch (const sv::KeysExhausted&) {
+    return kKeysExhausted;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sorvan: internal error: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  frontend::ParseResult parsed = frontend::ParseOptions(argc, argv);
+  if (!parsed.error.empty()) return Usage(parsed.error);
+  const frontend::Options& o = parsed.options;
+  if (o.help) {
+    std::fputs(frontend::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("sorvan %s\n", SORVAN_VERSION);
+    return 0;
+  }
+
+  sv::SetDataDirectory(DataDirectory(ExecutableDirectory(argv[0])).string());
+
+  // Everything named on the command line is taken relative to where the
+  // program was started, before it moves to its data directory.
+  frontend::KeyScript script;
+  frontend::HeadlessConfig config;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> tone_log(nullptr, &std::fclose);
+  if (o.headless) {
+    if (o.keys && *o.keys == "-") {
+      script.Stream(STDIN_FILENO);
+    } else if (o.keys) {
+      std::ifstream in(*o.keys, std::ios::binary);
+      if (!in) return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(errno));
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string error;
+      if (!script.LoadText(text.str(), &error))
+        return Usage("key script " + *o.keys + ", " + error);
+    }
+    config.key_ms = o.key_ms;
+    std::error_code ec;
+    fs::path shots = fs::absolute(o.shots_dir.value_or("."), ec);
+    if (o.shots_dir) {
+      fs::create_directories(shots, ec);
+      if (!fs::is_directory(shots))
+        return Usage("cannot make the shots directory " + *o.shots_dir);
+    }
+    config.shots_dir = shots.string();
+    if (o.tone_log) {
+      tone_log.reset(std::fopen(o.tone_log->c_str(), "w"));
+      if (!tone_log)
+        return Usage("cannot write the tone log " + *o.tone_log + ": " + std::strerror(errno));
+      config.tone_log = tone_log.get();
+    }
+  }
+
+  if (std::optional<fs::path> dir = WorkingDirectory(o)) {
+    std::string error;
+    if (!EnterDirectory(*dir, &error)) return Usage(error);
+  }
+
+  pcm::Machine machine(o.adapter);
+  sv::SetMachine(&machine);
+  if (o.free_memory) sv::SetFreeMemory(*o.free_memory);
+
+  if (o.headless) {
+    frontend::HeadlessHost host(machine, script, config);
+    machine.set_host(&host);
+    int status = RunSystemReporting(nullptr);
+    machine.set_host(nullptr);
+    return status;
+  }
+
+#if SORVAN_WITH_SDL
+  std::string error;
+  std::unique_ptr<frontend::SdlHost> window = frontend::SdlHost::Open(machine, &error);
+  if (!window) {
+    std::fprintf(stderr,
+                 "sorvan: cannot open the window: %s\n"
+                 "(is there a display? 'sorvan --headless' runs without one)\n",
+                 error.c_str());
+    return 1;
+  }
+  machine.set_host(window.get());
+  int status = RunSystemReporting([&](const sv::RunResult& r) {
+    // A fatal message stays readable until the learner has seen it.
+    if (r.ended_by_exit && window->MessageSinceLastKey()) window->ShowUntilKey();
+  });
+  machine.set_host(nullptr);
+  return status;
+#else
+  std::fprintf(stderr, "sorvan: built without the window; use --headless\n");
+  return 1;
+#endif
+}

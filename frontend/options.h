@@ -1,0 +1,34 @@
+// The host program's command line: which machine to build and how to feed it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "machine/machine.h"
+
+namespace frontend {
+
+struct Options {
+  pcm::Adapter adapter = pcm::Adapter::Vga;
+  std::optional<std::string> data_dir;  // becomes the working directory
+  bool headless = false;
+  std::optional<std::string> keys;      // key script file, "-" for stdin
+  unsigned key_ms = 500;
+  std::optional<std::string> shots_dir;
+  std::optional<std::string> tone_log;
+  std::optional<unsigned long> free_memory;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line was understood
+};
+
+ParseResult ParseOptions(int argc, const char* const* argv);
+
+// The --help text, one option a line.
+std::string HelpText();
+
+}  // namespace frontend

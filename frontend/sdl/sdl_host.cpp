@@ -1,0 +1,284 @@
+#include "frontend/sdl/sdl_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "frontend/console_echo.h"
+#include "frontend/palette.h"
+#include "frontend/sdl/keymap.h"
+#include "shell/platform/platform.h"
+#include "shell/runner.h"
+
+namespace frontend {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFramePeriod = std::chrono::milliseconds(16);
+
+constexpr unsigned kTimerHz = 1193182;
+constexpr unsigned kBellHz = 800;
+constexpr int kBellMs = 120;
+
+// The size the picture is shown at before scaling: a CGA screen's pixels are
+// twice as tall as wide, a Hercules screen fills a 4:3 monitor.
+void DisplaySize(int frame_w, int frame_h, int* w, int* h) {
+  *w = frame_w;
+  *h = frame_h;
+  if (frame_w == 640 && frame_h == 200) *h = 400;
+  if (frame_w == 720 && frame_h == 348) *h = 540;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- speaker
+
+void Speaker::Close() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+  tried_ = false;
+}
+
+bool Speaker::Open() {
+  if (tried_) return device_ != 0;
+  tried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = &Speaker::Fill;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!device_) return false;
+  rate_ = have.freq;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void Speaker::Fill(void* self_ptr, Uint8* stream, int len) {
+  auto* self = static_cast<Speaker*>(self_ptr);
+  auto* out = reinterpret_cast<Sint16*>(stream);
+  const int n = len / 2;
+  const unsigned hz = self->tone_hz_.load();
+  int bell = self->bell_samples_.load();
+  const double rate = self->rate_;
+  for (int i = 0; i < n; ++i) {
+    int v = 0;
+    if (hz > 0 && hz < rate / 2) {
+      self->tone_phase_ += hz / rate;
+      if (self->tone_phase_ >= 1) self->tone_phase_ -= std::floor(self->tone_phase_);
+      v += self->tone_phase_ < 0.5 ? 5000 : -5000;
+    }
+    if (bell > 0) {
+      --bell;
+      self->bell_phase_ += kBellHz / rate;
+      if (self->bell_phase_ >= 1) self->bell_phase_ -= 1;
+      v += self->bell_phase_ < 0.5 ? 4000 : -4000;
+    }
+    out[i] = static_cast<Sint16>(v);
+  }
+  self->bell_samples_.store(bell);
+}
+
+void Speaker::SetTone(unsigned frequency_hz) {
+  if (frequency_hz == tone_hz_.load()) return;
+  if (frequency_hz != 0 && !Open()) return;
+  tone_hz_.store(frequency_hz);
+}
+
+void Speaker::Bell() {
+  if (!Open()) return;
+  bell_samples_.store(rate_ * kBellMs / 1000);
+}
+
+// ---------------------------------------------------------------- window
+
+std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlHost> host(new SdlHost(machine));
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+
+  int dw, dh;
+  DisplaySize(machine.width(), machine.height(), &dw, &dh);
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    scale = std::max(1, std::min(usable.w * 9 / 10 / dw, usable.h * 9 / 10 / dh));
+
+  host->window_ = SDL_CreateWindow("Sorvan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   dw * scale, dh * scale, SDL_WINDOW_RESIZABLE);
+  if (!host->window_) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!host->renderer_) host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!host->renderer_) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  // Keys come from key events only, never through an input method.
+  SDL_StopTextInput();
+  host->Render(true);
+  return host;
+}
+
+SdlHost::~SdlHost() {
+  speaker_.Close();
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlHost::Render(bool force) {
+  const int w = machine_.FrameWidth();
+  const int h = machine_.FrameHeight();
+  std::vector<uint8_t> frame = machine_.Frame();
+  const bool graphics = machine_.graphics_mode();
+  last_render_ = Clock::now();
+  if (!force && !dirty_ && frame == shown_ && graphics == shown_graphics_) return;
+
+  if (!texture_ || w != texture_w_ || h != texture_h_) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                 SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_w_ = w;
+    texture_h_ = h;
+    int dw, dh;
+    DisplaySize(w, h, &dw, &dh);
+    SDL_RenderSetLogicalSize(renderer_, dw, dh);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    SDL_SetWindowMinimumSize(window_, dw, dh);
+  }
+  if (texture_) {
+    // Text mode shows its grey; a two-colour screen in graphics mode is black and white.
+    const auto palette = graphics ? PaletteFor(machine_.adapter()) : kStandardPalette;
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+      for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        for (int x = 0; x < w; ++x) {
+          const Rgb c = palette[frame[static_cast<size_t>(y) * w + x] & 15];
+          row[x] = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+        }
+      }
+      SDL_UnlockTexture(texture_);
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  shown_ = std::move(frame);
+  shown_graphics_ = graphics;
+  dirty_ = false;
+}
+
+void SdlHost::RenderIfDue() {
+  if (dirty_ || Clock::now() - last_render_ >= kFramePeriod) Render(false);
+}
+
+void SdlHost::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  dirty_ = true;
+}
+
+bool SdlHost::HandleEvent(const SDL_Event& e, bool feed_machine) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      return false;
+    case SDL_WINDOWEVENT:
+      dirty_ = true;
+      return false;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = e.key.keysym;
+      if (IsFullscreenToggle(k.scancode, k.mod)) {
+        if (!e.key.repeat) ToggleFullscreen();
+        return false;
+      }
+      std::optional<pcm::KeyStroke> stroke = MapKey(k.scancode, k.mod);
+      if (!stroke) return false;
+      if (feed_machine) {
+        machine_.PushKey(*stroke);
+        message_since_key_ = false;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void SdlHost::ThrowIfClosed() {
+  if (closed_) {
+    speaker_.SetTone(0);
+    throw sv::WindowClosed{};
+  }
+}
+
+void SdlHost::WaitForKey() {
+  speaker_.SetTone(0);
+  ThrowIfClosed();
+  while (!machine_.KeyWaiting()) {
+    RenderIfDue();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 16)) {
+      HandleEvent(e, true);
+      while (SDL_PollEvent(&e)) HandleEvent(e, true);
+    }
+    ThrowIfClosed();
+  }
+}
+
+void SdlHost::PollKeys() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e, true);
+  ThrowIfClosed();
+  RenderIfDue();
+  // A loop waiting for a key polls again at once: give the core back meanwhile.
+  if (!machine_.KeyWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void SdlHost::OnTone(const pcm::Tone&) { speaker_.SetTone(0); }
+
+void SdlHost::OnBell() { speaker_.Bell(); }
+
+void SdlHost::OnConsoleOutput(const std::string& bytes) {
+  EchoConsole(bytes);
+  if (bytes.find_first_not_of(" \t\r\n\a") != std::string::npos) message_since_key_ = true;
+}
+
+void SdlHost::Present() { RenderIfDue(); }
+
+void SdlHost::Delay(unsigned steps) {
+  const unsigned divisor = machine_.timer_divisor();
+  speaker_.SetTone(machine_.SpeakerOn() && divisor ? kTimerHz / divisor : 0);
+  // Many short delays add up to their full length: sleep to a running
+  // deadline, started afresh after a pause.
+  const auto now = Clock::now();
+  if (delay_until_ < now - std::chrono::milliseconds(20)) delay_until_ = now;
+  delay_until_ += std::chrono::microseconds(250) * steps;
+  std::this_thread::sleep_until(delay_until_);
+}
+
+void SdlHost::ShowUntilKey() {
+  speaker_.SetTone(0);
+  dirty_ = true;
+  while (!closed_) {
+    RenderIfDue();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 16) && HandleEvent(e, false)) return;
+  }
+}
+
+}  // namespace frontend

@@ -1,0 +1,82 @@
+// The real window: shows the machine's screen, feeds it the keyboard and
+// plays its speaker.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace frontend {
+
+// The speaker as a square wave on the host's audio device, opened on the
+// first sound. Without an audio device the speaker stays silent.
+class Speaker {
+ public:
+  ~Speaker() { Close(); }
+  void Close();
+  void SetTone(unsigned frequency_hz);  // 0 is silence
+  void Bell();                          // a short beep beside any tone
+
+ private:
+  bool Open();
+  static void Fill(void* self, Uint8* stream, int len);
+
+  bool tried_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  int rate_ = 0;
+  std::atomic<unsigned> tone_hz_{0};
+  std::atomic<int> bell_samples_{0};
+  double tone_phase_ = 0;
+  double bell_phase_ = 0;
+};
+
+class SdlHost : public pcm::MachineHost {
+ public:
+  // Opens the window; nullptr and `error` set when there is no display.
+  static std::unique_ptr<SdlHost> Open(pcm::Machine& machine, std::string* error);
+  ~SdlHost() override;
+
+  void WaitForKey() override;
+  void PollKeys() override;
+  void OnTone(const pcm::Tone& tone) override;
+  void OnBell() override;
+  void OnConsoleOutput(const std::string& bytes) override;
+  void Present() override;
+  void Delay(unsigned steps) override;
+
+  // The system wrote text (not just a bell) after the last key it was given.
+  bool MessageSinceLastKey() const { return message_since_key_; }
+  // Keeps the screen up until a key is pressed or the window is closed.
+  void ShowUntilKey();
+
+ private:
+  explicit SdlHost(pcm::Machine& machine) : machine_(machine) {}
+  // Handles every pending event; returns true when a key was pressed.
+  bool HandleEvent(const SDL_Event& e, bool feed_machine);
+  void Render(bool force);
+  void RenderIfDue();
+  void ToggleFullscreen();
+  void ThrowIfClosed();
+
+  pcm::Machine& machine_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_w_ = 0, texture_h_ = 0;
+  std::vector<uint8_t> shown_;  // the frame last drawn
+  bool shown_graphics_ = false;
+  bool closed_ = false;
+  bool message_since_key_ = false;
+  bool dirty_ = true;  // window needs redrawing even if the frame is the same
+  std::chrono::steady_clock::time_point last_render_{};
+  std::chrono::steady_clock::time_point delay_until_{};
+  Speaker speaker_;
+};
+
+}  // namespace frontend

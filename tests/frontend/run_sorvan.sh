@@ -1,0 +1,74 @@
+#!/bin/bash
+# End-to-end checks of the sorvan program's command line and headless runner.
+# Usage: run_sorvan.sh SORVAN WORKDIR CHECK [ADAPTER]
+set -u
+sorvan=$1
+work=$2/$3${4:+_$4}
+check=$3
+adapter=${4:-}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+cd "$work" || fail "cannot enter $work"
+
+# Width and height from a PNG's IHDR chunk (bytes 16..23, big-endian).
+png_size() {
+  local b
+  b=($(od -An -tu1 -j16 -N8 "$1")) || return 1
+  echo "$(( (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3] )) $(( (b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7] ))"
+}
+
+case $check in
+  splash)
+    case $adapter in
+      cga) want="640 200" ;;
+      ega) want="640 350" ;;
+      hercules) want="720 348" ;;
+      vga) want="640 480" ;;
+      *) fail "unknown adapter $adapter" ;;
+    esac
+    printf '{shot s}{dump}' > keys.txt
+    "$sorvan" --headless --adapter="$adapter" --data-dir=data --keys=keys.txt \
+      --shots=shots > out.txt 2> err.txt
+    status=$?
+    [ "$status" = 3 ] || { cat err.txt >&2; fail "status $status at the splash screen, want 3"; }
+    [ -f shots/s.png ] || fail "no shots/s.png"
+    [ "$(head -c 8 shots/s.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+      fail "shots/s.png is not a PNG"
+    got=$(png_size shots/s.png)
+    [ "$got" = "$want" ] || fail "shot is $got, want $want"
+    [ -d data ] || fail "--data-dir was not made"
+    grep -q "^--- screen $want " out.txt || fail "no screen dump header: $(head -3 out.txt)"
+    grep -q '按任意键继续' out.txt || fail "splash text not read off the screen"
+    ;;
+  help)
+    "$sorvan" --help > out.txt 2> err.txt || fail "--help status $?"
+    for opt in --adapter --data-dir --headless --keys --key-ms --shots --tone-log \
+               --free-memory --help --version; do
+      grep -q -- "$opt" out.txt || fail "--help does not list $opt"
+    done
+    ;;
+  version)
+    out=$("$sorvan" --version) || fail "--version status $?"
+    [ "$out" = "sorvan 8.0.0" ] || fail "--version printed '$out'"
+    ;;
+  bad_option)
+    for args in "--frobnicate" "--adapter=mda" "--key-ms=fast" "--headless=yes" \
+                "--keys=x.txt" "--headless --keys=missing.txt"; do
+      # shellcheck disable=SC2086
+      "$sorvan" $args > out.txt 2> err.txt
+      status=$?
+      [ "$status" = 2 ] || fail "'$args' gave status $status, want 2"
+      [ -s err.txt ] || fail "'$args' gave no message"
+    done
+    ;;
+  stream)
+    # Keys from standard input: the dump comes out while the system waits.
+    printf '{dump}' | "$sorvan" --headless --data-dir=data --keys=- > out.txt 2> err.txt
+    status=$?
+    [ "$status" = 3 ] || { cat err.txt >&2; fail "status $status, want 3"; }
+    grep -q '^--- end ---$' out.txt || fail "no framed dump on standard output"
+    ;;
+  *) fail "unknown check $check" ;;
+esac
+echo "ok: $check $adapter"
