@@ -12,6 +12,10 @@ constexpr size_t kCandidateBufferSize = 20000;  // composer
 constexpr size_t kRootBufferSize = 200;         // root practice
 constexpr size_t kSectionBufferSize = 8000;     // word-group practice
 
+// A section must stay below this many bytes: the reverse lookup and the
+// whole-section listing compare positions as signed 16-bit numbers.
+constexpr unsigned kMaxSectionBytes = 32767;
+
 extern unsigned char* table[26];
 extern unsigned short table_len[26];
 
@@ -19,6 +23,8 @@ extern unsigned short table_len[26];
 void sorvan_init();
 // Loads a table file into `table`/`table_len` without ending the program;
 // false and a message in *error when it cannot be opened or is damaged.
+// The message is the one sorvan_init prints. On failure the table loaded
+// before (if any) stays in place.
 bool LoadSorvanTable(const char* path, std::string* error);
 bool SorvanTableLoaded();
 
@@ -38,5 +44,16 @@ int fromSORVANtoJNM4(const unsigned char* bm, unsigned char* find,
 int fromSORVANtoJNM6(const unsigned char* bm, unsigned char* find,
                      size_t find_size = kSectionBufferSize);
 void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_str);
+
+// One entry of a loaded section, for the scans here and for table tools.
+struct SorvanEntry {
+  int offset = 0;                       // of the code unit, in the section
+  const unsigned char* unit = nullptr;  // the 2-byte code unit
+  const unsigned char* text = nullptr;  // GB2312 text, text_len bytes
+  int text_len = 0;
+};
+// The entry at or after byte *pos of section k (0..25); advances *pos past
+// it. False when the section has no further entry.
+bool NextSorvanEntry(int k, int* pos, SorvanEntry* entry);
 
 }  // namespace sv

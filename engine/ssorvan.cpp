@@ -1,0 +1,321 @@
+// The composer: typed code, candidate list and paging on the prompt line,
+// and the byte-by-byte delivery of a chosen candidate.
+#include "engine/ssorvan.h"
+
+#include <cstring>
+
+#include "engine/sorvan_tabl.h"
+#include "hanzi/hanzi.h"
+#include "shell/platform/platform.h"
+#include "shell/screen.h"
+#include "ui/getkey.h"
+#include "ui/window.h"
+
+namespace sv {
+
+const SorvanPromptLine_para SorvanPromptLine[4] = {{0}, {12}, {0}, {12}};
+
+int prompt_line = 0;
+int PromptColor = 0;
+int PromptBkColor = 0;
+int help_color = 0;
+int sorvan_install = 0;
+
+namespace {
+
+constexpr int kListFirstCol = 19;
+constexpr int kListLastCol = 69;
+constexpr int kPageWidth = 50;
+// The longest text a commit copies: the delivery buffer holds 256 bytes and
+// its NUL.
+constexpr int kMaxCommitBytes = 256;
+
+unsigned char bm[6];
+int bm_point = 0;
+unsigned char* list_buff = nullptr;
+int num = 0;
+int count = 0;
+int list_point = 0;
+int page_num = 0;
+
+// Delivery state of GetSorvanKey.
+unsigned char thekeybuf[257];
+int point = 0;
+
+void Beep() { printf("\a"); }
+
+void Put(int col, const char* text) {
+  hanzi.PutString(col, prompt_line, PromptColor, PromptBkColor, "%s", text);
+}
+
+int CandidateLen(int offset) {
+  return static_cast<int>(std::strlen(reinterpret_cast<const char*>(list_buff + offset)));
+}
+
+// Candidates from the current one that fit on one page, and their bytes.
+int MeasurePage(int* bytes) {
+  int width = 0;
+  int n = 0;
+  int p = list_point;
+  while (count + n < num) {
+    int len = CandidateLen(p);
+    width += len + 3;
+    if (width > kPageWidth) break;
+    p += len + 1;
+    ++n;
+  }
+  *bytes = p - list_point;
+  return n;
+}
+
+void LookUp() {
+  num = fromSORVANtoLM(bm, list_buff, kCandidateBufferSize);
+  list_point = 0;
+  count = 0;
+}
+
+void Commit(unsigned char* chin, int k) {
+  LoadHanzi(chin, k);
+  std::memset(bm, 0, 5);
+  bm_point = 0;
+  num = 0;
+}
+
+bool IsCodeKey(int ch) { return (ch >= 'a' && ch <= 'z') || ch == '/'; }
+
+}  // namespace
+
+void InitSorvanPara(int driver) {
+  if (driver < 0 || driver > 3) driver = 0;
+  prompt_line = graph_screen.ScrHigh - 24;
+  help_color = SorvanPromptLine[driver].help_color;
+}
+
+void InitSorvan() {
+  ClearReg();
+  if (sorvan_install == 0) {
+    InitSorvanPara(graph_driver.graph_driver);
+    sorvan_init();
+    if (list_buff == nullptr) {
+      list_buff = static_cast<unsigned char*>(malloc(kCandidateBufferSize));
+      if (list_buff == nullptr) {
+        printf("Error:Memory overflow!");
+        exit(0);
+      }
+    }
+    sorvan_install = 1;
+  }
+  setcolor(0);
+  line(2, prompt_line - 3, graph_screen.ScrWide - 3, prompt_line - 3);
+}
+
+void SetSorvanColor(int c, int bc) {
+  PromptColor = c;
+  PromptBkColor = bc;
+}
+
+int GetSorvanKey() {
+  for (;;) {
+    if (thekeybuf[point] != 0) return thekeybuf[point++];
+    Put(3, "Sorvan: ");
+    int key = GetKey();
+    point = 0;
+    if (SORVAN(key, thekeybuf) == 0) return key;
+  }
+}
+
+int SORVAN(int ch, unsigned char* chin) {
+  chin[0] = 0;
+  if (ch > 256) return 0;
+  switch (ch) {
+    case 8:
+      if (bm_point == 0) return 0;
+      bm[--bm_point] = 0;
+      ShowBm();
+      LookUp();
+      ListPage();
+      return 1;
+    case 13:
+      if (bm_point == 0) return 0;
+      ResetBm();
+      return 1;
+    case ' ':
+      if (num == 0) return 0;
+      Commit(chin, 0);
+      return 1;
+    case ',':
+      if (bm_point == 0) return 0;
+      if (FindLastPage()) {
+        ListPage();
+      } else {
+        Beep();
+      }
+      return 1;
+    case '.':
+      if (bm_point == 0) return 0;
+      if (FindNextPage()) {
+        ListPage();
+      } else {
+        Beep();
+      }
+      return 1;
+    default:
+      break;
+  }
+  if (IsCodeKey(ch)) {
+    if (bm_point < 4) {
+      bm[bm_point] = static_cast<unsigned char>(ch);
+      ShowBm();
+      LookUp();
+      ListPage();
+      if (bm_point == 3) {
+        if (num == 0) Beep();
+        if (num == 1) {
+          Commit(chin, 0);
+          return 1;
+        }
+      }
+      ++bm_point;
+      return 1;
+    }
+    if (num != 0) Commit(chin, 0);
+    std::memset(bm, 0, 5);
+    bm[0] = static_cast<unsigned char>(ch);
+    ShowBm();
+    LookUp();
+    ListPage();
+    bm_point = 1;
+    return 1;
+  }
+  if (ch >= '0' && ch <= '9') {
+    if (num == 0) return 0;
+    int index = (ch - 39) % 10;
+    if (index >= page_num || count + index >= num) return 0;
+    Commit(chin, index);
+    return 1;
+  }
+  return 0;
+}
+
+int FindNextPage() {
+  int bytes = 0;
+  int n = MeasurePage(&bytes);
+  if (count + n >= num) return 0;
+  count += n;
+  list_point += bytes;
+  return 1;
+}
+
+int FindLastPage() {
+  if (count == 0) return 0;
+  int p = list_point;
+  int walked = 0;
+  int width = 0;
+  while (p > 0 && walked < count) {
+    int start = p - 1;  // the NUL that ends the candidate before
+    while (start > 0 && list_buff[start - 1] != 0) --start;
+    int len = p - 1 - start;
+    if (width + len + 3 > kPageWidth) break;
+    width += len + 3;
+    ++walked;
+    p = start;
+  }
+  count -= walked;
+  list_point = p;
+  return 1;
+}
+
+void ListPage() {
+  int width = 0;
+  int n = 0;
+  int p = list_point;
+  while (count + n < num) {
+    int len = CandidateLen(p);
+    if (width + len + 3 > kPageWidth) break;
+    int c = kListFirstCol + width;
+    char label[3] = {static_cast<char>('0' + (n + 1) % 10), '.', 0};
+    Put(c, label);
+    Put(c + 2, reinterpret_cast<const char*>(list_buff + p));
+    Put(c + 2 + len, " ");
+    width += len + 3;
+    p += len + 1;
+    ++n;
+  }
+  int first_blank = kListFirstCol + width;
+  if (first_blank <= kListLastCol) {
+    char blanks[kListLastCol - kListFirstCol + 2];
+    int k = kListLastCol - first_blank + 1;
+    std::memset(blanks, ' ', k);
+    blanks[k] = 0;
+    Put(first_blank, blanks);
+  }
+  hanzi.PutString(graph_screen.MaxCol - 6, prompt_line, PromptColor, PromptBkColor, "[%4d]",
+                  num - count - n);
+  page_num = n;
+}
+
+void ShowBm() {
+  Put(11, "    ");
+  Put(11, reinterpret_cast<const char*>(bm));
+}
+
+void ResetBm() {
+  std::memset(bm, 0, 5);
+  bm_point = 0;
+  num = 0;
+  count = 0;
+  list_point = 0;
+  ShowBm();
+  ListPage();
+}
+
+void LoadHanzi(unsigned char* hanzi_out, int pos) {
+  const unsigned char* p = list_buff + list_point;
+  for (int i = 0; i < pos; ++i) p += std::strlen(reinterpret_cast<const char*>(p)) + 1;
+  int n = 0;
+  while (n + 2 <= kMaxCommitBytes && (p[n] & 0x80) != 0) {
+    hanzi_out[n] = p[n];
+    hanzi_out[n + 1] = p[n + 1];
+    n += 2;
+  }
+  hanzi_out[n] = 0;
+}
+
+void trademarke() {
+  char blanks[77];
+  std::memset(blanks, ' ', 76);
+  blanks[76] = 0;
+  Put(3, blanks);
+}
+
+void PromptSorvan(const unsigned char* str1, const char* text) {
+  unsigned char code[10] = {0};
+  int len = static_cast<int>(std::strlen(reinterpret_cast<const char*>(str1)));
+  fromLMtoSORVAN(str1, len, code);
+  if (code[0] == 0) return;
+  hanzi.PutString(3, prompt_line, help_color, PromptBkColor, "%s [ %s ]", text,
+                  reinterpret_cast<const char*>(code));
+  // Wait for a key without taking it: the caller's next read gets it.
+  while (bioskey(1) == 0) {
+  }
+}
+
+void ResetSorvanForTest(bool uninstall) {
+  if (list_buff == nullptr) {
+    list_buff = static_cast<unsigned char*>(malloc(kCandidateBufferSize));
+  }
+  std::memset(bm, 0, sizeof bm);
+  bm_point = 0;
+  num = 0;
+  count = 0;
+  list_point = 0;
+  page_num = 0;
+  std::memset(thekeybuf, 0, sizeof thekeybuf);
+  point = 0;
+  if (uninstall) sorvan_install = 0;
+}
+
+const unsigned char* SorvanBm() { return bm; }
+int SorvanCandidateCount() { return num; }
+
+}  // namespace sv

@@ -1,0 +1,188 @@
+// The composer on the fixture table: what each key does, how committed text
+// reaches the caller, and the prompt line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/sorvan_tabl.h"
+#include "engine/ssorvan.h"
+#include "hanzi/hanzi.h"
+#include "shell/platform/platform.h"
+#include "shell/screen.h"
+#include "tests/engine/engine_support.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+using enginetest::U;
+
+class ComposerBase : public ::testing::Test {
+ protected:
+  explicit ComposerBase(pcm::Adapter adapter) : machine_(adapter) {}
+
+  void SetUp() override {
+    std::filesystem::copy_file(svtest::BuiltData("R-IDOZI.dat"), dir_.File("R-IDOZI.dat"));
+    enginetest::CompileFixture(dir_);
+    sv::ConstructHanzi();
+    sv::setfillstyle(sv::SOLID_FILL, 15);
+    sv::bar(0, 0, sv::graph_screen.ScrWide - 1, sv::graph_screen.ScrHigh - 1);
+    sv::ResetSorvanForTest(/*uninstall=*/true);
+    sv::InitSorvan();  // loads dir_/ssorvan.dat
+    sv::SetSorvanColor(0, 15);
+  }
+  void TearDown() override { sv::DestroyHanzi(); }
+
+  // Every result of GetSorvanKey until the queued keys run out.
+  std::vector<int> ReadAll() {
+    std::vector<int> out;
+    try {
+      for (;;) out.push_back(sv::GetSorvanKey());
+    } catch (const sv::KeysExhausted&) {
+    }
+    return out;
+  }
+
+  // True when columns first..last of the prompt line hold nothing but the
+  // background colour.
+  bool Blank(int first, int last) {
+    for (int y = sv::prompt_line; y < sv::prompt_line + 16; ++y) {
+      for (int x = (first - 1) * 8; x < last * 8; ++x) {
+        if (machine_.m().Pixel(x, y) != machine_.m().Pixel(0, sv::prompt_line)) return false;
+      }
+    }
+    return true;
+  }
+
+  svtest::TempDir dir_;
+  svtest::TestMachine machine_;
+};
+
+class ComposerVga : public ComposerBase {
+ protected:
+  ComposerVga() : ComposerBase(pcm::Adapter::Vga) {}
+};
+
+class Composer : public ::testing::WithParamInterface<pcm::Adapter>, public ComposerBase {
+ protected:
+  Composer() : ComposerBase(GetParam()) {}
+};
+
+std::vector<int> Bytes(const std::string& s) {
+  std::vector<int> out;
+  for (unsigned char c : s) out.push_back(c);
+  return out;
+}
+
+constexpr int kF1 = 315;
+
+TEST_F(ComposerVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBells) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    const char* verdicts;  // per key: t taken, c taken with a commit, p passed
+    std::string committed;
+    unsigned bells;
+    const char* bm_after;
+  } cases[] = {
+      {"fourth key with one candidate commits at once", Bytes("cdef"), "tttc", "林", 0, ""},
+      {"no candidate after four keys beeps; next letter starts afresh", Bytes("czzzb"), "ttttt", "",
+       1, "b"},
+      {"backspace after four keys returns to three", Bytes("czzz\b"), "ttttt", "", 1, "czz"},
+      {"a fifth key commits the first candidate", Bytes("ddddb"), "ttttc", "明", 0, "b"},
+      {"space commits the first candidate", Bytes("dddd "), "ttttc", "明", 0, ""},
+      {"a digit past a page of three passes", Bytes("b41"), "tpc", "一", 0, ""},
+      {"paging beeps at both ends", Bytes("x/,..,1"), "ttttttc", "光", 2, ""},
+      {"a digit chooses on the second page", Bytes("x/.2"), "tttc", "堂", 0, ""},
+      {"a digit past the second page passes", Bytes("x/.3"), "tttp", "", 0, "x/"},
+      {"a wildcard candidate delivers only its character", Bytes("/c2"), "ttc", "丁", 0, ""},
+      {"a word group of three characters", Bytes("ghi1"), "tttc", "中国人", 0, ""},
+      {"an extended key passes while a code is typed", {'b', kF1, '2'}, "tpc", "二", 0, ""},
+      {"enter clears three keys, then passes", Bytes("ghi\r\r"), "ttttp", "", 0, ""},
+      {"backspace to nothing leaves no candidates", Bytes("b\b1"), "ttp", "", 0, ""},
+      {"keys with nothing typed pass", {8, 13, ' ', ',', '.', '1', 'A', 27, 0xB0, kF1}, "pppppppppp",
+       "", 0, ""},
+      {"capitals and escape pass and keep the code", Bytes("gA\x1b"), "tpp", "", 0, "g"},
+  };
+  for (const Case& c : cases) {
+    sv::ResetSorvanForTest();
+    const unsigned bells_before = machine_.m().bells();
+    std::string verdicts, committed;
+    for (int key : c.keys) {
+      unsigned char chin[257];
+      std::memset(chin, 0x55, sizeof chin);
+      int taken = sv::SORVAN(key, chin);
+      const std::string text(reinterpret_cast<char*>(chin));
+      verdicts += taken == 0 ? 'p' : text.empty() ? 't' : 'c';
+      if (taken == 0) EXPECT_TRUE(text.empty()) << c.name;
+      committed += text;
+    }
+    EXPECT_EQ(verdicts, c.verdicts) << c.name;
+    EXPECT_EQ(committed, c.committed) << c.name;
+    EXPECT_EQ(machine_.m().bells() - bells_before, c.bells) << c.name;
+    EXPECT_STREQ(reinterpret_cast<const char*>(sv::SorvanBm()), c.bm_after) << c.name;
+  }
+}
+
+TEST_F(ComposerVga, GivenCommitWhenReadingThenEveryByteBeforeTheNextKey) {
+  machine_.Type("cdefZ");
+  std::vector<int> want = Bytes("林");
+  want.push_back('Z');
+  EXPECT_EQ(ReadAll(), want);
+
+  machine_.Type("ghi1Z");
+  std::vector<int> got;
+  for (int i = 0; i < 6; ++i) got.push_back(sv::GetSorvanKey());
+  EXPECT_EQ(got, Bytes("中国人"));
+  EXPECT_EQ(machine_.m().KeysQueued(), 1u);  // 'Z' not read yet
+  EXPECT_EQ(sv::GetSorvanKey(), 'Z');
+}
+
+TEST_F(ComposerVga, GivenThreeKeysWhenEnterThenCodeAndListAreaBlankAndCountZero) {
+  machine_.Type("ghi");
+  ReadAll();
+  EXPECT_FALSE(Blank(11, 14));
+  EXPECT_FALSE(Blank(19, 69));
+  machine_.Type("{Enter}");
+  EXPECT_TRUE(ReadAll().empty());
+  EXPECT_EQ(sv::SorvanCandidateCount(), 0);
+  EXPECT_TRUE(Blank(11, 14));
+  EXPECT_TRUE(Blank(19, 69));
+  // Drawing the count 0 again changes nothing.
+  const std::vector<uint8_t> before = machine_.m().Frame();
+  sv::hanzi.PutString(sv::graph_screen.MaxCol - 6, sv::prompt_line, 0, 15, "[%4d]", 0);
+  EXPECT_EQ(machine_.m().Frame(), before);
+}
+
+TEST_F(ComposerVga, GivenHintWhenPromptingThenWaitsWithoutTakingTheKey) {
+  machine_.Type("Z");
+  sv::PromptSorvan(U("国"), "※该单字的Sorvan是");
+  EXPECT_FALSE(Blank(3, 30));
+  EXPECT_EQ(machine_.m().KeysQueued(), 1u);
+  EXPECT_EQ(sv::GetSorvanKey(), 'Z');
+
+  sv::trademarke();
+  EXPECT_TRUE(Blank(3, 78));
+  EXPECT_NO_THROW(sv::PromptSorvan(U("中"), "※该单字的Sorvan是"));  // no code: no wait
+  EXPECT_TRUE(Blank(3, 78));
+}
+
+TEST_P(Composer, GivenAnyAdapterWhenPreparingThenSeparatorLineAboveThePromptLine) {
+  const int y = sv::graph_screen.ScrHigh - 24 - 3;
+  EXPECT_EQ(sv::prompt_line, sv::graph_screen.ScrHigh - 24);
+  pcm::Machine& m = machine_.m();
+  EXPECT_EQ(m.Pixel(2, y), 0);
+  EXPECT_EQ(m.Pixel(sv::graph_screen.ScrWide - 3, y), 0);
+  EXPECT_NE(m.Pixel(1, y), 0);
+  EXPECT_NE(m.Pixel(sv::graph_screen.ScrWide - 2, y), 0);
+  EXPECT_EQ(sv::help_color, sv::SorvanPromptLine[sv::graph_driver.graph_driver].help_color);
+  // A second preparation does not load the table again.
+  dir_.Write("ssorvan.dat", "damaged");
+  EXPECT_NO_THROW(sv::InitSorvan());
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, Composer, ::testing::ValuesIn(svtest::AllAdapters()));
+
+}  // namespace
