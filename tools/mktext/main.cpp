@@ -1,0 +1,148 @@
+// mktext help OUT [options] SOURCE...      sections named by their file's leading number
+// mktext articles OUT [options] SOURCE...  articles numbered 0.. in the order given
+// Options: --table FILE (repeatable), --roots FILE, --splits FILE,
+//          --examples FILE (help: the generated examples, for tests), --width N.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "tools/mktext/mktext.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: mktext help|articles OUT [--table FILE]... [--roots FILE] [--splits FILE]\n"
+               "              [--examples FILE] [--width N] SOURCE...\n";
+  return 2;
+}
+
+bool ReadFile(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  *out = s.str();
+  return true;
+}
+
+// Writes through a temporary file so a failed run never leaves half a file.
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << bytes;
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) return Usage();
+  const std::string mode = argv[1];
+  const std::string out_path = argv[2];
+  if (mode != "help" && mode != "articles") return Usage();
+  const bool article = mode == "articles";
+
+  mktext::CodeData data;
+  mktext::Diagnostics diags;
+  std::string examples_path;
+  std::vector<std::string> sources;
+  int width = article ? 74 : 76;
+  for (int i = 3; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "mktext: " << a << " needs a value\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--table")
+      data.LoadTable(next(), &diags);
+    else if (a == "--roots")
+      data.LoadRoots(next(), &diags);
+    else if (a == "--splits")
+      data.LoadSplits(next(), &diags);
+    else if (a == "--examples")
+      examples_path = next();
+    else if (a == "--width")
+      width = std::atoi(next().c_str());
+    else if (a.rfind("--", 0) == 0)
+      return Usage();
+    else
+      sources.push_back(a);
+  }
+  if (width < 2 || width > 76) {
+    std::cerr << "mktext: --width must be 2..76 (the reader shows 76 bytes)\n";
+    return 2;
+  }
+  if (article && !data.has_table())
+    diags.push_back({"mktext", 0, "articles need --table to check what a learner can type"});
+  if (sources.empty()) return Usage();
+
+  mktext::Gb2312 gb;
+  std::vector<std::pair<int, std::string>> sections;
+  std::vector<std::string> articles;
+  std::vector<mktext::Example> examples;
+  std::set<int> seen;
+  for (size_t k = 0; k < sources.size() && diags.empty(); ++k) {
+    const std::string& path = sources[k];
+    mktext::Source src{path, ""};
+    if (!ReadFile(path, &src.text)) {
+      diags.push_back({path, 0, "cannot open file"});
+      continue;
+    }
+    mktext::RenderOptions opt;
+    opt.width = width;
+    opt.article = article;
+    opt.templates = !article;
+    if (!article) {
+      const std::string base = std::filesystem::path(path).filename().string();
+      size_t d = 0;
+      while (d < base.size() && base[d] >= '0' && base[d] <= '9') ++d;
+      if (d == 0) {
+        diags.push_back({path, 0, "a help source's name must begin with its section number"});
+        continue;
+      }
+      opt.section = std::stoi(base.substr(0, d));
+      if (!seen.insert(opt.section).second) {
+        diags.push_back({path, 0, "section " + std::to_string(opt.section) + " given twice"});
+        continue;
+      }
+    }
+    std::string text = mktext::RenderSection(src, opt, data, &gb, &diags, &examples);
+    if (article)
+      articles.push_back(text);
+    else
+      sections.emplace_back(opt.section, text);
+  }
+  if (!diags.empty()) {
+    for (auto& d : diags) std::cerr << d.Format() << "\n";
+    std::filesystem::remove(out_path);
+    return 1;
+  }
+  const std::string file = article ? mktext::ArticleFile(articles) : mktext::HelpFile(sections);
+  if (!WriteFile(out_path, file)) {
+    std::cerr << out_path << ": cannot write file\n";
+    return 1;
+  }
+  if (!examples_path.empty()) {
+    std::string lines;
+    for (auto& e : examples)
+      lines += std::to_string(e.section) + "\t" + e.kind + "\t" + e.text + "\t" + e.value + "\n";
+    if (!WriteFile(examples_path, lines)) {
+      std::cerr << examples_path << ": cannot write file\n";
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,784 @@
+#include "tools/mktext/mktext.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace mktext {
+
+std::string Diagnostic::Format() const {
+  std::string s = file;
+  if (line > 0) s += ":" + std::to_string(line);
+  return s + ": " + message;
+}
+
+// ---------------------------------------------------------------- encoding
+
+char32_t NextCodePoint(std::string_view s, size_t* pos) {
+  const size_t i = *pos;
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  int len = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) {
+    *pos = i + 1;
+    return b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    *pos = i + 1;
+    return 0xFFFFFFFF;
+  }
+  if (i + len > s.size()) {
+    *pos = i + 1;
+    return 0xFFFFFFFF;
+  }
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      *pos = i + 1;
+      return 0xFFFFFFFF;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  *pos = i + len;
+  return cp;
+}
+
+std::string CodePointName(char32_t cp) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+  return buf;
+}
+
+static std::string Utf8(char32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+Gb2312::Gb2312() {
+  cd_ = iconv_open("GB2312", "UTF-8");
+  if (cd_ == reinterpret_cast<void*>(-1)) throw std::runtime_error("iconv cannot convert to GB2312");
+}
+
+Gb2312::~Gb2312() { iconv_close(static_cast<iconv_t>(cd_)); }
+
+bool Gb2312::Encode(char32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    *out = std::string(1, static_cast<char>(cp));
+    return true;
+  }
+  // Converters differ on two GB2312 marks: the dash A1AA and the middle dot A1A4.
+  if (cp == 0x2014) cp = 0x2015;
+  if (cp == 0x30FB) cp = 0x00B7;
+  auto it = cache_.find(cp);
+  if (it == cache_.end()) {
+    std::string in = Utf8(cp);
+    char outbuf[8];
+    char* ip = in.data();
+    size_t il = in.size();
+    char* op = outbuf;
+    size_t ol = sizeof outbuf;
+    iconv(static_cast<iconv_t>(cd_), nullptr, nullptr, nullptr, nullptr);
+    std::string gb;
+    if (iconv(static_cast<iconv_t>(cd_), &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0) {
+      gb.assign(outbuf, op);
+      // Only the two-byte characters of the set count; nothing else maps here.
+      if (gb.size() != 2 || static_cast<unsigned char>(gb[0]) < 0xA1 ||
+          static_cast<unsigned char>(gb[1]) < 0xA1)
+        gb.clear();
+    }
+    it = cache_.emplace(cp, gb).first;
+  }
+  if (it->second.empty()) return false;
+  *out = it->second;
+  return true;
+}
+
+bool Gb2312::Convert(std::string_view utf8, std::string* out, std::string* bad) {
+  out->clear();
+  size_t pos = 0;
+  std::string gb;
+  while (pos < utf8.size()) {
+    const size_t start = pos;
+    const char32_t cp = NextCodePoint(utf8, &pos);
+    if (cp == 0xFFFFFFFF || !Encode(cp, &gb)) {
+      if (bad) *bad = std::string(utf8.substr(start, pos - start));
+      return false;
+    }
+    *out += gb;
+  }
+  return true;
+}
+
+bool TypeableAscii(unsigned char c) {
+  if (c < 0x21 || c > 0x7E) return false;
+  if (c >= 'a' && c <= 'z') return false;  // code keys
+  return c != '/' && c != '#' && c != '^';
+}
+
+// ---------------------------------------------------------------- sources
+
+static std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> f;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  return f;
+}
+
+static std::vector<std::string> SplitSpaces(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+static bool IsCode(const std::string& code) {
+  if (code.empty() || code.size() > 4) return false;
+  return std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+static size_t CodePoints(const std::string& s) {
+  size_t n = 0, pos = 0;
+  while (pos < s.size()) {
+    NextCodePoint(s, &pos);
+    ++n;
+  }
+  return n;
+}
+
+static std::vector<std::string> Chars(const std::string& s) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos < s.size()) {
+    const size_t start = pos;
+    NextCodePoint(s, &pos);
+    out.push_back(s.substr(start, pos - start));
+  }
+  return out;
+}
+
+// Reads the data lines of a tab-separated file: blank lines and lines starting
+// with '#' are comments. Calls f(line_number, fields).
+template <typename F>
+static bool ReadTsv(const std::string& path, Diagnostics* diags, F f) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    diags->push_back({path, 0, "cannot open file"});
+    return false;
+  }
+  std::string line;
+  int n = 0;
+  bool ok = true;
+  while (std::getline(in, line)) {
+    ++n;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (!f(n, SplitTabs(line))) ok = false;
+  }
+  return ok;
+}
+
+bool CodeData::LoadTable(const std::string& path, Diagnostics* diags) {
+  return ReadTsv(path, diags, [&](int n, const std::vector<std::string>& f) {
+    if (f.size() < 2 || !IsCode(f[0]) || f[1].empty()) {
+      diags->push_back({path, n, "expected code<TAB>text"});
+      return false;
+    }
+    by_text_.emplace(f[1], entries_.size());
+    entries_.push_back({f[0], f[1]});
+    if (CodePoints(f[1]) == 1) singles_.insert(f[1]);
+    return true;
+  });
+}
+
+bool CodeData::LoadRoots(const std::string& path, Diagnostics* diags) {
+  return ReadTsv(path, diags, [&](int n, const std::vector<std::string>& f) {
+    if (f.size() < 2 || f[0].size() != 1 || f[0][0] < 'a' || f[0][0] > 'z' || f[1].empty()) {
+      diags->push_back({path, n, "expected key<TAB>root<TAB>description"});
+      return false;
+    }
+    roots_.push_back({f[0][0], f[1], f.size() > 2 ? f[2] : ""});
+    key_of_.emplace(f[1], f[0][0]);
+    return true;
+  });
+}
+
+bool CodeData::LoadSplits(const std::string& path, Diagnostics* diags) {
+  return ReadTsv(path, diags, [&](int n, const std::vector<std::string>& f) {
+    if (f.size() < 3 || CodePoints(f[0]) != 1 || !IsCode(f[2]) ||
+        (f.size() > 3 && !f[3].empty() && !IsCode(f[3]))) {
+      diags->push_back({path, n, "expected char<TAB>roots<TAB>fullcode<TAB>shortcode"});
+      return false;
+    }
+    Split s{SplitSpaces(f[1]), f[2], f.size() > 3 ? f[3] : ""};
+    splits_.emplace(f[0], s);
+    return true;
+  });
+}
+
+std::vector<std::string> CodeData::CodesOf(const std::string& text) const {
+  std::vector<size_t> idx;
+  auto [b, e] = by_text_.equal_range(text);
+  for (auto it = b; it != e; ++it) idx.push_back(it->second);
+  std::sort(idx.begin(), idx.end());
+  std::vector<std::string> codes;
+  for (size_t i : idx) codes.push_back(entries_[i].code);
+  return codes;
+}
+
+bool CodeData::HasEntry(const std::string& code, const std::string& text) const {
+  auto [b, e] = by_text_.equal_range(text);
+  for (auto it = b; it != e; ++it)
+    if (entries_[it->second].code == code) return true;
+  return false;
+}
+
+const Split* CodeData::SplitOf(const std::string& ch) const {
+  auto it = splits_.find(ch);
+  return it == splits_.end() ? nullptr : &it->second;
+}
+
+char CodeData::KeyOf(const std::string& root) const {
+  auto it = key_of_.find(root);
+  return it == key_of_.end() ? 0 : it->second;
+}
+
+std::string WordCode(const std::vector<std::string>& c) {
+  auto take = [](const std::string& code, size_t n) { return code.substr(0, std::min(n, code.size())); };
+  const size_t n = c.size();
+  if (n < 2) return "";
+  if (n == 2) return take(c[0], 2) + take(c[1], 2);
+  if (n == 3) return take(c[0], 1) + take(c[1], 1) + take(c[2], 2);
+  return take(c[0], 1) + take(c[1], 1) + take(c[2], 1) + take(c[n - 1], 1);
+}
+
+// ---------------------------------------------------------------- rendering
+
+namespace {
+
+// A line of output with the source line it came from. Verbatim lines are
+// checked as they are; others are paragraphs to wrap.
+struct Line {
+  int source_line;
+  std::string text;  // UTF-8
+  bool verbatim;
+};
+
+class Renderer {
+ public:
+  Renderer(const Source& src, const RenderOptions& opt, const CodeData& data, Gb2312* gb,
+           Diagnostics* diags, std::vector<Example>* examples)
+      : src_(src), opt_(opt), data_(data), gb_(gb), diags_(diags), examples_(examples) {}
+
+  std::string Run();
+
+ private:
+  void Error(int line, const std::string& msg) { diags_->push_back({src_.name, line, msg}); }
+  void Note(const std::string& kind, const std::string& text, const std::string& value) {
+    if (examples_) examples_->push_back({opt_.section, kind, text, value});
+  }
+  int Width(const std::string& utf8);  // GB2312 bytes, 2 for an unknown character
+  std::string Pad(const std::string& s, int width);
+
+  bool Expand(int n, const std::string& in, std::string* out);
+  bool Inline(int n, const std::string& name, const std::string& arg, std::string* out);
+  bool Block(int n, const std::string& name, const std::string& arg);
+  void Wrap(const Line& para, std::vector<Line>* out);
+  void Check(const Line& l, bool first);
+
+  // Directive helpers.
+  bool CharCode(int n, const std::string& ch, std::string* code);
+  bool TextCode(int n, const std::string& text, std::string* code);
+  bool SplitText(int n, const std::string& ch, std::string* out);
+  void Layout(int n);
+  void SplitTable(int n, const std::string& chars);
+  void Symbols(int n);
+
+  const Source& src_;
+  const RenderOptions& opt_;
+  const CodeData& data_;
+  Gb2312* gb_;
+  Diagnostics* diags_;
+  std::vector<Example>* examples_;
+  std::vector<Line> lines_;
+};
+
+int Renderer::Width(const std::string& utf8) {
+  int w = 0;
+  size_t pos = 0;
+  std::string gb;
+  while (pos < utf8.size()) {
+    const char32_t cp = NextCodePoint(utf8, &pos);
+    w += cp < 0x80 ? 1 : 2;
+  }
+  return w;
+}
+
+std::string Renderer::Pad(const std::string& s, int width) {
+  std::string out = s;
+  for (int w = Width(s); w < width; ++w) out += ' ';
+  return out;
+}
+
+bool Renderer::CharCode(int n, const std::string& ch, std::string* code) {
+  const Split* sp = data_.SplitOf(ch);
+  if (sp) {
+    *code = sp->full_code;
+  } else {
+    auto codes = data_.CodesOf(ch);
+    if (codes.empty()) {
+      Error(n, "'" + ch + "' has no code");
+      return false;
+    }
+    *code = codes.front();
+  }
+  if (data_.has_table() && !data_.HasEntry(*code, ch)) {
+    Error(n, "the table has no entry " + *code + " '" + ch + "'");
+    return false;
+  }
+  return true;
+}
+
+// The code of a character or a word group; a word group's code must both be
+// in the table and follow the word rule.
+bool Renderer::TextCode(int n, const std::string& text, std::string* code) {
+  auto chars = Chars(text);
+  if (chars.size() == 1) return CharCode(n, text, code);
+  std::vector<std::string> codes;
+  for (auto& c : chars) {
+    std::string cc;
+    if (!CharCode(n, c, &cc)) return false;
+    codes.push_back(cc);
+  }
+  *code = WordCode(codes);
+  if (!data_.HasEntry(*code, text)) {
+    auto have = data_.CodesOf(text);
+    Error(n, "the table has no word group " + *code + " '" + text + "'" +
+                 (have.empty() ? std::string() : " (it has " + have.front() + ")"));
+    return false;
+  }
+  return true;
+}
+
+bool Renderer::SplitText(int n, const std::string& ch, std::string* out) {
+  const Split* sp = data_.SplitOf(ch);
+  if (!sp || sp->roots.empty()) {
+    Error(n, "no split for '" + ch + "'");
+    return false;
+  }
+  std::string joined, spaced;
+  for (size_t i = 0; i < sp->roots.size(); ++i) {
+    if (i) {
+      joined += "＋";
+      spaced += " ";
+    }
+    joined += sp->roots[i];
+    spaced += sp->roots[i];
+  }
+  *out = joined;
+  Note("split", ch, spaced);
+  return true;
+}
+
+bool Renderer::Inline(int n, const std::string& name, const std::string& arg, std::string* out) {
+  if (name == "code") {
+    if (!TextCode(n, arg, out)) return false;
+    Note("code", arg, *out);
+    return true;
+  }
+  if (name == "short") {
+    const Split* sp = data_.SplitOf(arg);
+    if (!sp || sp->short_code.empty() || !data_.HasEntry(sp->short_code, arg)) {
+      Error(n, "'" + arg + "' has no short code in the table");
+      return false;
+    }
+    *out = sp->short_code;
+    Note("short", arg, *out);
+    return true;
+  }
+  if (name == "split") return SplitText(n, arg, out);
+  if (name == "key") {
+    const char k = data_.KeyOf(arg);
+    if (!k) {
+      Error(n, "'" + arg + "' is not a root");
+      return false;
+    }
+    *out = std::string(1, k);
+    Note("root", arg, *out);
+    return true;
+  }
+  if (name == "word") {
+    auto chars = Chars(arg);
+    std::string wc;
+    if (chars.size() < 2 || !TextCode(n, arg, &wc)) {
+      if (chars.size() < 2) Error(n, "{{word:...}} needs two or more characters");
+      return false;
+    }
+    *out = arg + "：";
+    for (size_t i = 0; i < chars.size(); ++i) {
+      std::string cc;
+      CharCode(n, chars[i], &cc);
+      *out += (i ? "，" : "") + chars[i] + " " + cc;
+    }
+    *out += " → " + wc;
+    Note("code", arg, wc);
+    return true;
+  }
+  Error(n, "unknown directive {{" + name + "}}");
+  return false;
+}
+
+// Expands the inline directives of one line.
+bool Renderer::Expand(int n, const std::string& in, std::string* out) {
+  out->clear();
+  size_t pos = 0;
+  bool ok = true;
+  while (pos < in.size()) {
+    const size_t open = in.find("{{", pos);
+    if (open == std::string::npos) {
+      *out += in.substr(pos);
+      break;
+    }
+    *out += in.substr(pos, open - pos);
+    const size_t close = in.find("}}", open + 2);
+    if (close == std::string::npos) {
+      Error(n, "unterminated {{");
+      return false;
+    }
+    const std::string body = in.substr(open + 2, close - open - 2);
+    const size_t colon = body.find(':');
+    std::string value;
+    if (Inline(n, body.substr(0, colon), colon == std::string::npos ? "" : body.substr(colon + 1),
+               &value))
+      *out += value;
+    else
+      ok = false;
+    pos = close + 2;
+  }
+  return ok;
+}
+
+bool Renderer::Block(int n, const std::string& name, const std::string& arg) {
+  if (name == "layout") {
+    if (!data_.has_roots()) {
+      Error(n, "{{layout}} needs the roots file");
+      return false;
+    }
+    Layout(n);
+    return true;
+  }
+  if (name == "splits") {
+    if (!data_.has_splits()) {
+      Error(n, "{{splits}} needs the splits file");
+      return false;
+    }
+    SplitTable(n, arg);
+    return true;
+  }
+  if (name == "symbols") {
+    Symbols(n);
+    return true;
+  }
+  return false;
+}
+
+// Every key with its roots: a keyboard with one sample root per key, then one
+// block per key.
+void Renderer::Layout(int n) {
+  std::map<char, std::vector<const Root*>> by_key;
+  for (auto& r : data_.roots()) {
+    by_key[r.key].push_back(&r);
+    Note("root", r.root, std::string(1, r.key));
+  }
+  static const char* rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  int indent = 0;
+  for (const char* row : rows) {
+    std::string l(indent, ' ');
+    for (const char* k = row; *k; ++k) {
+      std::string cell(1, static_cast<char>(*k - 'a' + 'A'));
+      if (*k == 'a')
+        cell += "符号";
+      else if (!by_key[*k].empty())
+        cell += by_key[*k].front()->root;
+      l += Pad(cell, 7);
+    }
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    lines_.push_back({n, l, true});
+    indent += 3;
+  }
+  lines_.push_back({n, "", true});
+  for (char k = 'b'; k <= 'z'; ++k) {
+    auto& roots = by_key[k];
+    if (roots.empty()) continue;
+    std::string head = std::string(1, static_cast<char>(k - 'a' + 'A')) + " 键（" +
+                       std::to_string(roots.size()) + " 个字元）";
+    lines_.push_back({n, head, true});
+    std::string l = "    ";
+    for (auto* r : roots) {
+      if (Width(l) + 1 + Width(r->root) > opt_.width) {
+        lines_.push_back({n, l, true});
+        l = "    ";
+      }
+      if (l.size() > 4) l += ' ';
+      l += r->root;
+    }
+    lines_.push_back({n, l, true});
+  }
+}
+
+// Characters with their roots and codes, two to a line when they fit.
+void Renderer::SplitTable(int n, const std::string& chars) {
+  std::vector<std::string> cells;
+  for (auto& ch : Chars(chars)) {
+    if (ch == " ") continue;
+    const Split* sp = data_.SplitOf(ch);
+    std::string code;
+    if (!sp) {
+      Error(n, "no split for '" + ch + "'");
+      continue;
+    }
+    if (!CharCode(n, ch, &code)) continue;
+    std::string roots;
+    for (auto& r : sp->roots) roots += (roots.empty() ? "" : " ") + r;
+    Note("split", ch, roots);
+    Note("code", ch, code);
+    cells.push_back(ch + "  " + Pad(roots, 22) + " " + code);
+  }
+  const int col = opt_.width / 2;
+  std::string l;
+  for (auto& c : cells) {
+    const std::string cell = "  " + c;
+    if (!l.empty() && Width(cell) <= col - 2 && Width(l) <= col) {
+      lines_.push_back({n, Pad(l, col) + cell, true});
+      l.clear();
+    } else {
+      if (!l.empty()) lines_.push_back({n, l, true});
+      l = cell;
+    }
+  }
+  if (!l.empty()) lines_.push_back({n, l, true});
+}
+
+// The symbols on key A: every entry of section a, code and text.
+void Renderer::Symbols(int n) {
+  std::string l;
+  const int cell_w = 12;
+  for (auto& e : data_.entries()) {
+    if (e.code[0] != 'a') continue;
+    Note("code", e.text, e.code);
+    std::string cell = Pad(e.code, 5) + e.text;
+    if (Width(l) + cell_w > opt_.width) {
+      while (!l.empty() && l.back() == ' ') l.pop_back();
+      lines_.push_back({n, l, true});
+      l.clear();
+    }
+    l += Pad(cell, cell_w);
+  }
+  while (!l.empty() && l.back() == ' ') l.pop_back();
+  if (!l.empty()) lines_.push_back({n, l, true});
+}
+
+// Punctuation that must not begin a line, and marks that must not end one.
+bool NoStart(const std::string& u) {
+  static const std::set<std::string> s = {"，", "。", "、", "；", "：", "？", "！", "”", "’",
+                                          "）", "》", "」", "』", "】", "〉", "…", "·", "％",
+                                          ",", ".", ";", ":", "?", "!", ")", "]", "}"};
+  return s.count(u) != 0;
+}
+bool NoEnd(const std::string& u) {
+  static const std::set<std::string> s = {"“", "‘", "（", "《", "「", "『", "【", "〈", "(", "["};
+  return s.count(u) != 0;
+}
+
+// Greedy wrap at opt_.width bytes: characters are units, an ASCII word stays
+// whole, blanks at a break are dropped.
+void Renderer::Wrap(const Line& para, std::vector<Line>* out) {
+  std::vector<std::string> units;
+  const std::string& s = para.text;
+  size_t pos = 0;
+  while (pos < s.size()) {
+    const auto c = static_cast<unsigned char>(s[pos]);
+    if (c > 0x20 && c < 0x7F && !NoStart(std::string(1, c)) && !NoEnd(std::string(1, c))) {
+      size_t end = pos;
+      while (end < s.size() && static_cast<unsigned char>(s[end]) > 0x20 &&
+             static_cast<unsigned char>(s[end]) < 0x7F)
+        ++end;
+      units.push_back(s.substr(pos, end - pos));
+      pos = end;
+      continue;
+    }
+    const size_t start = pos;
+    NextCodePoint(s, &pos);
+    units.push_back(s.substr(start, pos - start));
+  }
+  size_t i = 0;
+  bool first = true;
+  while (i < units.size()) {
+    if (!first)
+      while (i < units.size() && units[i] == " ") ++i;
+    if (i >= units.size()) break;
+    const int lead = first ? opt_.indent : 0;
+    int w = lead;
+    size_t j = i;
+    while (j < units.size() && w + Width(units[j]) <= opt_.width) w += Width(units[j++]);
+    if (j == i) ++j;  // a word wider than a line goes on a line of its own
+    if (j < units.size()) {
+      size_t b = j;
+      while (b > i + 1 && (NoStart(units[b]) || NoEnd(units[b - 1]))) --b;
+      j = b;
+    }
+    std::string l(lead, ' ');
+    for (size_t k = i; k < j; ++k) l += units[k];
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    out->push_back({para.source_line, l, true});
+    i = j;
+    first = false;
+  }
+}
+
+void Renderer::Check(const Line& l, bool first) {
+  const int n = l.source_line;
+  size_t pos = 0;
+  int bytes = 0;
+  std::string gb;
+  while (pos < l.text.size()) {
+    const size_t start = pos;
+    const char32_t cp = NextCodePoint(l.text, &pos);
+    const std::string ch = l.text.substr(start, pos - start);
+    if (cp == 0xFFFFFFFF) {
+      Error(n, "broken UTF-8");
+      return;
+    }
+    if (cp < 0x20 || cp == 0x7F) {
+      Error(n, "control character " + CodePointName(cp) + (cp == '\t' ? " (tab)" : ""));
+      continue;
+    }
+    if (cp == '#' || cp == '^') {
+      Error(n, "'" + ch + "' cannot stand inside a text (it marks sections)");
+      continue;
+    }
+    if (cp < 0x80) {
+      ++bytes;
+      if (opt_.article && cp != ' ' && !TypeableAscii(static_cast<unsigned char>(cp)))
+        Error(n, "'" + ch + "' cannot be typed at an ASCII position (lower-case letters and '/' are code keys)");
+      continue;
+    }
+    if (!gb_->Encode(cp, &gb)) {
+      Error(n, "'" + ch + "' (" + CodePointName(cp) + ") is not in GB2312");
+      bytes += 2;
+      continue;
+    }
+    bytes += 2;
+    if (opt_.article && !data_.Typeable(ch))
+      Error(n, "'" + ch + "' (" + CodePointName(cp) + ") has no code in the table, so it cannot be typed");
+  }
+  if (bytes > opt_.width)
+    Error(n, "line is " + std::to_string(bytes) + " bytes, more than " + std::to_string(opt_.width));
+  if (first && !l.text.empty() && l.text[0] >= '0' && l.text[0] <= '9')
+    Error(n, "a text cannot begin with a digit: it would be read as part of its number");
+}
+
+std::string Renderer::Run() {
+  const size_t errors_before = diags_->size();
+  // Source lines, directives expanded.
+  std::istringstream in(src_.text);
+  std::string raw;
+  int n = 0;
+  while (std::getline(in, raw)) {
+    ++n;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.rfind("%%", 0) == 0) continue;  // a note for the authors
+    if (opt_.templates) {
+      size_t a = raw.find_first_not_of(' ');
+      if (a != std::string::npos && raw.compare(a, 2, "{{") == 0 && raw.size() >= 4 &&
+          raw.compare(raw.size() - 2, 2, "}}") == 0 && raw.find("{{", a + 2) == std::string::npos) {
+        const std::string body = raw.substr(a + 2, raw.size() - a - 4);
+        const size_t colon = body.find(':');
+        if (Block(n, body.substr(0, colon), colon == std::string::npos ? "" : body.substr(colon + 1)))
+          continue;
+      }
+      std::string expanded;
+      if (!Expand(n, raw, &expanded)) continue;
+      raw = expanded;
+    }
+    const bool verbatim = raw.empty() || raw[0] == ' ' || raw[0] == '|' || raw.rfind("┌", 0) == 0 ||
+                          raw.rfind("│", 0) == 0 || raw.rfind("├", 0) == 0 || raw.rfind("└", 0) == 0;
+    lines_.push_back({n, raw, verbatim});
+  }
+  // Wrap the paragraphs.
+  std::vector<Line> out;
+  for (auto& l : lines_) {
+    if (l.verbatim)
+      out.push_back(l);
+    else
+      Wrap(l, &out);
+  }
+  // Check and convert.
+  std::string text;
+  for (size_t i = 0; i < out.size(); ++i) {
+    Check(out[i], i == 0);
+    std::string gb, bad;
+    gb_->Convert(out[i].text, &gb, &bad);
+    text += gb + "\r\n";
+  }
+  if (text.size() > kMaxTextBytes)
+    Error(0, "text is " + std::to_string(text.size()) + " bytes, more than " +
+                 std::to_string(kMaxTextBytes) + " (the rest would not be shown)");
+  if (diags_->size() != errors_before) return "";
+  return text;
+}
+
+}  // namespace
+
+std::string RenderSection(const Source& src, const RenderOptions& opt, const CodeData& data,
+                          Gb2312* gb, Diagnostics* diags, std::vector<Example>* examples) {
+  return Renderer(src, opt, data, gb, diags, examples).Run();
+}
+
+std::string HelpFile(const std::vector<std::pair<int, std::string>>& sections) {
+  std::string out;
+  for (auto& [k, text] : sections) out += "#" + std::to_string(k) + text + "^\r\n";
+  return out;
+}
+
+std::string ArticleFile(const std::vector<std::string>& articles) {
+  std::string out = "$" + std::to_string(articles.size()) + "\r\n";
+  for (size_t k = 0; k < articles.size(); ++k)
+    out += "#" + std::to_string(k) + articles[k] + "^\r\n";
+  return out;
+}
+
+}  // namespace mktext
