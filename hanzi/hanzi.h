@@ -58,5 +58,8 @@ extern Hanzi& hanzi;
 void ConstructHanzi();
 void DestroyHanzi();
 bool HanziConstructed();
+// Counts the start-ups, so readers of the font (the screen dump) know when
+// another font may have been loaded.
+unsigned HanziGeneration();
 
 }  // namespace sv

@@ -1,4 +1,12 @@
+#include "hanzi/screen_dump.h"
+#include "shell/platform/platform.h"
 #include "tests/support/test_machine.h"
 
-// Stands in until the screen reader lands.
-std::string svtest::TestMachine::Dump() { return std::string(); }
+namespace svtest {
+
+std::string TestMachine::Dump() {
+  sv::SetMachine(&machine_);
+  return sv::DumpScreen();
+}
+
+}  // namespace svtest

@@ -1,0 +1,14 @@
+#include "ui/getkey.h"
+
+#include "shell/platform/platform.h"
+
+namespace sv {
+
+int GetKey() {
+  const int ch = getch();
+  if (ch != 0) return ch;
+  // An extended key (or a key of character code 0): the scan code follows.
+  return 256 + getch();
+}
+
+}  // namespace sv
