@@ -58,6 +58,14 @@ FILE* OpenRegistryForUpdate() {
   return fopen(kRegistry, "r+b");
 }
 
+// Whether place `ik` of a name begins a character, rather than holding the
+// second byte of the two-byte character before it.
+bool StartsCharacter(const unsigned char* name, int ik) {
+  int i = 0;
+  while (i < ik) i += name[i] >= 0xA0 ? 2 : 1;
+  return i == ik;
+}
+
 }  // namespace
 
 void EncodeUnit(const User_unit& u, unsigned char* rec) {
@@ -223,7 +231,7 @@ void User::EnterName() {
       continue;
     }
     if (key >= 0x20 && key <= 0xFF) {
-      if (ik == 19 && key >= 0xA0) {
+      if (ik == 19 && key >= 0xA0 && StartsCharacter(name, ik)) {
         // Half a character does not fit: leave the last place blank and
         // take the other half out of the composer, so it reaches no one.
         GetSorvanKey();

@@ -1,0 +1,180 @@
+// The spine: splash screen, start-up, the command loop's user commands and
+// the runner's ways of ending.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hanzi/hanzi.h"
+#include "shell/platform/platform.h"
+#include "shell/runner.h"
+#include "shell/screen.h"
+#include "tests/support/test_machine.h"
+#include "ui/menu.h"
+#include "users/user.h"
+
+namespace svtest {
+namespace {
+
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+std::string Rec(const std::string& name, int zylx = 0) {
+  std::string r = name;
+  r.resize(20, ' ');
+  r.push_back('\0');
+  r.push_back(static_cast<char>(zylx & 0xFF));
+  r.push_back(static_cast<char>(zylx >> 8));
+  r.append(8, '\0');
+  return r;
+}
+
+struct DumpLine {
+  int y, x;
+  std::string text;
+};
+
+std::vector<DumpLine> Parse(const std::string& dump) {
+  std::vector<DumpLine> out;
+  std::istringstream in(dump);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("---", 0) == 0) continue;
+    std::istringstream l(line);
+    DumpLine d;
+    if (!(l >> d.y >> d.x)) continue;
+    std::getline(l, d.text);
+    if (!d.text.empty() && d.text[0] == ' ') d.text.erase(0, 1);
+    out.push_back(d);
+  }
+  return out;
+}
+
+bool Shows(const std::vector<DumpLine>& lines, int y, int x, const std::string& prefix) {
+  for (const DumpLine& d : lines)
+    if (d.y == y && d.x == x && d.text.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+void CopyBuiltData(const TempDir& dir) {
+  for (const char* f : {"R-IDOZI.dat", "ssorvan.dat", "help.hlp", "testtext.txt"}) {
+    std::error_code ec;
+    std::filesystem::copy_file(BuiltData(f), dir.File(f), ec);
+  }
+}
+
+class FaceTest : public ::testing::TestWithParam<pcm::Adapter> {};
+
+TEST_P(FaceTest, GivenAnyProfile_ThenTheSplashLinesSitTwentyRowsApartInTheBody) {
+  TempDir dir;
+  CopyBuiltData(dir);
+  TestMachine tm(GetParam());
+  sv::ConstructHanzi();
+  EXPECT_THROW(sv::face(), sv::KeysExhausted);  // it waits for a key
+  const std::vector<DumpLine> lines = Parse(tm.Dump());
+  sv::DestroyHanzi();
+
+  const sv::Face_locate& r = sv::face_locate[sv::graph_driver.graph_driver];
+  const int x = static_cast<int>((r.x0 + 8) / 8 + 1);
+  const std::string expected[] = {"Sorvan", Utf8(u8"Sorvan发明人: 林嘉禾"),
+                                  Utf8(u8"软件设计:"), Utf8(u8"按任意键继续......")};
+  const int rows[] = {0, 1, 2, 5};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(Shows(lines, static_cast<int>(r.y0) + 8 + 20 * rows[i], x, expected[i]))
+        << "line " << rows[i] << ":\n" << tm.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, FaceTest, ::testing::ValuesIn(AllAdapters()));
+
+// Ends the run as a closed window does once the keys are used up.
+class CloseWhenIdle : public pcm::MachineHost {
+ public:
+  void WaitForKey() override { throw sv::WindowClosed{}; }
+};
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CopyBuiltData(dir);
+    ASSERT_TRUE(std::filesystem::exists(dir.File("R-IDOZI.dat"))) << "data files not built";
+    // The menu bar remembers its place for the whole process; start fresh.
+    sv::Menu::id = 0;
+    sv::Menu::status = 0;
+    for (sv::Menu_group& g : sv::Menu::menu_group)
+      if (g.locate >= 0) g.id = 0;
+  }
+  TempDir dir;
+  TestMachine tm{pcm::Adapter::Vga};
+};
+
+// Key scripts through the menu bar, from its first state.
+const char kClearUnit[] = "{Right}{Right}{Right}{Enter}{Down}{Down}{Enter}";  // 15
+const char kExitFromUsers[] = "{Right}{Right}{Right}{Enter}";                 // 22
+
+TEST_F(RunTest, GivenEscInTheUserListAtStartUp_ThenTheProgramEndsWithStatusZero) {
+  dir.Write("user.tst", Rec("A", 1));
+  tm.Type("x{Esc}");
+  const sv::RunResult r = sv::RunSystem();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.ended_by_exit);
+  EXPECT_FALSE(r.window_closed);
+  EXPECT_FALSE(sv::graphics_active());
+  EXPECT_FALSE(sv::user_logged_in);
+  EXPECT_FALSE(sv::HanziConstructed());
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
+}
+
+TEST_F(RunTest, GivenAResetRecord_WhenTheLearnerExits_ThenTheRecordIsSavedAndGraphicsLeft) {
+  dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
+  tm.Type(std::string("x{Down}{Enter}") + kClearUnit + kExitFromUsers);
+  const sv::RunResult r = sv::RunSystem();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(sv::graphics_active());
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A") + Rec("B", 2));
+}
+
+TEST_F(RunTest, GivenReRegistrationLeftWithEsc_ThenTheMainScreenIsBackWithTheSameLearner) {
+  dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
+  // Log in as B, then 用户管理 / 重新注册 and Esc in the list.
+  tm.Type("x{Down}{Down}{Enter}{Right}{Right}{Right}{Enter}{Down}{Down}{Down}{Down}{Enter}{Esc}");
+  EXPECT_THROW(sv::RunSystem(), sv::KeysExhausted);
+  EXPECT_FALSE(sv::HanziConstructed());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sv::user.name)), "B                   ");
+  EXPECT_EQ(sv::user.zylx, 2);
+  // The menu bar is drawn again and the log-in backdrop is gone.
+  sv::ConstructHanzi();
+  const std::string dump = tm.Dump();
+  sv::DestroyHanzi();
+  const std::vector<DumpLine> lines = Parse(dump);
+  EXPECT_TRUE(Shows(lines, 8, 2, Utf8(u8"教程"))) << dump;
+  EXPECT_EQ(dump.find(Utf8(u8"用户注册")), std::string::npos) << dump;
+  EXPECT_NE(dump.find(Utf8(u8"重新注册")), std::string::npos) << dump;  // its pull-down is open
+}
+
+TEST_F(RunTest, GivenTheWindowClosedAfterLogIn_ThenTheRecordIsSavedAsAtExit) {
+  dir.Write("user.tst", Rec("A", 1));
+  CloseWhenIdle host;
+  tm.m().set_host(&host);
+  tm.Type(std::string("x{Down}{Enter}") + kClearUnit);
+  const sv::RunResult r = sv::RunSystem();
+  tm.m().set_host(nullptr);
+  EXPECT_TRUE(r.window_closed);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(sv::HanziConstructed());
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A"));
+}
+
+TEST_F(RunTest, GivenTheWindowClosedBeforeLogIn_ThenNothingIsWritten) {
+  dir.Write("user.tst", Rec("A", 1));
+  CloseWhenIdle host;
+  tm.m().set_host(&host);
+  tm.Type("x");
+  const sv::RunResult r = sv::RunSystem();
+  tm.m().set_host(nullptr);
+  EXPECT_TRUE(r.window_closed);
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
+}
+
+}  // namespace
+}  // namespace svtest

@@ -1,0 +1,143 @@
+// Headless runs of the whole program: registration, log-in, re-registration
+// and the sound option, checked on disk, in the screen dump and the tone log.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "engine/sorvan_tabl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Rec(const std::string& name, int zylx = 0) {
+  std::string r = name;
+  r.resize(20, ' ');
+  r.push_back('\0');
+  r.push_back(static_cast<char>(zylx & 0xFF));
+  r.push_back(static_cast<char>(zylx >> 8));
+  r.append(8, '\0');
+  return r;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+class LearnersE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("sorvan-e2e-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    for (const char* f : {"R-IDOZI.dat", "ssorvan.dat", "help.hlp", "testtext.txt"}) {
+      std::error_code ec;  // the runs here read only the font and the table
+      fs::copy_file(fs::path(SORVAN_DATA_BUILD_DIR) / f, root / "data" / f,
+                    fs::copy_options::overwrite_existing, ec);
+    }
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // Runs the program on the key script; the exit status, and its standard
+  // output in *out.
+  int Run(const std::string& keys, std::string* out = nullptr) {
+    WriteFile(root / "keys.txt", keys);
+    const std::string cmd = std::string(SORVAN_BINARY_DIR) + "/sorvan --headless --data-dir=" +
+                            (root / "data").string() + " --keys=" + (root / "keys.txt").string() +
+                            " --tone-log=" + (root / "tones.txt").string() + " > " +
+                            (root / "out.txt").string() + " 2>&1";
+    const int st = std::system(cmd.c_str());
+    if (out) *out = ReadFile(root / "out.txt");
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  std::string Registry() { return ReadFile(root / "data" / "user.tst"); }
+
+  fs::path root;
+};
+
+// Menu bar scripts from its first state (head 教程, closed).
+const char kToUsers[] = "{Right}{Right}{Right}{Enter}";  // 用户管理, pull-down open
+const char kExitFromUsers[] = "{Right}{Right}{Right}{Enter}";
+
+TEST_F(LearnersE2E, GivenANewLearner_WhenTypingANameWithCapitalsAndCharacters_ThenItIsAppended) {
+  std::string error;
+  ASSERT_TRUE(sv::LoadSorvanTable((root / "data" / "ssorvan.dat").c_str(), &error)) << error;
+  unsigned char list[sv::kCandidateBufferSize];
+  ASSERT_GT(sv::fromSORVANtoLM(reinterpret_cast<const unsigned char*>("b"), list), 0);
+  const std::string hz(reinterpret_cast<const char*>(list), 2);  // GB2312 bytes
+
+  WriteFile(root / "data" / "user.tst", Rec("OLD", 3));
+  // Splash key, [新用户], "LI" and the first candidate of b, Enter; then 退出.
+  EXPECT_EQ(Run("x{Enter}LIb1{Enter}{Left}{Enter}"), 0);
+  EXPECT_EQ(Registry(), Rec("OLD", 3) + Rec("LI" + hz));
+}
+
+TEST_F(LearnersE2E, GivenARegistry_WhenAReturningLearnerPicksTheirName_ThenTheirRecordIsUsed) {
+  WriteFile(root / "data" / "user.tst", Rec("A", 1) + Rec("B", 2));
+  // B from the list, 初始化个人纪录, 退出: only B's record is reset.
+  EXPECT_EQ(Run(std::string("x{Down}{Down}{Enter}") + kToUsers + "{Down}{Down}{Enter}" +
+                kExitFromUsers),
+            0);
+  EXPECT_EQ(Registry(), Rec("A", 1) + Rec("B"));
+}
+
+TEST_F(LearnersE2E, GivenEscInTheListAtStartUp_ThenTheProgramEndsWithStatusZero) {
+  WriteFile(root / "data" / "user.tst", Rec("A", 1));
+  EXPECT_EQ(Run("x{Esc}"), 0);
+  EXPECT_EQ(Registry(), Rec("A", 1));
+}
+
+TEST_F(LearnersE2E, GivenReRegistrationLeftWithEsc_ThenAFreshMainScreenShows) {
+  WriteFile(root / "data" / "user.tst", Rec("A", 1));
+  std::string out;
+  EXPECT_EQ(Run(std::string("x{Down}{Enter}") + kToUsers + "{Down}{Down}{Down}{Down}{Enter}{Esc}" +
+                    "{dump}" + kExitFromUsers,
+                &out),
+            0);
+  const size_t dump = out.find("--- screen");
+  ASSERT_NE(dump, std::string::npos) << out;
+  const std::string screen = out.substr(dump);
+  EXPECT_NE(screen.find("\n8 2 " + Utf8(u8"教程")), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(Utf8(u8"用户注册")), std::string::npos) << screen;
+  EXPECT_EQ(Registry(), Rec("A", 1));
+}
+
+TEST_F(LearnersE2E, GivenTheSoundDialog_WhenChoosingOn_ThenTheSweepIsInTheToneLog) {
+  WriteFile(root / "data" / "user.tst", Rec("A", 1));
+  // 选项 / 声音, 打开; then 退出 (two heads to the right).
+  EXPECT_EQ(Run("x{Down}{Enter}{Right}{Right}{Right}{Right}{Enter}{Down}{Enter}{Down}{Enter}"
+                "{Right}{Right}{Enter}"),
+            0);
+  std::istringstream log(ReadFile(root / "tones.txt"));
+  std::string line, last;
+  int tones = 0;
+  while (std::getline(log, line))
+    if (!line.empty() && line != "BEL") {
+      ++tones;
+      last = line;
+    }
+  EXPECT_EQ(tones, 49);
+  std::istringstream l(last);
+  unsigned freq = 0, divisor = 0, steps = 0;
+  l >> freq >> divisor >> steps;
+  EXPECT_EQ(divisor, 243u);
+  EXPECT_EQ(steps, 9u);
+}
+
+}  // namespace

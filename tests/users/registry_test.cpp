@@ -1,0 +1,187 @@
+// The registry user.tst: log-in, registration, Save, ClearUnit, ClearUsers.
+#include <cstring>
+#include <filesystem>
+
+#include "engine/sorvan_tabl.h"
+#include "engine/ssorvan.h"
+#include "tests/users/users_support.h"
+
+namespace svtest {
+namespace {
+
+using sv::user;
+
+TEST_F(RegistryTest, GivenNoRegistry_WhenLoggingIn_ThenItIsCreatedAndTheTypedNameAppended) {
+  tm.Type("AB{Enter}");
+  EXPECT_EQ(user.Init(), 1);
+  EXPECT_EQ(dir.Read("user.tst"), Rec("AB"));
+  EXPECT_EQ(UserName(), "AB                  ");
+  EXPECT_EQ(user.zhcs, 0);
+}
+
+TEST_F(RegistryTest, GivenATornLastRecord_WhenLoggingIn_ThenOnlyWholeRecordsAreListed) {
+  const std::string whole = Rec("U1", 1, 2, 3, 4, 5) + Rec("U2", 6, 7, 8, 9, 10);
+  dir.Write("user.tst", whole + "torn-tail!");
+  // Down past the last entry stays on U2: the torn tail is no entry.
+  tm.Type("{Down}{Down}{Down}{Down}{Enter}");
+  ASSERT_EQ(user.Init(), 1);
+  EXPECT_EQ(UserName(), "U2                  ");
+  EXPECT_EQ(user.zylx, 6);
+  EXPECT_EQ(user.zycs, 10);
+  EXPECT_EQ(dir.Read("user.tst"), whole + "torn-tail!");  // choosing writes nothing
+
+  // A registration on that file lands on the 31-byte grid, over the tail.
+  tm.Type("{Enter}NEW{Enter}");
+  ASSERT_EQ(user.Init(), 1);
+  EXPECT_EQ(dir.Read("user.tst"), whole + Rec("NEW"));
+}
+
+TEST_F(RegistryTest, GivenTheList_WhenEscIsPressed_ThenTheUserStaysAndInitReturnsZero) {
+  dir.Write("user.tst", Rec("U1", 3));
+  SetUser("OLD", 7);
+  tm.Type("{Esc}");
+  EXPECT_EQ(user.Init(), 0);
+  EXPECT_EQ(UserName(), "OLD                 ");
+  EXPECT_EQ(user.zylx, 7);
+}
+
+TEST_F(RegistryTest, GivenMoreThan99Learners_WhenLoggingIn_ThenTheListScrollsToTheLastOne) {
+  std::string file;
+  for (int k = 0; k < 130; ++k) {
+    char name[8];
+    std::snprintf(name, sizeof name, "U%03d", k);
+    file += Rec(name, k);
+  }
+  dir.Write("user.tst", file);
+  std::string keys;
+  for (int k = 0; k < 130; ++k) keys += "{Down}";
+  tm.Type(keys + "{Enter}");
+  ASSERT_EQ(user.Init(), 1);
+  EXPECT_EQ(UserName(), "U129                ");
+  EXPECT_EQ(user.zylx, 129);
+}
+
+TEST_F(RegistryTest, GivenANameNearlyFull_WhenACharacterIsChosen_ThenOnlyWholeCharactersEnter) {
+  sv::InitSorvan();
+  unsigned char list[sv::kCandidateBufferSize];
+  ASSERT_GT(sv::fromSORVANtoLM(reinterpret_cast<const unsigned char*>("b"), list), 0);
+  ASSERT_EQ(std::strlen(reinterpret_cast<const char*>(list)), 2u) << "first candidate of b";
+  const std::string hz(reinterpret_cast<const char*>(list), 2);
+
+  struct Case {
+    std::string letters;
+    std::string name;
+  };
+  const Case cases[] = {
+      // 18 bytes and a character fill the name: the entry ends without Enter.
+      {"ABCDEFGHIJKLMNOPQR", "ABCDEFGHIJKLMNOPQR" + hz},
+      // 19 bytes: half a character does not fit, the last place stays blank.
+      {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRS "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letters);
+    std::filesystem::remove(dir.File("user.tst"));
+    tm.Type(c.letters + "b1X");
+    ASSERT_EQ(user.Init(), 1);
+    EXPECT_EQ(UserName(), c.name);
+    EXPECT_EQ(dir.Read("user.tst"), Rec(c.name));
+    // Nothing of the character is left in the composer for the next reader.
+    EXPECT_EQ(sv::GetSorvanKey(), 'X');
+  }
+}
+
+TEST_F(RegistryTest, GivenTypedName_WhenBackspaceIsPressed_ThenWholeCharactersAndBytesGo) {
+  sv::InitSorvan();
+  unsigned char list[sv::kCandidateBufferSize];
+  ASSERT_GT(sv::fromSORVANtoLM(reinterpret_cast<const unsigned char*>("b"), list), 0);
+  const std::string hz(reinterpret_cast<const char*>(list), 2);
+  tm.Type("AB{Backspace}b1Cb1{Backspace}{Backspace}D{Enter}");
+  ASSERT_EQ(user.Init(), 1);
+  EXPECT_EQ(UserName(), "A" + hz + "D" + std::string(16, ' '));
+}
+
+TEST_F(RegistryTest, GivenANamePresentTwice_WhenSaving_ThenTheFirstIsUpdated) {
+  dir.Write("user.tst", Rec("A", 1) + Rec("B", 2) + Rec("A", 3));
+  SetUser("A", 9, 8, 7, 6, -2);
+  user.Save();
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A", 9, 8, 7, 6, -2) + Rec("B", 2) + Rec("A", 3));
+
+  SetUser("C", 4);
+  user.Save();
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A", 9, 8, 7, 6, -2) + Rec("B", 2) + Rec("A", 3) + Rec("C", 4));
+}
+
+TEST_F(RegistryTest, GivenClearUsers_WhenSavingLater_ThenTheFileHoldsTheCurrentLearnerAlone) {
+  dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
+  SetUser("B", 5);
+  user.ClearUsers();
+  EXPECT_EQ(dir.Read("user.tst"), "");
+  EXPECT_EQ(user.zylx, 5);
+  user.Save();
+  EXPECT_EQ(dir.Read("user.tst"), Rec("B", 5));
+}
+
+TEST_F(RegistryTest, GivenClearUnit_ThenTheFileChangesOnlyAtTheNextSave) {
+  dir.Write("user.tst", Rec("A", 5, 5, 5, 5, 5));
+  SetUser("A", 5, 5, 5, 5, 5);
+  user.ClearUnit();
+  EXPECT_EQ(user.zylx + user.dzlx + user.czlx + user.zhcs + user.zycs, 0);
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A", 5, 5, 5, 5, 5));
+  user.Save();
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A"));
+}
+
+// A key host that lifts the write protection when the learner answers the
+// retry prompt.
+class UnprotectOnKey : public pcm::MachineHost {
+ public:
+  explicit UnprotectOnKey(pcm::Machine& m) : m_(m) {}
+  void WaitForKey() override {
+    ++waits;
+    sv::FailWritesTo(nullptr);
+    m_.PushKey({'x', 0x2D});
+  }
+  int waits = 0;
+
+ private:
+  pcm::Machine& m_;
+};
+
+TEST_F(RegistryTest, GivenAWriteProtectedRegistry_WhenSaving_ThenItAsksToRetryAndLosesNothing) {
+  const std::string before = Rec("A", 1) + Rec("B", 2);
+  dir.Write("user.tst", before);
+  SetUser("C", 7);
+  sv::FailWritesTo("user.tst");
+  UnprotectOnKey host(tm.m());
+  tm.m().set_host(&host);
+  user.Save();
+  tm.m().set_host(nullptr);
+  EXPECT_EQ(host.waits, 1);
+  EXPECT_NE(Console().find("Error: Write protect of diskette!\nPress any key to retry!"),
+            std::string::npos);
+  EXPECT_EQ(dir.Read("user.tst"), before + Rec("C", 7));
+}
+
+TEST_F(RegistryTest, GivenAFullDisk_WhenSaving_ThenTheRecordsStayAndALaterSaveFitsTheGrid) {
+  const std::string before = Rec("A", 1) + Rec("B", 2);
+  dir.Write("user.tst", before);
+  SetUser("C", 7);
+  sv::FailWritesAfter(10);
+  tm.Type("x");  // one retry, then the prompt waits for good
+  EXPECT_THROW(user.Save(), sv::KeysExhausted);
+  const std::string after = dir.Read("user.tst");
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  EXPECT_EQ(after.size(), before.size() + 10);  // only the torn new record
+  const std::string prompt = "Error: Write protect of diskette!\nPress any key to retry!";
+  const std::string console = Console();
+  const size_t first = console.find(prompt);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(console.find(prompt, first + 1), std::string::npos);
+
+  sv::FailWritesAfter(-1);
+  user.Save();
+  EXPECT_EQ(dir.Read("user.tst"), before + Rec("C", 7));
+}
+
+}  // namespace
+}  // namespace svtest
