@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
+#include "shell/platform/platform.h"
 #include "ui/window.h"
 
 namespace sv {

@@ -68,7 +68,11 @@ class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter> {
   void SetUp() override {
     machine_ = std::make_unique<svtest::TestMachine>(GetParam());
     std::filesystem::copy_file(svtest::BuiltData("R-IDOZI.dat"), dir_.File("R-IDOZI.dat"));
-    std::filesystem::copy_file(svtest::BuiltData("ssorvan.dat"), dir_.File("ssorvan.dat"));
+    // An empty code table: these tests hand the composer character bytes,
+    // which it passes on, and never need a lookup.
+    std::string empty_table;
+    for (int k = 0; k < 27; ++k) empty_table += std::string("\x6c\0\0\0", 4);
+    dir_.Write("ssorvan.dat", empty_table);
     sv::ConstructHanzi();
     keys_ = std::make_unique<PacedKeys>(machine_->m(), 1000);
     machine_->m().set_host(keys_.get());
