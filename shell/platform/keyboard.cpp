@@ -7,8 +7,9 @@ namespace sv {
 namespace {
 
 int pending_scan = -1;  // second half of an extended key that getch still owes
-// A loop polling bioskey(1) on a machine nothing will ever feed would spin
-// for good; after this many empty polls in a row the run ends as out of keys.
+// A loop polling bioskey(1) on a machine without a host (a test) can never
+// see a key arrive; after this many empty polls in a row the run ends as out
+// of keys instead of spinning for good. With a host, the host decides.
 constexpr unsigned long kMaxEmptyPolls = 1000000;
 unsigned long empty_polls = 0;
 
@@ -52,7 +53,7 @@ int bioskey(int cmd) {
     case 1: {
       if (!m.KeyWaiting() && m.host()) m.host()->PollKeys();
       if (!m.KeyWaiting()) {
-        if (++empty_polls >= kMaxEmptyPolls) {
+        if (!m.host() && ++empty_polls >= kMaxEmptyPolls) {
           empty_polls = 0;
           throw KeysExhausted{};
         }
