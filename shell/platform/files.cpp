@@ -31,6 +31,13 @@ bool IsFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string Join(const std::string& dir, const char* name) {
+  std::string path = dir.empty() ? std::string(".") : dir;
+  path += '/';
+  path.append(name);
+  return path;
+}
+
 const char* BaseName(const char* name) {
   const char* slash = std::strrchr(name, '/');
   return slash ? slash + 1 : name;
@@ -64,7 +71,7 @@ const char* searchpath(const char* filename) {
   if (std::strchr(filename, '/')) return take(filename);  // a path is taken as it is
   char cwd[PATH_MAX];
   if (::getcwd(cwd, sizeof cwd)) {
-    if (const char* r = take(std::string(cwd) + "/" + filename)) return r;
+    if (const char* r = take(Join(cwd, filename))) return r;
   }
   if (const char* path = std::getenv("PATH")) {
     const std::string list = path;
@@ -72,14 +79,12 @@ const char* searchpath(const char* filename) {
     while (start <= list.size()) {
       size_t end = list.find(':', start);
       if (end == std::string::npos) end = list.size();
-      std::string dir = list.substr(start, end - start);
-      if (dir.empty()) dir = ".";
-      if (const char* r = take(dir + "/" + filename)) return r;
+      if (const char* r = take(Join(list.substr(start, end - start), filename))) return r;
       start = end + 1;
     }
   }
   if (!data_directory.empty()) {
-    if (const char* r = take(data_directory + "/" + filename)) return r;
+    if (const char* r = take(Join(data_directory, filename))) return r;
   }
   return nullptr;
 }
