@@ -1,0 +1,61 @@
+// Reading the screen's text back from its pixels with the built font.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "hanzi/hanzi.h"
+#include "hanzi/screen_dump.h"
+#include "shell/platform/platform.h"
+#include "tests/support/test_machine.h"
+
+namespace svtest {
+namespace {
+
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+class ScreenDump : public ::testing::TestWithParam<pcm::Adapter> {
+ protected:
+  void SetUp() override {
+    sv::SetDataDirectory(SORVAN_DATA_BUILD_DIR);  // the built R-IDOZI.dat
+    sv::ConstructHanzi();
+  }
+  void TearDown() override {
+    sv::DestroyHanzi();
+    sv::SetDataDirectory("");
+  }
+  TestMachine tm{GetParam()};
+  TempDir dir;
+};
+
+TEST_P(ScreenDump, ReadsLinesInAnyColourPairAtTheirCellTops) {
+  sv::setfillstyle(sv::SOLID_FILL, 15);
+  sv::bar(0, 0, tm.m().width() - 1, 120);
+  sv::setfillstyle(sv::CLOSE_DOT_FILL, 3);
+  sv::bar(0, 121, tm.m().width() - 1, tm.m().height() - 1);
+  sv::outportb(0x3C4, 2);  // the text writers leave one plane enabled; start clean
+  sv::outportb(0x3C5, 0x0F);
+  sv::hanzi.PutString(2, 8, 0, 15, "%s", "教程");
+  sv::hanzi.PutString(12, 8, 15, 1, "%s", "练习");
+  sv::hanzi.PutString(10, 31, 13, 15, "%s", "Sorvan 学 园      V8.0.0");
+  sv::hanzi.PutString(5, 61, 14, 5, "%s", "100% done: a-b_c, [x] {y}");
+  sv::hanzi.PutString(30, 97, 12, 15, "%s", "【Orlo】");
+  sv::hanzi.PutString(3, 150, 15, 0, "%s", "按任意键继续......");
+  const std::string expected = "--- screen " + std::to_string(tm.m().width()) + " " +
+                               std::to_string(tm.m().height()) + " " +
+                               std::to_string(static_cast<int>(GetParam())) + " ---\n" +
+                               U8(u8"8 2 教程\n"
+                                  u8"8 12 练习\n"
+                                  u8"31 10 Sorvan 学 园\n"
+                                  u8"31 28 V8.0.0\n"
+                                  u8"61 5 100% done: a-b_c, [x] {y}\n"
+                                  u8"97 30 【Orlo】\n"
+                                  u8"150 3 按任意键继续......\n"
+                                  u8"--- end ---\n");
+  EXPECT_EQ(tm.Dump(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllAdapters, ScreenDump, ::testing::ValuesIn(AllAdapters()),
+                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+
+}  // namespace
+}  // namespace svtest
