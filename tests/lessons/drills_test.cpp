@@ -1,0 +1,346 @@
+// The three timed drills on a tiny code table, with keys handed over as the
+// drill asks for them.
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/sorvan_tabl.h"
+#include "engine/ssorvan.h"
+#include "lessons/practice.h"
+#include "lessons_support.h"
+#include "tools/sorvan-table/table_tool.h"
+
+namespace {
+
+using svtest::DumpHas;
+using svtest::DumpRow;
+using svtest::KeyGroup;
+using svtest::KeyGroups;
+using svtest::LessonsEnv;
+using svtest::U8;
+
+const std::string kZhong = "中";
+const std::string kGuo = "国";
+const std::string kRen = "人";
+const std::string kMin = "民";
+const std::string kKou = "口";
+const std::string kShi = "士";
+
+// A table file made byte by byte, for tables the compiler refuses.
+std::string RawTable(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string body[26];
+  for (const auto& [code, text] : entries) {
+    unsigned char rest[3] = {0, 0, 0};
+    for (size_t i = 1; i < code.size(); ++i) rest[i - 1] = static_cast<unsigned char>(code[i]);
+    unsigned char unit[2];
+    sv::sorvanchange(rest, unit);
+    body[code[0] - 'a'] += std::string(reinterpret_cast<char*>(unit), 2) + text;
+  }
+  std::string image;
+  unsigned long offset = 27 * 4;
+  for (int k = 0; k <= 26; ++k) {
+    for (int i = 0; i < 4; ++i) image.push_back(static_cast<char>((offset >> (8 * i)) & 0xFF));
+    if (k < 26) offset += body[k].size();
+  }
+  for (const std::string& b : body) image += b;
+  return image;
+}
+
+// A key b..z that carries the root at `root`, or "" when none does.
+std::string KeyFor(const unsigned char* root) {
+  unsigned char find[sv::kRootBufferSize];
+  for (char key = 'b'; key <= 'z'; ++key) {
+    unsigned char bm[5] = {static_cast<unsigned char>(key), 0, 0, 0, 0};
+    int n = sv::fromSORVANtoJNM3(bm, find, sizeof find);
+    for (int k = 0; k < n; ++k) {
+      if (find[3 * k] == root[0] && find[3 * k + 1] == root[1]) return std::string(1, key);
+    }
+  }
+  return "";
+}
+
+class DrillTest : public ::testing::TestWithParam<pcm::Adapter> {
+ protected:
+  DrillTest() : env(GetParam()), keys(env.tm) {
+    std::vector<std::string> errors;
+    const std::string table = env.dir.File("fixture.dat");
+    EXPECT_TRUE(sorvan_table::CompileTable({svtest::Fixture("lessons/table.txt")}, table, &errors))
+        << (errors.empty() ? "" : errors[0]);
+    UseTable(table);
+    sv::user = sv::User();
+    sv::Prac_dz::level = 0;
+  }
+  ~DrillTest() override {
+    sv::Prac_dz::level = 0;
+    sv::Sound::turn = 0;
+  }
+
+  void UseTable(const std::string& path) {
+    std::string error;
+    ASSERT_TRUE(sv::LoadSorvanTable(path.c_str(), &error)) << error;
+    sv::ResetSorvanForTest();
+    sv::InitSorvanPara(sv::graph_driver.graph_driver);
+    sv::SetSorvanColor(0, 15);
+  }
+
+  // Lays a drill out and gives it a page of its own.
+  static void Prepare(sv::Practice& d, const std::string& page) {
+    d.Init();
+    d.count = 0;
+    std::memset(d.buf, 0, sizeof d.buf);
+    std::memcpy(d.buf, page.data(), page.size());
+  }
+
+  // A practice line from the drill's first column.
+  std::string Row(const sv::Practice& d, int r) {
+    return DumpRow(env.tm.Dump(), svtest::CellY(r), d.left);
+  }
+  static std::string PromptRow(const std::string& dump) {
+    return DumpRow(dump, sv::graph_screen.ScrHigh - 24);
+  }
+
+  LessonsEnv env;
+  KeyGroups keys;
+};
+
+class DrillVgaTest : public DrillTest {};
+
+// ---------------------------------------------------------------- roots
+
+TEST_P(DrillTest, ARootPageHoldsHalfTheWidthInRootsAndTakesTheirKeys) {
+  sv::Prac_zy zy;
+  zy.Init();
+  zy.SetPage();
+  const int places = zy.wide / 2;
+  EXPECT_EQ(places, GetParam() == pcm::Adapter::Hercules ? 40 : 35);
+  std::string script;
+  for (int i = 0; i < places; ++i) {
+    std::string key = KeyFor(zy.buf + 2 * i);
+    ASSERT_FALSE(key.empty()) << "place " << i << " holds no root";
+    script += key;
+  }
+  env.tm.Type(script);
+  EXPECT_EQ(zy.GetPage(), 0);
+  EXPECT_EQ(zy.count, places);
+  EXPECT_EQ(Row(zy, zy.top + 1), Row(zy, zy.top));  // the typed line matches the sample
+}
+
+TEST_P(DrillVgaTest, ARootIsAcceptedFromEitherKeyAndNothingElseAdvances) {
+  sv::Prac_zy zy;
+  Prepare(zy, kKou + kKou + kRen);
+  // 'a', capitals, digits, Enter and the key of another root are ignored.
+  env.tm.Type("aBC1{Enter}d" "b" "AC" "c" "{Esc}");
+  EXPECT_EQ(zy.GetPage(), 1);
+  EXPECT_EQ(zy.count, 2);
+  EXPECT_EQ(Row(zy, zy.top + 1), U8(u8"口口"));
+}
+
+TEST_P(DrillVgaTest, F1ShowsTheRootsKeyAndTheKeyEndingTheHintIsAnAnswer) {
+  sv::Prac_zy zy;
+  Prepare(zy, kRen + kKou);
+  keys.Add("{F1}");
+  keys.Add("{dump}i");  // read while the hint waits; 'i' carries 人
+  keys.Add("{dump}{Esc}");
+  EXPECT_EQ(zy.GetPage(), 1);
+  EXPECT_EQ(zy.count, 1);
+  ASSERT_EQ(keys.dumps.size(), 2u);
+  EXPECT_NE(PromptRow(keys.dumps[0]).find(U8(u8"※该字元的Sorvan是 [ i ]")), std::string::npos)
+      << PromptRow(keys.dumps[0]);
+  EXPECT_EQ(PromptRow(keys.dumps[1]).find(U8(u8"※")), std::string::npos);
+}
+
+TEST_P(DrillVgaTest, RootsComeOnlyFromKeysThatCarryThem) {
+  // Only q carries a root: every place gets it.
+  env.dir.Write("one_root.dat", RawTable({{"q", kShi}, {"bcd", kZhong + kGuo}}));
+  UseTable(env.dir.File("one_root.dat"));
+  sv::Prac_zy zy;
+  zy.Init();
+  zy.SetPage();
+  for (int i = 0; i < zy.wide / 2; ++i) {
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(zy.buf + 2 * i), 2), kShi) << "place " << i;
+  }
+
+  // No key carries one: the run ends at once with speed 0.
+  env.dir.Write("no_root.dat", RawTable({{"bcd", kZhong + kGuo}}));
+  UseTable(env.dir.File("no_root.dat"));
+  sv::user.zylx = 7;
+  keys.Add("{dump}x");
+  zy.Play();
+  EXPECT_EQ(sv::user.zylx, 7);
+  ASSERT_EQ(keys.dumps.size(), 1u);
+  EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"您的速度是每分钟 0 个字元")));
+}
+
+// ---------------------------------------------------------------- runs
+
+// A learner who types the first `items` items of the first page right, one
+// group each, then Esc, then a key for the result window.
+struct RunCase {
+  const char* what;
+  int hour, minute, second;  // clock at the start
+  int items;
+  int record_before, record_after;
+};
+
+const RunCase kRunCases[] = {
+    {"Esc at once", 10, 0, 0, 0, 5, 5},
+    {"beats the record", 10, 0, 0, 3, 8, 9},
+    {"equals the record", 10, 0, 0, 3, 9, 9},
+    {"below the record", 10, 0, 0, 3, 10, 10},
+    {"across midnight", 23, 59, 55, 3, 0, 9},
+};
+
+// Each group takes 5 s: 3 items and Esc are 20 s, so 3 * 60 / 20 = 9 a minute.
+template <class Drill>
+void PlayRun(KeyGroups& keys, pcm::Machine& m, Drill& drill, const RunCase& c,
+             KeyGroup (*item)(Drill&, int)) {
+  m.SetTimeOfDay(c.hour, c.minute, c.second, 0);
+  keys.ms_per_group = 5000;
+  keys.dumps.clear();
+  int fed = 0;
+  keys.next = [&]() -> KeyGroup {
+    ++fed;
+    if (fed <= c.items) return item(drill, fed - 1);
+    if (fed == c.items + 1) return {"{Esc}", ""};
+    if (fed == c.items + 2) return {"{dump}x", ""};
+    return {};
+  };
+  drill.Play();
+  keys.next = nullptr;
+}
+
+KeyGroup RootItem(sv::Prac_zy& d, int i) { return {KeyFor(d.buf + 2 * i), ""}; }
+KeyGroup CharItem(sv::Prac_dz& d, int i) {
+  return {"", std::string(reinterpret_cast<char*>(d.buf + 2 * i), 2)};
+}
+
+TEST_P(DrillVgaTest, ARunReportsItemsPerMinuteAndRaisesOnlyABetterRecord) {
+  for (const RunCase& c : kRunCases) {
+    SCOPED_TRACE(c.what);
+    const std::string speed = std::to_string(c.record_after > c.record_before ? c.record_after
+                                             : c.items == 0                   ? 0
+                                                                              : 9);
+    sv::Prac_zy zy;
+    sv::user.zylx = static_cast<int16_t>(c.record_before);
+    PlayRun(keys, env.tm.m(), zy, c, RootItem);
+    EXPECT_EQ(sv::user.zylx, c.record_after);
+    ASSERT_EQ(keys.dumps.size(), 1u);
+    EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"您的速度是每分钟 ") + speed + U8(u8" 个字元")));
+    EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"按任意键继续。")));
+
+    sv::Prac_dz dz;
+    sv::user.dzlx = static_cast<int16_t>(c.record_before);
+    PlayRun(keys, env.tm.m(), dz, c, CharItem);
+    EXPECT_EQ(sv::user.dzlx, c.record_after);
+    ASSERT_EQ(keys.dumps.size(), 1u);
+    EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"您的速度是每分钟 ") + speed + U8(u8" 个汉字")));
+  }
+}
+
+TEST_P(DrillVgaTest, WordGroupSpeedCountsCharactersOfFinishedWordGroups) {
+  // One word group typed, then Esc: 10 s for its bytes * 30.
+  sv::Prac_cz cz;
+  RunCase c = {"one word group", 10, 0, 0, 1, 0, 0};
+  PlayRun(keys, env.tm.m(), cz, c, +[](sv::Prac_cz& d, int) -> KeyGroup {
+    return {"", reinterpret_cast<char*>(d.buf)};
+  });
+  const int bytes = static_cast<int>(std::strlen(reinterpret_cast<char*>(cz.buf)));
+  EXPECT_EQ(sv::user.czlx, bytes * 30 / 10);
+}
+
+// ---------------------------------------------------------------- characters
+
+TEST_P(DrillVgaTest, TheLevelDecidesWhichRowsCharactersComeFrom) {
+  for (int level : {0, 1}) {
+    sv::Prac_dz::level = level;
+    sv::Prac_dz dz;
+    dz.Init();
+    int top_row = 0;
+    for (int page = 0; page < 300; ++page) {
+      dz.SetPage();
+      for (int i = 0; i < dz.wide; i += 2) {
+        const int row = dz.buf[i], pos = dz.buf[i + 1];
+        ASSERT_GE(row, 0xB0);
+        ASSERT_LE(row, level == 0 ? 0xD7 : 0xF7);
+        ASSERT_GE(pos, 0xA1);
+        ASSERT_LE(pos, row == 0xD7 ? 0xF9 : 0xFE);
+        top_row = std::max(top_row, row);
+      }
+    }
+    EXPECT_EQ(top_row, level == 0 ? 0xD7 : 0xF7) << "level " << level;
+  }
+}
+
+TEST_P(DrillVgaTest, ACommittedWordGroupFillsSeveralPlacesAndF1ShowsTheCode) {
+  sv::Prac_dz dz;
+  Prepare(dz, kZhong + kZhong + kGuo + kRen + kMin);
+  keys.Add("{F1}");
+  keys.Add("{dump}dd1");  // 中 by its code; the hint's F1 is no first byte
+  keys.Add("bcde");       // four keys, one candidate: 中国人 at once
+  keys.Add("bcd1");       // 中国 where 民 is expected: nothing moves
+  keys.Add("{Esc}");
+  EXPECT_EQ(dz.GetPage(), 1);
+  EXPECT_EQ(dz.count, 4);
+  ASSERT_EQ(keys.dumps.size(), 1u);
+  EXPECT_NE(PromptRow(keys.dumps[0]).find(U8(u8"※该单字的Sorvan是 [ dd ]")), std::string::npos)
+      << PromptRow(keys.dumps[0]);
+  EXPECT_EQ(Row(dz, dz.top + 1), U8(u8"中中国人"));
+}
+
+// ---------------------------------------------------------------- word groups
+
+TEST_P(DrillVgaTest, AWordGroupPageEndsAtTheFirstWordGroupThatDoesNotFit) {
+  const std::set<std::string> words = {kZhong + kGuo, kZhong + kGuo + kRen, kRen + kMin};
+  sv::Prac_cz cz;
+  cz.Init();
+  for (int page = 0; page < 50; ++page) {
+    cz.SetPage();
+    int pos = 0;
+    while (pos < cz.wide && cz.buf[pos] != 0) {
+      std::string w = reinterpret_cast<char*>(cz.buf + pos);
+      EXPECT_TRUE(words.count(w)) << "not a word group of the table";
+      pos += static_cast<int>(w.size()) + 1;
+    }
+    EXPECT_LE(pos, cz.wide);
+    EXPECT_GT(pos + 7, cz.wide) << "the longest word group (6 bytes) would still fit";
+  }
+}
+
+TEST_P(DrillVgaTest, WordGroupsTypedByCharactersOrWholeAndEscInsideOne) {
+  sv::Sound::turn = 1;
+  sv::Prac_cz cz;
+  Prepare(cz, kZhong + kGuo + '\0' + kZhong + kGuo + kRen + '\0' + kRen + kMin + '\0' + '\0');
+  keys.AddBytes(kZhong);
+  keys.AddBytes(kGuo);    // first word group done by characters
+  keys.Add("bcde");       // the second committed whole
+  keys.AddBytes(kRen);    // half of the third
+  keys.Add("{F1}");       // on its second character: the word group's code
+  keys.Add("{dump}{Esc}");
+  EXPECT_EQ(cz.GetPage(), 1);
+  EXPECT_EQ(cz.count, 4 + 6);  // the unfinished 人民 does not count
+  EXPECT_EQ(env.tm.m().tones().size(), 2u * 49u);  // one sweep per word group
+  ASSERT_EQ(keys.dumps.size(), 1u);
+  EXPECT_NE(PromptRow(keys.dumps[0]).find(U8(u8"※该词组的Sorvan是 [ ddf ]")), std::string::npos)
+      << PromptRow(keys.dumps[0]);
+  EXPECT_EQ(Row(cz, cz.top + 1), U8(u8"中国 中国人 人"));
+}
+
+TEST_P(DrillVgaTest, NoMemoryForTheSectionListingEndsTheProgram) {
+  sv::Prac_cz cz;
+  unsigned char word[41];
+  sv::SetFreeMemory(100);
+  try {
+    cz.GetCZ(word);
+    FAIL() << "GetCZ went on without its work buffer";
+  } catch (const sv::ProgramExit& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  sv::SetFreeMemory(600000);
+  EXPECT_EQ(env.tm.m().console_text(), "Momory overflow!");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllProfiles, DrillTest, ::testing::ValuesIn(svtest::AllAdapters()));
+INSTANTIATE_TEST_SUITE_P(Vga, DrillVgaTest, ::testing::Values(pcm::Adapter::Vga));
+
+}  // namespace

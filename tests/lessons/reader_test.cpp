@@ -1,0 +1,231 @@
+// The tutorial reader on small section files.
+#include <cstring>
+#include <string>
+
+#include "lessons/reader.h"
+#include "lessons_support.h"
+
+namespace {
+
+using svtest::DumpRow;
+using svtest::KeyGroups;
+using svtest::LessonsEnv;
+
+// "L01\r\n" .. "Lnn\r\n" as section `code`.
+std::string NumberedLines(int code, int lines) {
+  std::string s = "#" + std::to_string(code);
+  for (int i = 1; i <= lines; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "\r\nL%02d", i);
+    s += line;
+  }
+  return s + "\r\n^";
+}
+
+class ReaderTest : public ::testing::TestWithParam<pcm::Adapter> {
+ protected:
+  ReaderTest() : env(GetParam()), keys(env.tm) { keys.feed_on_poll = false; }
+
+  // Shows section `code` of `file` with the key groups added before.
+  void Show(int code, const std::string& file) {
+    env.dir.Write("help.hlp", file);
+    sv::Reader reader;
+    reader.Play(code, "简介", "help.hlp");
+    EXPECT_EQ(keys.left(), 0u) << "the reader closed before all keys were read";
+  }
+  // The loaded section through its end mark.
+  static std::string Section() {
+    const char* p = reinterpret_cast<const char*>(sv::Reader::text_buff);
+    return std::string(p, std::strchr(p, '^') + 1);
+  }
+  // The first line shown at the top, as its text up to the line end.
+  std::string TopLine() const {
+    const char* p = reinterpret_cast<const char*>(sv::Reader::text_point);
+    return std::string(p, std::strcspn(p, "\r^"));
+  }
+  // Text of window row i (from 0), read off the screen: the last one dumped
+  // while the reader waited, else the screen now.
+  std::string Row(int i) {
+    const std::string dump = keys.dumps.empty() ? env.tm.Dump() : keys.dumps.back();
+    return DumpRow(dump, svtest::CellY(sv::Reader::WinTop + i), sv::Reader::WinLeft);
+  }
+
+  LessonsEnv env;
+  KeyGroups keys;
+};
+
+TEST_P(ReaderTest, SectionAfterItsNumberShowsAnEmptyFirstRowThenItsLines) {
+  keys.Add("{dump}{Esc}");
+  Show(3, "#2\r\nother\r\n^\r\n#3\r\nfirst line\r\nsecond\r\n^");
+  EXPECT_EQ(Section(), "\r\nfirst line\r\nsecond\r\n^");
+  EXPECT_EQ(Row(0), "");
+  EXPECT_EQ(Row(1), "first line");
+  EXPECT_EQ(Row(2), "second");
+  for (int i = 3; i < sv::Reader::WinHigh; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
+}
+
+TEST_P(ReaderTest, PgDnMovesWinHighMinusTwoLinesAndPgUpComesBack) {
+  keys.Add("{PgDn}");
+  keys.Add("{dump}{PgUp}");
+  keys.Add("{Esc}");
+  Show(1, NumberedLines(1, 40));
+  const int step = sv::Reader::WinHigh - 2;  // 4, 12, 12, 18
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "L%02d", step);  // row 0 is the empty line
+  ASSERT_EQ(keys.dumps.size(), 1u);
+  EXPECT_EQ(Row(0), expected);
+  EXPECT_EQ(TopLine(), "");
+  EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllProfiles, ReaderTest, ::testing::ValuesIn(svtest::AllAdapters()));
+
+class ReaderVgaTest : public ReaderTest {};
+
+TEST_P(ReaderVgaTest, SectionSearchComparesTheWholeNumber) {
+  struct Case {
+    const char* file;
+    int code;
+    const char* text;
+  } cases[] = {
+      {"#10ten^#1one^", 1, "one"},
+      {"#10ten^#1one^", 10, "ten"},
+      {"# 2two^#+3three^", 3, "three"},
+      {"#x#4four^", 4, "four"},             // a '#' without a number matches nothing
+      {"#5 see #6 inside^#6six^", 6, " inside"},  // a number in another section's text counts
+      {"#1one^", 7, ""},                     // not found: no text
+      {"#8unended", 8, "unended"},           // the end of the file ends the text
+  };
+  for (const Case& c : cases) {
+    env.dir.Write("t.hlp", c.file);
+    sv::Reader::text_fp = sv::fopen("t.hlp", "rb");
+    ASSERT_NE(sv::Reader::text_fp, nullptr);
+    sv::Reader().LoadText(c.code);
+    sv::fclose(sv::Reader::text_fp);
+    sv::Reader::text_fp = nullptr;
+    EXPECT_EQ(Section(), std::string(c.text) + "^")
+        << c.file << " section " << c.code;
+  }
+}
+
+TEST_P(ReaderVgaTest, ASectionIsCutAfterTwentyThousandBytes) {
+  env.dir.Write("t.hlp", "#0" + std::string(20005, 'y') + "^");
+  sv::Reader::text_fp = sv::fopen("t.hlp", "rb");
+  sv::Reader().LoadText(0);
+  sv::fclose(sv::Reader::text_fp);
+  sv::Reader::text_fp = nullptr;
+  EXPECT_EQ(sv::Reader::text_buff[19999], 'y');
+  EXPECT_EQ(sv::Reader::text_buff[20000], '^');
+}
+
+TEST_P(ReaderVgaTest, QueuedUpArrowsMoveTogetherWithOneRedraw) {
+  keys.Add("{PgDn}");                // top: line 18
+  keys.Add("{Up}{Up}{Up}{Up}");      // four lines back at once
+  keys.Add("{dump}{Esc}");
+  unsigned long before = sv::Reader::pages_drawn;
+  Show(1, NumberedLines(1, 40));
+  EXPECT_EQ(TopLine(), "L14");
+  EXPECT_EQ(sv::Reader::pages_drawn - before, 3u);  // first page, PgDn, the arrows
+  EXPECT_EQ(Row(0), "L14");
+}
+
+TEST_P(ReaderVgaTest, AnEscQueuedBehindAnArrowIsDropped) {
+  keys.Add("{Down}{Esc}");  // the Esc ends the run of arrows and is lost
+  keys.Add("{Esc}");
+  Show(1, NumberedLines(1, 5));
+  EXPECT_EQ(TopLine(), "L01");
+}
+
+TEST_P(ReaderVgaTest, UpOnTheFirstLineRedrawsTheSamePage) {
+  keys.Add("{dump}{Up}");
+  keys.Add("{dump}{Esc}");
+  Show(1, NumberedLines(1, 5));
+  ASSERT_EQ(keys.dumps.size(), 2u);
+  EXPECT_EQ(keys.dumps[0], keys.dumps[1]);
+  EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
+}
+
+TEST_P(ReaderVgaTest, DownStopsWhenTheEndMarkReachesTheTop) {
+  for (int i = 0; i < 6; ++i) keys.Add("{Down}");
+  keys.Add("{dump}{Esc}");
+  Show(1, "#1\r\nA\r\nB\r\n^");  // three lines: "", "A", "B"
+  EXPECT_EQ(*sv::Reader::text_point, '^');
+  for (int i = 0; i < sv::Reader::WinHigh; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
+}
+
+TEST_P(ReaderVgaTest, AMissingFileEndsTheProgramWithItsName) {
+  sv::Reader reader;
+  try {
+    reader.Play(0, "龙虎榜", "x");
+    FAIL() << "the reader went on without its file";
+  } catch (const sv::ProgramExit& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  EXPECT_EQ(env.tm.m().console_text(), "Error: cannot open file x");
+}
+
+// Direct calls on a buffer set by hand: beyond its '^' lies text that must
+// never be shown or stepped into.
+class ReaderBufferTest : public ReaderTest {
+ protected:
+  void Load(const std::string& text) {
+    sv::Reader().Init(sv::graph_driver.graph_driver);
+    std::string s = text + "^\r\nJUNK\r\nJUNK\r\n";
+    std::memcpy(sv::Reader::text_buff, s.data(), s.size());
+    sv::Reader::text_point = sv::Reader::text_buff;
+  }
+};
+
+TEST_P(ReaderBufferTest, ALineLongerThanTheWindowIsCutAtItsEdge) {
+  Load(std::string(100, 'x') + "\r\nnext\r\n");
+  sv::Reader().SetPage();
+  EXPECT_EQ(Row(0), std::string(76, 'x'));
+  EXPECT_EQ(Row(1), "next");
+  sv::Reader().DoDown();
+  EXPECT_EQ(TopLine(), "next");
+  sv::Reader().DoUp();
+  EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
+}
+
+TEST_P(ReaderBufferTest, NoHalfCharacterAtTheRightEdge) {
+  // 1 + 38 characters: the last one would straddle the edge.
+  std::string line = "a";
+  for (int i = 0; i < 38; ++i) line += "字";
+  Load(line + "\r\n字\r\n");
+  sv::Reader().SetPage();
+  EXPECT_EQ(Row(0), svtest::U8(u8"a") + [] {
+    std::string s;
+    for (int i = 0; i < 37; ++i) s += svtest::U8(u8"字");
+    return s;
+  }());
+  EXPECT_EQ(Row(1), svtest::U8(u8"字"));
+}
+
+TEST_P(ReaderBufferTest, NothingBeyondTheEndMarkIsShownOrReached) {
+  // 77 bytes: a full row, then one byte and the end mark.
+  Load(std::string(77, 'x'));
+  sv::Reader().SetPage();
+  EXPECT_EQ(Row(0), std::string(76, 'x'));
+  for (int i = 1; i < sv::Reader::WinHigh; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
+  for (int i = 0; i < 3; ++i) sv::Reader().DoDown();
+  EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
+}
+
+TEST_P(ReaderBufferTest, ALoneLineFeedNeverMovesBeforeTheBuffer) {
+  Load("\nA\r\nB\r\n");  // a LF right after the section number
+  sv::Reader r;
+  r.SetPage();
+  EXPECT_EQ(Row(0), "");
+  EXPECT_EQ(Row(1), "A");
+  r.DoDown();
+  EXPECT_EQ(TopLine(), "A");
+  r.DoUp();
+  EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
+  r.DoUp();
+  EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vga, ReaderVgaTest, ::testing::Values(pcm::Adapter::Vga));
+INSTANTIATE_TEST_SUITE_P(Vga, ReaderBufferTest, ::testing::Values(pcm::Adapter::Vga));
+
+}  // namespace
