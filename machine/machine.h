@@ -88,6 +88,10 @@ class Machine {
   // hardware does: planes the mask disables keep their bit.
   uint8_t Pixel(int x, int y) const;
   void SetPixel(int x, int y, uint8_t color);
+  // Pixels x0..x1 of row y (clipped to the screen): where the 8-pixel
+  // `pattern` byte (MSB leftmost, aligned to the screen's byte columns) has a
+  // bit, colour `color`, elsewhere colour 0; the Map Mask applies as in SetPixel.
+  void FillRow(int y, int x0, int x1, uint8_t pattern, uint8_t color);
   // The byte of plane `plane` (0..3) at a planar offset; for tests and decoding.
   uint8_t PlaneByte(int plane, uint32_t offset) const;
   // Where the byte of pixel row `row`, byte column `byte_column` lives in this

@@ -119,6 +119,31 @@ void Machine::SetPixel(int x, int y, uint8_t color) {
   planes_[i] = (planes_[i] & ~mask) | (want & mask);
 }
 
+void Machine::FillRow(int y, int x0, int x1, uint8_t pattern, uint8_t color) {
+  if (y < 0 || y >= height()) return;
+  if (x0 < 0) x0 = 0;
+  if (x1 >= width()) x1 = width() - 1;
+  if (x0 > x1) return;
+  const uint32_t lanes = planar() ? WideMask(map_mask_) : 0;
+  uint32_t colour_word = 0;  // the pattern byte in every plane the colour has
+  for (int p = 0; p < 4; ++p)
+    if (color & (1 << p)) colour_word |= static_cast<uint32_t>(pattern) << (8 * p);
+  for (int col = x0 >> 3; col <= x1 >> 3; ++col) {
+    // The pixels of this byte inside x0..x1.
+    const int first = col * 8 < x0 ? x0 - col * 8 : 0;
+    const int last = col * 8 + 7 > x1 ? x1 - col * 8 : 7;
+    const uint8_t inside = static_cast<uint8_t>((0xFF >> first) & (0xFF << (7 - last)));
+    const long i = PixelIndex(col * 8, y);
+    if (planar()) {
+      const uint32_t mask = inside * 0x01010101u & lanes;
+      planes_[i] = (planes_[i] & ~mask) | (colour_word & mask);
+    } else {
+      const uint8_t lit = (color & 0x0F) ? pattern : 0;
+      mono_[i] = static_cast<uint8_t>((mono_[i] & ~inside) | (lit & inside));
+    }
+  }
+}
+
 void Machine::ClearVideo() {
   std::fill(mono_.begin(), mono_.end(), 0);
   std::fill(planes_.begin(), planes_.end(), 0);

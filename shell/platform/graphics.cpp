@@ -92,8 +92,7 @@ void closegraph() {
 
 void cleardevice() {
   pcm::Machine& m = machine();
-  for (int y = 0; y < m.height(); ++y)
-    for (int x = 0; x < m.width(); ++x) m.SetPixel(x, y, 0);
+  for (int y = 0; y < m.height(); ++y) m.FillRow(y, 0, m.width() - 1, 0x00, 0);
 }
 
 int getmaxx() { return machine().width() - 1; }
@@ -148,10 +147,7 @@ void bar(int left, int top, int right, int bottom) {
   bottom = std::min(bottom, m.height() - 1);
   const uint8_t* pat = kFillPatterns[g.fill_pattern];
   const uint8_t c = static_cast<uint8_t>(g.fill_color & 0x0F);
-  for (int y = top; y <= bottom; ++y) {
-    const uint8_t row = pat[y & 7];
-    for (int x = left; x <= right; ++x) m.SetPixel(x, y, (row & (0x80 >> (x & 7))) ? c : 0);
-  }
+  for (int y = top; y <= bottom; ++y) m.FillRow(y, left, right, pat[y & 7], c);
 }
 
 unsigned imagesize(int left, int top, int right, int bottom) {
