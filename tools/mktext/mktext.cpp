@@ -285,6 +285,14 @@ std::string WordCode(const std::vector<std::string>& c) {
   return take(c[0], 1) + take(c[1], 1) + take(c[2], 1) + take(c[n - 1], 1);
 }
 
+bool CodeFollowsRoots(const std::string& code, const std::vector<char>& k) {
+  const size_t n = k.size();
+  if (n == 0 || code.empty()) return false;
+  if (n == 1) return code.size() >= 2 && code[0] == k[0];
+  if (n <= 3) return code.size() == n + 1 && code.compare(0, n, std::string(k.begin(), k.end())) == 0;
+  return code == std::string{k[0], k[1], k[2], k[n - 1]};
+}
+
 // ---------------------------------------------------------------- rendering
 
 namespace {
@@ -357,6 +365,14 @@ bool Renderer::CharCode(int n, const std::string& ch, std::string* code) {
   const Split* sp = data_.SplitOf(ch);
   if (sp) {
     *code = sp->full_code;
+    if (data_.has_roots()) {
+      std::vector<char> keys;
+      for (auto& r : sp->roots) keys.push_back(data_.KeyOf(r));
+      if (std::find(keys.begin(), keys.end(), 0) != keys.end() || !CodeFollowsRoots(*code, keys)) {
+        Error(n, "the code " + *code + " of '" + ch + "' does not follow from its roots");
+        return false;
+      }
+    }
   } else {
     auto codes = data_.CodesOf(ch);
     if (codes.empty()) {
@@ -671,6 +687,8 @@ void Renderer::Wrap(const Line& para, std::vector<Line>* out) {
 
 void Renderer::Check(const Line& l, bool first) {
   const int n = l.source_line;
+  if (first && !l.text.empty() && l.text[0] >= '0' && l.text[0] <= '9')
+    Error(n, "a text cannot begin with a digit: it would be read as part of its number");
   size_t pos = 0;
   int bytes = 0;
   std::string gb;
@@ -707,8 +725,6 @@ void Renderer::Check(const Line& l, bool first) {
   }
   if (bytes > opt_.width)
     Error(n, "line is " + std::to_string(bytes) + " bytes, more than " + std::to_string(opt_.width));
-  if (first && !l.text.empty() && l.text[0] >= '0' && l.text[0] <= '9')
-    Error(n, "a text cannot begin with a digit: it would be read as part of its number");
 }
 
 std::string Renderer::Run() {

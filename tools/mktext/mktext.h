@@ -99,6 +99,11 @@ class CodeData {
 // characters. Empty when fewer than two codes are given.
 std::string WordCode(const std::vector<std::string>& char_codes);
 
+// Whether a full code follows from the keys of a character's roots: keys of
+// the 1st, 2nd, 3rd and last roots; two or three roots add one identifier
+// key; a single root is followed by keys of its strokes.
+bool CodeFollowsRoots(const std::string& code, const std::vector<char>& root_keys);
+
 // One generated example of the tutorial, for the test that compares them with
 // the built table.
 struct Example {

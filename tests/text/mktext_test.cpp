@@ -1,0 +1,195 @@
+// mktext on small sources: what it refuses (naming the line), how it wraps,
+// and the tutorial directives it expands from the fixture table.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_machine.h"
+#include "tools/mktext/mktext.h"
+
+namespace {
+
+// Sources are UTF-8 whatever the execution character set of this file.
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+class Mktext : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mktext::Diagnostics d;
+    ASSERT_TRUE(data_.LoadTable(svtest::Fixture("text/table.tsv"), &d));
+    ASSERT_TRUE(data_.LoadRoots(svtest::Fixture("text/roots.tsv"), &d));
+    ASSERT_TRUE(data_.LoadSplits(svtest::Fixture("text/splits.tsv"), &d));
+  }
+
+  // Renders and returns the UTF-8 lines (without CR LF); diagnostics in diags_.
+  std::vector<std::string> Render(const std::string& text, bool article, int width = 76, int indent = 4) {
+    mktext::RenderOptions opt;
+    opt.article = article;
+    opt.templates = !article;
+    opt.width = width;
+    opt.indent = indent;
+    opt.section = 4;
+    diags_.clear();
+    examples_.clear();
+    const std::string gb = mktext::RenderSection({"src.txt", text}, opt, data_, &gb_, &diags_, &examples_);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t p; (p = gb.find("\r\n", start)) != std::string::npos; start = p + 2)
+      lines.push_back(ToUtf8(gb.substr(start, p - start)));
+    EXPECT_EQ(start, gb.size()) << "every line ends with CR LF";
+    return lines;
+  }
+
+  // Back from GB2312, by the same converter, for readable expectations.
+  std::string ToUtf8(const std::string& gb) {
+    if (reverse_.empty()) {
+      for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+        std::string g;
+        if (gb_.Encode(cp, &g) && !reverse_.count(g)) {
+          std::string u;
+          if (cp < 0x800) {
+            u = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+          } else {
+            u = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+          }
+          reverse_[g] = u;
+        }
+      }
+    }
+    std::string out;
+    for (size_t i = 0; i < gb.size();) {
+      if (static_cast<unsigned char>(gb[i]) < 0x80) {
+        out += gb[i++];
+      } else {
+        out += reverse_.at(gb.substr(i, 2));
+        i += 2;
+      }
+    }
+    return out;
+  }
+
+  mktext::CodeData data_;
+  mktext::Gb2312 gb_;
+  mktext::Diagnostics diags_;
+  std::vector<mktext::Example> examples_;
+  std::map<std::string, std::string> reverse_;
+};
+
+TEST_F(Mktext, GivenFaultySourcesWhenRenderingThenTheLineAndTheCauseAreNamed) {
+  const std::string long_line = " " + std::string(76, 'X');
+  struct Case {
+    const char* what;
+    bool article;
+    std::string text;
+    int line;
+    std::string message;
+  } cases[] = {
+      {"line over 76 bytes", false, U8(u8"明\n") + long_line + "\n", 2, "77 bytes, more than 76"},
+      {"'#' in a text", false, U8(u8"明\n\n日#3\n"), 3, "'#' cannot stand inside a text"},
+      {"'^' in a text", true, U8(u8"  明\n  日^\n"), 2, "'^' cannot stand inside a text"},
+      {"not in GB2312", false, U8(u8"明\n价格 €5\n"), 2, U8(u8"'€' (U+20AC) is not in GB2312")},
+      {"tab", false, "A\tB\n", 1, "control character U+0009 (tab)"},
+      {"lower-case letter in an article", true, U8(u8"  明\n  CPU and\n"), 2, "'a' cannot be typed"},
+      {"slash in an article", true, U8(u8"  明日\n  1/2\n"), 2, "'/' cannot be typed"},
+      {"character without a code", true, U8(u8"  明\n  明天\n"), 2, U8(u8"'天' (U+5929) has no code")},
+      {"code not in the table", false, U8(u8"明\n{{code:林日}}\n"), 2, "no word group kksg"},
+      {"code against its roots", false, U8(u8"{{code:旦}}\n"), 1, "does not follow from its roots"},
+      {"unknown directive", false, "{{colour:red}}\n", 1, "unknown directive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Render(c.text, c.article);
+    ASSERT_FALSE(diags_.empty());
+    EXPECT_EQ(diags_[0].line, c.line);
+    EXPECT_NE(diags_[0].Format().find("src.txt:" + std::to_string(c.line) + ": "), std::string::npos);
+    EXPECT_NE(diags_[0].message.find(c.message), std::string::npos) << diags_[0].message;
+  }
+  // Without an indent a paragraph could start with a digit, which the reader
+  // would take as part of the section number.
+  Render(U8(u8"2008明\n"), true, 76, 0);
+  ASSERT_EQ(diags_.size(), 1u);
+  EXPECT_EQ(diags_[0].line, 1);
+  EXPECT_NE(diags_[0].message.find("cannot begin with a digit"), std::string::npos);
+}
+
+TEST_F(Mktext, GivenTypeableArticleWhenRenderingThenItIsAccepted) {
+  auto lines = Render(U8(u8"      明林\n明日，A4 CPU 2008 (OK)! 3.5-7=?\n"), true);
+  EXPECT_TRUE(diags_.empty()) << diags_[0].Format();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], U8(u8"    明日，A4 CPU 2008 (OK)! 3.5-7=?"));
+}
+
+TEST_F(Mktext, GivenLongParagraphWhenWrappingThenLinesFitAndPunctuationStaysBehind) {
+  // 36 characters and a comma: the comma may not start the second line.
+  std::string para;
+  for (int i = 0; i < 36; ++i) para += U8(u8"明");
+  para += U8(u8"，日日 WORD");
+  auto lines = Render(para + "\n", false);
+  ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
+  ASSERT_EQ(lines.size(), 2u);
+  std::string first = "    ";
+  for (int i = 0; i < 35; ++i) first += U8(u8"明");
+  EXPECT_EQ(lines[0], first);
+  EXPECT_EQ(lines[1], U8(u8"明，日日 WORD"));
+
+  // Against a narrower width, an ASCII word moves whole to the next line.
+  lines = Render(U8(u8"明明明 ABCDEFGH\n"), false, 12);
+  ASSERT_TRUE(diags_.empty());
+  EXPECT_EQ(lines, (std::vector<std::string>{U8(u8"    明明明"), "ABCDEFGH"}));
+}
+
+TEST_F(Mktext, GivenDirectivesWhenRenderingThenTheyExpandFromTheTableAndAreListed) {
+  auto lines = Render(U8(u8"明 = {{split:明}}，{{code:明}}，简码 {{short:明}}，日在 {{key:日}} 键。\n"
+                         u8" {{word:明林}}\n"),
+                      false);
+  ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], U8(u8"    明 = 日＋月，stb，简码 st，日在 s 键。"));
+  EXPECT_EQ(lines[1], U8(u8" 明林：明 stb，林 kkb → stkk"));
+  std::vector<std::string> listed;
+  for (auto& e : examples_) {
+    EXPECT_EQ(e.section, 4);
+    listed.push_back(e.kind + " " + e.text + " " + e.value);
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{U8(u8"split 明 日 月"), U8(u8"code 明 stb"),
+                                              U8(u8"short 明 st"), U8(u8"root 日 s"),
+                                              U8(u8"code 明林 stkk")}));
+}
+
+TEST_F(Mktext, GivenBlockDirectivesWhenRenderingThenLayoutSplitsAndSymbolsFitTheWidth) {
+  auto lines = Render("{{layout}}\n{{splits:" + U8(u8"明林日") + "}}\n{{symbols}}\n", false);
+  ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
+  auto has = [&](const std::string& s) {
+    for (auto& l : lines)
+      if (l.find(s) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(U8(u8"S 键（1 个字元）")));
+  EXPECT_TRUE(has(U8(u8"    一 二")));
+  EXPECT_TRUE(has(U8(u8"明  日 月")));
+  EXPECT_TRUE(has("stb"));
+  EXPECT_TRUE(has(U8(u8"adh  ，")));
+  for (auto& l : lines) {
+    std::string gb;
+    ASSERT_TRUE(gb_.Convert(l, &gb));
+    EXPECT_LE(gb.size(), 76u) << l;
+  }
+}
+
+TEST(WordCode, GivenCharacterCodesThenTheWordRuleApplies) {
+  struct Case {
+    std::vector<std::string> codes;
+    std::string want;
+  } cases[] = {
+      {{"abc"}, ""},
+      {{"abcd", "efgh"}, "abef"},
+      {{"abcd", "efgh", "ijkl"}, "aeij"},
+      {{"abcd", "efgh", "ijkl", "mnop"}, "aeim"},
+      {{"abcd", "efgh", "ijkl", "mnop", "qrst"}, "aeiq"},
+  };
+  for (auto& c : cases) EXPECT_EQ(mktext::WordCode(c.codes), c.want);
+}
+
+}  // namespace
