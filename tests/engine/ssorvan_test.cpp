@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,9 +57,24 @@ class ComposerBase : public ::testing::Test {
     return true;
   }
 
+  // The text runs of the prompt line as the screen reads back: "X TEXT | ...".
+  std::string PromptLine() {
+    std::istringstream dump(machine_.Dump());
+    const std::string row = std::to_string(sv::prompt_line) + " ";
+    std::string line, out;
+    while (std::getline(dump, line)) {
+      if (line.compare(0, row.size(), row) != 0) continue;
+      out += (out.empty() ? "" : " | ") + line.substr(row.size());
+    }
+    return out;
+  }
+
   svtest::TempDir dir_;
   svtest::TestMachine machine_;
 };
+
+// The screen reads back in UTF-8; test sources are compiled to GB2312.
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 class ComposerVga : public ComposerBase {
  protected:
@@ -96,6 +112,7 @@ TEST_F(ComposerVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBel
       {"a digit past a page of three passes", Bytes("b41"), "tpc", "一", 0, ""},
       {"paging beeps at both ends", Bytes("x/,..,1"), "ttttttc", "光", 2, ""},
       {"a digit chooses on the second page", Bytes("x/.2"), "tttc", "堂", 0, ""},
+      {"'0' names the tenth candidate of a full page", Bytes("ss0"), "ttc", "夫", 0, ""},
       {"a digit past the second page passes", Bytes("x/.3"), "tttp", "", 0, "x/"},
       {"a wildcard candidate delivers only its character", Bytes("/c2"), "ttc", "丁", 0, ""},
       {"a word group of three characters", Bytes("ghi1"), "tttc", "中国人", 0, ""},
@@ -131,6 +148,8 @@ TEST_F(ComposerVga, GivenCommitWhenReadingThenEveryByteBeforeTheNextKey) {
   std::vector<int> want = Bytes("林");
   want.push_back('Z');
   EXPECT_EQ(ReadAll(), want);
+  // The last code and page stay shown after the commit.
+  EXPECT_EQ(PromptLine(), Utf8(u8"3 Sorvan: cdef | 19 1.林 | 74 [ | 78 0]"));
 
   machine_.Type("ghi1Z");
   std::vector<int> got;
@@ -138,6 +157,16 @@ TEST_F(ComposerVga, GivenCommitWhenReadingThenEveryByteBeforeTheNextKey) {
   EXPECT_EQ(got, Bytes("中国人"));
   EXPECT_EQ(machine_.m().KeysQueued(), 1u);  // 'Z' not read yet
   EXPECT_EQ(sv::GetSorvanKey(), 'Z');
+}
+
+TEST_F(ComposerVga, GivenWildcardWhenPagingThenPagesOfFiftyColumnsAndCountOfTheRest) {
+  machine_.Type("x/");
+  ReadAll();
+  EXPECT_EQ(PromptLine(),
+            Utf8(u8"3 Sorvan: x/ | 19 1.光xa 2.当xb 3.尖xc 4.少xd 5.省xe 6.雀xf 7.党xg | 74 [ | 78 2]"));
+  machine_.Type(".");
+  ReadAll();
+  EXPECT_EQ(PromptLine(), Utf8(u8"3 Sorvan: x/ | 19 1.常xh 2.堂xi | 74 [ | 78 0]"));
 }
 
 TEST_F(ComposerVga, GivenThreeKeysWhenEnterThenCodeAndListAreaBlankAndCountZero) {
@@ -150,10 +179,7 @@ TEST_F(ComposerVga, GivenThreeKeysWhenEnterThenCodeAndListAreaBlankAndCountZero)
   EXPECT_EQ(sv::SorvanCandidateCount(), 0);
   EXPECT_TRUE(Blank(11, 14));
   EXPECT_TRUE(Blank(19, 69));
-  // Drawing the count 0 again changes nothing.
-  const std::vector<uint8_t> before = machine_.m().Frame();
-  sv::hanzi.PutString(sv::graph_screen.MaxCol - 6, sv::prompt_line, 0, 15, "[%4d]", 0);
-  EXPECT_EQ(machine_.m().Frame(), before);
+  EXPECT_EQ(PromptLine(), "3 Sorvan: | 74 [ | 78 0]");
 }
 
 TEST_F(ComposerVga, GivenHintWhenPromptingThenWaitsWithoutTakingTheKey) {

@@ -103,6 +103,8 @@ TEST(SorvanTableCommand, GivenFixtureTableWhenQueryingThenUtf8AnswersAndStatus) 
       {"code " + t + " " + Utf8(u8"森"), "eeb\n", 0},
       {"code " + t + " " + Utf8(u8"中国人"), "ghi\n", 0},
       {"code " + t + " " + Utf8(u8"中"), "", 1},
+      {"code " + t + " " + Utf8(u8"·"), "", 1},  // GB2312 A1A4 in its other Unicode form
+      {"code " + t + " " + Utf8(u8"丂"), "", 2},  // not GB2312
       {"section " + t + " g", Utf8(u8"目\n国家\n中国人\n国\n"), 0},
       {"section " + dir.File("missing.dat") + " g", "", 2},
       {"frobnicate " + t, "", 2},

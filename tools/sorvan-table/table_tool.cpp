@@ -103,6 +103,12 @@ void Add(Counter* c, long bytes, long limit, int section, int offset, const std:
 bool Utf8ToGb2312(const std::string& in, std::string* out) {
   bool ok = false;
   *out = Convert("GB2312", "UTF-8", in, &ok);
+  if (ok) return true;
+  // Some GB2312 code points have two customary Unicode forms (A1A4 is U+30FB
+  // or U+00B7, A1AA U+2015 or U+2014); the C library knows only the first.
+  // Take the wider GBK mapping, but only where every code is one of GB2312.
+  *out = Convert("GBK", "UTF-8", in, &ok);
+  if (ok) Convert("UTF-8", "GB2312", *out, &ok);
   return ok;
 }
 
