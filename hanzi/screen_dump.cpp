@@ -27,6 +27,10 @@ struct Glyph {
   int width = 1;  // byte columns
   std::array<uint8_t, kCellRows * 2> rows{};
   std::string utf8;
+  // Only full-width horizontal strokes ('_', '=' and the like): a graphics
+  // line across a plain area looks the same, so such glyphs are believed
+  // only beside other text.
+  bool stripes = false;
 };
 
 uint64_t Hash(const uint8_t* p, size_t n) {
@@ -110,6 +114,15 @@ class GlyphIndex {
     const uint64_t h = Hash(g.rows.data(), n);
     if (map->count(h)) return;  // the first of equal-looking glyphs stands
     glyphs_.push_back(g);
+    Glyph& added = glyphs_.back();
+    added.stripes = true;
+    for (int i = 0; i < kCellRows; ++i) {
+      const uint8_t first = g.rows[i * g.width];
+      for (int k = 0; k < g.width; ++k) {
+        const uint8_t b = g.rows[i * g.width + k];
+        if ((b != 0x00 && b != 0xFF) || b != first) added.stripes = false;
+      }
+    }
     (*map)[h] = glyphs_.size() - 1;
   }
 
@@ -263,7 +276,7 @@ std::string DumpScreen() {
   // Drawn cells never overlap, so of overlapping matches only one is real.
   // Rank each by the byte columns of the row of matches it stands in (a
   // glyph among neighbours at the same row is the one drawn), then Chinese
-  // before single-byte, then top to bottom.
+  // before single-byte, then top to bottom; stripes come last of all.
   std::sort(found.begin(), found.end(), [](const Match& a, const Match& b) {
     return a.y != b.y ? a.y < b.y : a.bx != b.bx ? a.bx < b.bx : a.width > b.width;
   });
@@ -288,6 +301,7 @@ std::string DumpScreen() {
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     const Match &x = found[a], &y = found[b];
+    if (x.glyph->stripes != y.glyph->stripes) return y.glyph->stripes;
     if (x.score != y.score) return x.score > y.score;
     if (x.width != y.width) return x.width > y.width;
     return false;  // already top to bottom, left to right
@@ -311,6 +325,7 @@ std::string DumpScreen() {
             [](const Match& a, const Match& b) { return a.y != b.y ? a.y < b.y : a.bx < b.bx; });
   for (size_t i = 0; i < cells.size();) {
     std::string text = cells[i].glyph->utf8;
+    bool all_stripes = cells[i].glyph->stripes;
     size_t j = i + 1;
     int next = cells[i].bx + cells[i].width;
     while (j < cells.size() && cells[j].y == cells[i].y && SameColours(cells[j], cells[i])) {
@@ -322,10 +337,12 @@ std::string DumpScreen() {
       if (!blank) break;
       text.append(static_cast<size_t>(gap), ' ');
       text += cells[j].glyph->utf8;
+      all_stripes = all_stripes && cells[j].glyph->stripes;
       next = cells[j].bx + cells[j].width;
       ++j;
     }
-    out += std::to_string(cells[i].y) + " " + std::to_string(cells[i].bx + 1) + " " + text + "\n";
+    if (!all_stripes)
+      out += std::to_string(cells[i].y) + " " + std::to_string(cells[i].bx + 1) + " " + text + "\n";
     i = j;
   }
   return out + "--- end ---\n";

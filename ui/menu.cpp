@@ -153,6 +153,9 @@ void Menu::SetSubMenu() {
 
 void Menu::ClearSubMenu() {
   if (menu_group[id].locate < 0) return;
+  // The item highlight may have left a single plane enabled; the saved
+  // pixels must go back to all four.
+  ClearReg();
   putimage(BoxLeft(id), BoxTop(), image_buf, COPY_PUT);
 }
 

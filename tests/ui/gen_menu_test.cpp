@@ -1,0 +1,91 @@
+// The pop-up list: scrolling, no wrap-around, literal entries.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shell/platform/platform.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/gen_menu.h"
+
+namespace svtest {
+namespace {
+
+std::string Repeat(const std::string& key, int n) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += key;
+  return keys;
+}
+
+class PopUpList : public ::testing::Test {
+ protected:
+  // n entries "user01" .. padded to 20 bytes, as the user list has them.
+  void MakeEntries(int n) {
+    texts.clear();
+    for (int k = 1; k <= n; ++k) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "user%02d%14s", k, "");
+      texts.push_back(buf);
+    }
+    pointers.clear();
+    for (const std::string& t : texts) pointers.push_back(t.c_str());
+  }
+  int Play(const std::string& keys) {
+    s.tm.Type(keys);
+    try {
+      return list.Play();
+    } catch (const sv::KeysExhausted&) {
+      return -2;
+    }
+  }
+  UiScreen s{pcm::Adapter::Vga};
+  std::vector<std::string> texts;
+  std::vector<const char*> pointers;
+  sv::Gen_menu list;
+};
+
+TEST_F(PopUpList, ThirteenEntriesInTwelveRowsScrollOneRowAtATime) {
+  MakeEntries(13);
+  list.Init(30, 100, pointers.data(), 13, 12, 20, 0);
+  EXPECT_EQ(Play(Repeat("{Down}", 11)), -2);
+  EXPECT_EQ(list.id, 11);
+  EXPECT_EQ(list.begin, 0);
+  EXPECT_EQ(Play("{Down}"), -2);  // past the bottom row: scrolls
+  EXPECT_EQ(list.id, 12);
+  EXPECT_EQ(list.begin, 1);
+  const std::string lines = s.Lines();
+  EXPECT_EQ(lines.substr(0, lines.find('\n')), "100 30 user02");
+  EXPECT_NE(lines.find("298 30 user13\n"), std::string::npos);  // 100 + 11 * 18
+  EXPECT_EQ(Play(Repeat("{Up}", 11)), -2);  // within the rows: no scrolling
+  EXPECT_EQ(list.id, 1);
+  EXPECT_EQ(list.begin, 1);
+  EXPECT_EQ(Play("{Up}{Up}{Up}{Enter}"), 0);  // scrolls back, then stops at the first
+  EXPECT_EQ(list.begin, 0);
+}
+
+TEST_F(PopUpList, InitShowsAPreselectedEntryInTheBottomRow) {
+  MakeEntries(20);
+  list.Init(30, 100, pointers.data(), 20, 12, 20, 14);
+  EXPECT_EQ(list.begin, 3);
+  list.Init(30, 100, pointers.data(), 20, 12, 20, 11);
+  EXPECT_EQ(list.begin, 0);
+  EXPECT_EQ(Play("{Esc}"), -1);
+  MakeEntries(20);
+  list.Init(30, 100, pointers.data(), 20, 12, 20, 19);
+  EXPECT_EQ(Play("{Down}{Enter}"), 19);  // no wrap at the end
+}
+
+TEST_F(PopUpList, FewEntriesLeaveTheOtherRowsYellowAndEntriesAreShownAsTyped) {
+  const char* entries[] = {"100%s %d%%  ", "plain name  "};
+  list.Init(10, 200, entries, 2, 5, 12, 1);
+  EXPECT_EQ(Play("{Up}{Enter}"), 0);
+  EXPECT_EQ(s.Lines(), "200 10 100%s %d%%\n218 10 plain name\n");
+  for (int y = 236; y < 290; ++y) EXPECT_EQ(s.tm.m().Pixel(100, y), 14) << y;
+  EXPECT_EQ(s.tm.m().Pixel(71, 199), 12);  // the inner frame line on this adapter
+  EXPECT_EQ(s.tm.m().Pixel(70, 198), 12);
+  EXPECT_EQ(s.tm.m().Pixel(69, 197), 12);
+}
+
+}  // namespace
+}  // namespace svtest
