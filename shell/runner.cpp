@@ -3,6 +3,7 @@
 
 #include "hanzi/hanzi.h"
 #include "shell/platform/platform.h"
+#include "ui/menu.h"
 #include "users/user.h"
 
 namespace sv {
@@ -11,6 +12,15 @@ namespace {
 
 void EndHanzi() {
   if (HanziConstructed()) DestroyHanzi();
+}
+
+// A run abandoned inside the menu bar's key loop leaves its save-under
+// buffer allocated; give it back so the next run starts with the same heap.
+void ReleaseMenuBuffer() {
+  if (Menu::image_buf) {
+    free(Menu::image_buf);
+    Menu::image_buf = nullptr;
+  }
 }
 
 }  // namespace
@@ -25,6 +35,7 @@ RunResult RunSystem() {
     result.status = e.status;
     result.ended_by_exit = true;
   } catch (const WindowClosed&) {
+    ReleaseMenuBuffer();
     result.window_closed = true;
     result.status = 0;
     if (user_logged_in) {
@@ -40,6 +51,7 @@ RunResult RunSystem() {
       }
     }
   } catch (const KeysExhausted&) {
+    ReleaseMenuBuffer();
     EndHanzi();
     throw;
   }

@@ -20,19 +20,17 @@ void WriteBorder(FILE* f, const char* format) {
   fprintf(f, format, kBar2, kBar10, kBar4, kBar4, kBar4, kBar4, kBar4);
 }
 
-}  // namespace
-
-void User::List() {
-  Save();
-
+// Reads the registry, ranks it and writes lfb.tmp; its buffers are given
+// back before the reader opens.
+void WriteRanking() {
   FILE* fp = fopen("user.tst", "rb");
   if (!fp) {
     printf("user register file lost!");
     exit(0);
   }
   const long n = filelength(fp) / kUserRecordSize;
-  User_unit* units = static_cast<User_unit*>(malloc(sizeof(User_unit) * (n > 0 ? n : 1)));
-  if (!units) {
+  WorkBuffer<User_unit> units(n);
+  if (!units.get()) {
     printf("Error : memory overflow!");
     exit(0);
   }
@@ -40,8 +38,8 @@ void User::List() {
   while (i < n && ReadUnit(fp, &units[i])) ++i;
   fclose(fp);
 
-  User_unit** order = static_cast<User_unit**>(malloc(sizeof(User_unit*) * (i > 0 ? i : 1)));
-  if (!order) {
+  WorkBuffer<User_unit*> order(i);
+  if (!order.get()) {
     printf("Error : Memeory overflow!");
     exit(0);
   }
@@ -83,9 +81,13 @@ void User::List() {
   WriteBorder(out, "%-4s┻%-20s┻%-8s┻%-8s┻%-8s┻%-8s┻%-8s");
   fprintf(out, "^");
   fclose(out);
-  free(order);
-  free(units);
+}
 
+}  // namespace
+
+void User::List() {
+  Save();
+  WriteRanking();
   Reader reader;
   reader.Play(0, "龙虎榜", "lfb.tmp");
 }

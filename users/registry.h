@@ -18,6 +18,38 @@ bool ReadUnit(FILE* f, User_unit* u);
 // Writes one record at `offset` and flushes it; false when any step fails.
 bool WriteUnitAt(FILE* f, long offset, const User_unit& u);
 
+// A working buffer of one operation, given back also when a run is
+// abandoned in the middle of it (window closed, keys run out).
+template <typename T>
+class WorkBuffer {
+ public:
+  explicit WorkBuffer(size_t count) : p_(static_cast<T*>(malloc(sizeof(T) * (count ? count : 1)))) {}
+  ~WorkBuffer() {
+    if (p_) free(p_);
+  }
+  WorkBuffer(const WorkBuffer&) = delete;
+  WorkBuffer& operator=(const WorkBuffer&) = delete;
+  T* get() const { return p_; }
+  T& operator[](size_t k) const { return p_[k]; }
+
+ private:
+  T* p_;
+};
+
+// Closes a stream when the operation that opened it ends, however it ends.
+class OpenFile {
+ public:
+  explicit OpenFile(FILE* f) : f_(f) {}
+  ~OpenFile() {
+    if (f_) fclose(f_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+ private:
+  FILE* f_;
+};
+
 // Names compare byte for byte up to their terminating 0, padding included.
 inline bool SameName(const unsigned char* a, const unsigned char* b) {
   return std::strncmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), 21) == 0;

@@ -155,9 +155,10 @@ int User::Init() {
     }
   }
 
+  OpenFile file(fp);
   const long n = filelength(fp) / kUserRecordSize;
-  User_unit* table = static_cast<User_unit*>(malloc(sizeof(User_unit) * (n + 1)));
-  if (!table) {
+  WorkBuffer<User_unit> table(n + 1);
+  if (!table.get()) {
     printf("Error : memory overflow!");
     exit(0);
   }
@@ -170,16 +171,15 @@ int User::Init() {
     std::memcpy(table[0].name, kNewUserItem, 21);
     // One pointer per item, however many learners there are: the list
     // scrolls through all of them.
-    const char** ind = static_cast<const char**>(malloc(sizeof(const char*) * (i + 1)));
-    if (!ind) {
+    WorkBuffer<const char*> ind(i + 1);
+    if (!ind.get()) {
       printf("Error : memory overflow!");
       exit(0);
     }
     for (long k = 0; k <= i; ++k) ind[k] = reinterpret_cast<const char*>(table[k].name);
     Gen_menu list;
-    list.Init(menu_x, menu_y, ind, static_cast<int>(i + 1), menu_num, 20, 0);
+    list.Init(menu_x, menu_y, ind.get(), static_cast<int>(i + 1), menu_num, 20, 0);
     re = list.Play();
-    free(ind);
   }
 
   if (i == 0 || re == 0) {
@@ -192,8 +192,6 @@ int User::Init() {
     SetUnit(table[re]);
   }
 
-  free(table);
-  fclose(fp);
   return re == -1 ? 0 : 1;
 }
 
