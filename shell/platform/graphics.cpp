@@ -189,6 +189,14 @@ void putimage(int left, int top, const void* bitmap, int op) {
   if (planes != 1 && planes != 4) return;  // not one of ours
   const unsigned row_bytes = (w + 7) / 8;
   const uint8_t* p = in + kImageHeader;
+  // The driver writes a saved image plane by plane, selecting each plane
+  // itself, so a restored rectangle comes back whole whatever mask the text
+  // writers left; the mask the caller had is put back afterwards.
+  const uint8_t saved_mask = m.map_mask();
+  if (m.planar()) {
+    m.Out(0x3C4, 2);
+    m.Out(0x3C5, 0x0F);
+  }
   for (unsigned y = 0; y < h; ++y) {
     const int sy = top + static_cast<int>(y);
     if (sy < 0 || sy >= m.height()) continue;
@@ -208,6 +216,10 @@ void putimage(int left, int top, const void* bitmap, int op) {
       }
       m.SetPixel(sx, sy, c);
     }
+  }
+  if (m.planar()) {
+    m.Out(0x3C4, 2);
+    m.Out(0x3C5, saved_mask);
   }
 }
 

@@ -136,6 +136,24 @@ TEST_P(PlanarGraphics, GivenMaskLeftOnOnePlane_WhenDrawing_ThenOnlyThatPlaneIsWr
   EXPECT_EQ(sv::getpixel(0, 0), 15u);
 }
 
+// A saved image is written back plane by plane by the driver itself: the
+// pull-down menu is restored whole right after text left the mask on plane 3.
+TEST_P(PlanarGraphics, GivenMaskLeftOnOnePlane_WhenImagePutBack_ThenAllPlanesRestoredAndMaskKept) {
+  TestMachine t(GetParam());
+  sv::setfillstyle(sv::SOLID_FILL, 6);
+  sv::bar(0, 0, 31, 7);
+  std::vector<unsigned char> image(sv::imagesize(0, 0, 31, 7));
+  sv::getimage(0, 0, 31, 7, image.data());
+  sv::setfillstyle(sv::SOLID_FILL, 9);
+  sv::bar(0, 0, 31, 7);
+  sv::outportb(0x3C4, 2);
+  sv::outportb(0x3C5, 0x08);
+  sv::putimage(0, 0, image.data(), sv::COPY_PUT);
+  EXPECT_EQ(t.m().Pixel(0, 0), 6);
+  EXPECT_EQ(t.m().Pixel(31, 7), 6);
+  EXPECT_EQ(t.m().map_mask(), 0x08);
+}
+
 INSTANTIATE_TEST_SUITE_P(EgaVga, PlanarGraphics, ::testing::Values(Adapter::Ega, Adapter::Vga),
                          [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
 
