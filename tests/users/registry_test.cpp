@@ -37,12 +37,14 @@ TEST_F(RegistryTest, GivenATornLastRecord_WhenLoggingIn_ThenOnlyWholeRecordsAreL
 }
 
 TEST_F(RegistryTest, GivenTheList_WhenEscIsPressed_ThenTheUserStaysAndInitReturnsZero) {
-  dir.Write("user.tst", Rec("U1", 3));
+  dir.Write("user.tst", Rec("U1", 3) + Rec("%s%d", 4));
   SetUser("OLD", 7);
   tm.Type("{Esc}");
   EXPECT_EQ(user.Init(), 0);
   EXPECT_EQ(UserName(), "OLD                 ");
   EXPECT_EQ(user.zylx, 7);
+  const std::string dump = tm.Dump();
+  EXPECT_NE(dump.find(" %s%d"), std::string::npos) << dump;  // names are shown as typed
 }
 
 TEST_F(RegistryTest, GivenMoreThan99Learners_WhenLoggingIn_ThenTheListScrollsToTheLastOne) {
@@ -59,6 +61,9 @@ TEST_F(RegistryTest, GivenMoreThan99Learners_WhenLoggingIn_ThenTheListScrollsToT
   ASSERT_EQ(user.Init(), 1);
   EXPECT_EQ(UserName(), "U129                ");
   EXPECT_EQ(user.zylx, 129);
+  const std::string dump = tm.Dump();  // the list scrolled down to it
+  EXPECT_NE(dump.find(" U129"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find(" U000"), std::string::npos) << dump;
 }
 
 TEST_F(RegistryTest, GivenANameNearlyFull_WhenACharacterIsChosen_ThenOnlyWholeCharactersEnter) {
