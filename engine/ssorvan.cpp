@@ -301,6 +301,7 @@ void PromptSorvan(const unsigned char* str1, const char* text) {
 }
 
 void ResetSorvanForTest(bool uninstall) {
+  InitSorvanPara(graph_driver.graph_driver);
   if (list_buff == nullptr) {
     list_buff = static_cast<unsigned char*>(malloc(kCandidateBufferSize));
   }
@@ -312,7 +313,11 @@ void ResetSorvanForTest(bool uninstall) {
   page_num = 0;
   std::memset(thekeybuf, 0, sizeof thekeybuf);
   point = 0;
-  if (uninstall) sorvan_install = 0;
+  if (uninstall) {
+    sorvan_install = 0;
+  } else if (SorvanTableLoaded()) {
+    sorvan_install = 1;  // InitSorvan keeps the table the test loaded
+  }
 }
 
 const unsigned char* SorvanBm() { return bm; }

@@ -29,10 +29,11 @@ void LoadHanzi(unsigned char* hanzi, int pos);
 void trademarke();
 void PromptSorvan(const unsigned char* str1, const char* text);
 
-// For tests: back to Idle with nothing waiting in the delivery buffer, and
-// the candidate list allocated, so a test can run the composer on a table it
-// loaded itself with LoadSorvanTable. With `uninstall` the next InitSorvan
-// prepares the engine again (loading ssorvan.dat).
+// For tests: back to Idle with nothing waiting in the delivery buffer, the
+// prompt line placed for the current profile and the candidate list
+// allocated, so a test can run the composer on a table it loaded itself with
+// LoadSorvanTable (InitSorvan then keeps that table). With `uninstall` the
+// next InitSorvan prepares the engine again, loading ssorvan.dat.
 void ResetSorvanForTest(bool uninstall = false);
 // The typed code and the list, for tests that look at the state.
 const unsigned char* SorvanBm();
