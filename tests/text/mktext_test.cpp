@@ -134,6 +134,10 @@ TEST_F(Mktext, GivenLongParagraphWhenWrappingThenLinesFitAndPunctuationStaysBehi
   EXPECT_EQ(lines[0], first);
   EXPECT_EQ(lines[1], U8(u8"明，日日 WORD"));
 
+  // A numbered heading stands flush left.
+  lines = Render(U8(u8"二、明日\n日\n"), false);
+  EXPECT_EQ(lines, (std::vector<std::string>{U8(u8"二、明日"), U8(u8"    日")}));
+
   // Against a narrower width, an ASCII word moves whole to the next line.
   lines = Render(U8(u8"明明明 ABCDEFGH\n"), false, 12);
   ASSERT_TRUE(diags_.empty());
@@ -153,7 +157,7 @@ TEST_F(Mktext, GivenDirectivesWhenRenderingThenTheyExpandFromTheTableAndAreListe
     EXPECT_EQ(e.section, 4);
     listed.push_back(e.kind + " " + e.text + " " + e.value);
   }
-  EXPECT_EQ(listed, (std::vector<std::string>{U8(u8"split 明 日 月"), U8(u8"code 明 stb"),
+  EXPECT_EQ(listed, (std::vector<std::string>{U8(u8"split 明 日 月\tstb"), U8(u8"code 明 stb"),
                                               U8(u8"short 明 st"), U8(u8"root 日 s"),
                                               U8(u8"code 明林 stkk")}));
 }
@@ -166,8 +170,8 @@ TEST_F(Mktext, GivenBlockDirectivesWhenRenderingThenLayoutSplitsAndSymbolsFitThe
       if (l.find(s) != std::string::npos) return true;
     return false;
   };
-  EXPECT_TRUE(has(U8(u8"S 键（1 个字元）")));
-  EXPECT_TRUE(has(U8(u8"    一 二")));
+  EXPECT_TRUE(has(U8(u8"S 键  日")));
+  EXPECT_TRUE(has(U8(u8"B 键  一 二")));
   EXPECT_TRUE(has(U8(u8"明  日 月")));
   EXPECT_TRUE(has("stb"));
   EXPECT_TRUE(has(U8(u8"adh  ，")));

@@ -96,7 +96,7 @@ bool Gb2312::Encode(char32_t cp, std::string* out) {
   }
   // Converters differ on two GB2312 marks: the dash A1AA and the middle dot A1A4.
   if (cp == 0x2014) cp = 0x2015;
-  if (cp == 0x30FB) cp = 0x00B7;
+  if (cp == 0x00B7) cp = 0x30FB;
   auto it = cache_.find(cp);
   if (it == cache_.end()) {
     std::string in = Utf8(cp);
@@ -332,6 +332,7 @@ class Renderer {
   bool TextCode(int n, const std::string& text, std::string* code);
   bool SplitText(int n, const std::string& ch, std::string* out);
   void Layout(int n);
+  void Identifiers(int n);
   void SplitTable(int n, const std::string& chars);
   void Symbols(int n);
 
@@ -425,7 +426,7 @@ bool Renderer::SplitText(int n, const std::string& ch, std::string* out) {
     spaced += sp->roots[i];
   }
   *out = joined;
-  Note("split", ch, spaced);
+  Note("split", ch, spaced + "\t" + sp->full_code);
   return true;
 }
 
@@ -528,11 +529,35 @@ bool Renderer::Block(int n, const std::string& name, const std::string& arg) {
     Symbols(n);
     return true;
   }
+  if (name == "identifiers") {
+    Identifiers(n);
+    return true;
+  }
   return false;
 }
 
-// Every key with its roots: a keyboard with one sample root per key, then one
-// block per key.
+// The five stroke roots; each opens the zone of keys whose roots start with
+// that stroke, and the zone's first three keys are its identifier keys.
+static const char* const kStrokes[] = {"一", "丨", "丿", "丶", "乙"};
+static const char* const kStrokeNames[] = {"横", "竖", "撇", "点", "折"};
+
+// Zones as [first, last] keys, from where the stroke roots sit; empty when a
+// stroke root is missing or the zones are not in key order.
+static std::vector<std::pair<char, char>> Zones(const CodeData& data) {
+  std::vector<std::pair<char, char>> z;
+  for (int i = 0; i < 5; ++i) {
+    const char k = data.KeyOf(kStrokes[i]);
+    if (!k || (!z.empty() && k <= z.back().first)) return {};
+    z.push_back({k, 'z'});
+  }
+  for (int i = 0; i < 4; ++i) z[i].second = static_cast<char>(z[i + 1].first - 1);
+  return z;
+}
+
+static std::string Upper(char k) { return std::string(1, static_cast<char>(k - 'a' + 'A')); }
+
+// Every key with its roots: a keyboard with one sample root per key, the
+// stroke zones, then one block per key.
 void Renderer::Layout(int n) {
   std::map<char, std::vector<const Root*>> by_key;
   for (auto& r : data_.roots()) {
@@ -540,11 +565,11 @@ void Renderer::Layout(int n) {
     Note("root", r.root, std::string(1, r.key));
   }
   static const char* rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  int indent = 0;
+  int indent = 2;
   for (const char* row : rows) {
     std::string l(indent, ' ');
     for (const char* k = row; *k; ++k) {
-      std::string cell(1, static_cast<char>(*k - 'a' + 'A'));
+      std::string cell = Upper(*k) + " ";
       if (*k == 'a')
         cell += "符号";
       else if (!by_key[*k].empty())
@@ -556,21 +581,62 @@ void Renderer::Layout(int n) {
     indent += 3;
   }
   lines_.push_back({n, "", true});
+  const auto zones = Zones(data_);
+  for (size_t i = 0; i < zones.size(); ++i)
+    lines_.push_back({n, std::string("  ") + kStrokeNames[i] + "区  " + Upper(zones[i].first) + "～" +
+                             Upper(zones[i].second) + "：第一笔是" + kStrokeNames[i] + "的字元，" +
+                             kStrokes[i] + " 在 " + Upper(zones[i].first) + " 键",
+                         true});
+  if (!zones.empty()) lines_.push_back({n, "", true});
   for (char k = 'b'; k <= 'z'; ++k) {
     auto& roots = by_key[k];
     if (roots.empty()) continue;
-    std::string head = std::string(1, static_cast<char>(k - 'a' + 'A')) + " 键（" +
-                       std::to_string(roots.size()) + " 个字元）";
-    lines_.push_back({n, head, true});
-    std::string l = "    ";
+    const std::string head = Upper(k) + " 键  ";
+    std::string l = head;
     for (auto* r : roots) {
-      if (Width(l) + 1 + Width(r->root) > opt_.width) {
-        lines_.push_back({n, l, true});
-        l = "    ";
+      // Variant forms named in the description, those the font can show.
+      std::string item = r->root;
+      const std::string tag = "也代表";
+      if (r->description.rfind(tag, 0) == 0) {
+        std::string shown;
+        for (auto& v : SplitSpaces(r->description.substr(tag.size()))) {
+          std::string g;
+          if (gb_->Convert(v, &g)) shown += (shown.empty() ? "" : "、") + v;
+        }
+        if (!shown.empty()) item += "（" + shown + "）";
       }
-      if (l.size() > 4) l += ' ';
-      l += r->root;
+      if (Width(l) + 1 + Width(item) > opt_.width) {
+        lines_.push_back({n, l, true});
+        l = std::string(head.size(), ' ');
+      } else if (l != head) {
+        l += ' ';
+      }
+      l += item;
     }
+    lines_.push_back({n, l, true});
+  }
+}
+
+// The identifier keys: by the last stroke of a character and its structure.
+void Renderer::Identifiers(int n) {
+  const auto zones = Zones(data_);
+  if (zones.empty()) {
+    Error(n, "{{identifiers}} needs the five stroke roots on keys in order");
+    return;
+  }
+  lines_.push_back({n, "    最后一笔      左右结构    上下结构    其他结构", true});
+  for (size_t i = 0; i < zones.size(); ++i) {
+    std::string l = std::string("    ") + kStrokeNames[i] + "（" + kStrokes[i] + "）";
+    l = Pad(l, 18);
+    for (int s = 0; s < 3; ++s) {
+      const char k = static_cast<char>(zones[i].first + s);
+      if (k > zones[i].second) {
+        Error(n, "the zone of a stroke has fewer than three keys");
+        return;
+      }
+      l += Pad(Upper(k), 12);
+    }
+    while (!l.empty() && l.back() == ' ') l.pop_back();
     lines_.push_back({n, l, true});
   }
 }
@@ -589,7 +655,7 @@ void Renderer::SplitTable(int n, const std::string& chars) {
     if (!CharCode(n, ch, &code)) continue;
     std::string roots;
     for (auto& r : sp->roots) roots += (roots.empty() ? "" : " ") + r;
-    Note("split", ch, roots);
+    Note("split", ch, roots + "\t" + code);
     Note("code", ch, code);
     cells.push_back(ch + "  " + Pad(roots, 22) + " " + code);
   }
@@ -639,6 +705,13 @@ bool NoEnd(const std::string& u) {
   return s.count(u) != 0;
 }
 
+// A numbered heading ("一、...") stands flush left.
+bool Heading(const std::string& s) {
+  static const std::set<std::string> numerals = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+  std::vector<std::string> ch = Chars(s.substr(0, 16));
+  return ch.size() >= 2 && numerals.count(ch[0]) && ch[1] == "、";
+}
+
 // Greedy wrap at opt_.width bytes: characters are units, an ASCII word stays
 // whole, blanks at a break are dropped.
 void Renderer::Wrap(const Line& para, std::vector<Line>* out) {
@@ -666,7 +739,7 @@ void Renderer::Wrap(const Line& para, std::vector<Line>* out) {
     if (!first)
       while (i < units.size() && units[i] == " ") ++i;
     if (i >= units.size()) break;
-    const int lead = first ? opt_.indent : 0;
+    const int lead = first && !Heading(s) ? opt_.indent : 0;
     int w = lead;
     size_t j = i;
     while (j < units.size() && w + Width(units[j]) <= opt_.width) w += Width(units[j++]);

@@ -110,7 +110,7 @@ struct Example {
   int section = 0;
   std::string kind;   // "code", "short", "word", "split", "root"
   std::string text;   // UTF-8: the character, word or root
-  std::string value;  // the code, the key, or the roots joined by spaces
+  std::string value;  // the code, the key, or the roots joined by spaces, a TAB and the code
 };
 
 struct RenderOptions {
