@@ -8,7 +8,7 @@ add_library(sv_frontend STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/headless/key_script.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/headless/headless_host.cpp)
 target_include_directories(sv_frontend PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(sv_frontend PUBLIC sorvan_core)
+target_link_libraries(sv_frontend PUBLIC sorvan_core sv_screen sv_machine)
 if(ZLIB_FOUND)
   target_link_libraries(sv_frontend PRIVATE ZLIB::ZLIB)
   target_compile_definitions(sv_frontend PRIVATE SORVAN_HAVE_ZLIB=1)

@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   if (!window) {
     std::fprintf(stderr,
                  "sorvan: cannot open the window: %s\n"
-                 "(is there a display? 'sorvan --headless' runs without one)\n",
+                 "To run without a window, use --headless.\n",
                  error.c_str());
     return 1;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "frontend/console_echo.h"
@@ -99,6 +101,16 @@ void Speaker::Bell() {
 std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to drawing nowhere; a window nobody can
+  // see would wait for keys for good. Only a driver asked for by name may do that.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!std::getenv("SDL_VIDEODRIVER") && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    *error = std::string("no display found (SDL could only use its '") + driver +
+             "' video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+    SDL_Quit();
     return nullptr;
   }
   std::unique_ptr<SdlHost> host(new SdlHost(machine));
@@ -229,14 +241,17 @@ void SdlHost::ThrowIfClosed() {
 void SdlHost::WaitForKey() {
   speaker_.SetTone(0);
   ThrowIfClosed();
+  // Nothing draws while the system waits: show the screen once, then again
+  // only when the window needs it.
+  Render(false);
   while (!machine_.KeyWaiting()) {
-    RenderIfDue();
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 16)) {
+    if (SDL_WaitEventTimeout(&e, 100)) {
       HandleEvent(e, true);
       while (SDL_PollEvent(&e)) HandleEvent(e, true);
     }
     ThrowIfClosed();
+    if (dirty_) Render(true);
   }
 }
 
@@ -274,10 +289,11 @@ void SdlHost::Delay(unsigned steps) {
 void SdlHost::ShowUntilKey() {
   speaker_.SetTone(0);
   dirty_ = true;
+  Render(true);
   while (!closed_) {
-    RenderIfDue();
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 16) && HandleEvent(e, false)) return;
+    if (SDL_WaitEventTimeout(&e, 100) && HandleEvent(e, false)) return;
+    if (dirty_) Render(true);
   }
 }
 
