@@ -334,7 +334,7 @@ class Renderer {
   void Layout(int n);
   void Identifiers(int n);
   void SplitTable(int n, const std::string& chars);
-  void Symbols(int n);
+  void Symbols(int n, const std::string& which);
 
   const Source& src_;
   const RenderOptions& opt_;
@@ -526,7 +526,11 @@ bool Renderer::Block(int n, const std::string& name, const std::string& arg) {
     return true;
   }
   if (name == "symbols") {
-    Symbols(n);
+    if (arg != "" && arg != "short" && arg != "long") {
+      Error(n, "{{symbols}} takes short, long or nothing");
+      return false;
+    }
+    Symbols(n, arg);
     return true;
   }
   if (name == "identifiers") {
@@ -674,12 +678,14 @@ void Renderer::SplitTable(int n, const std::string& chars) {
   if (!l.empty()) lines_.push_back({n, l, true});
 }
 
-// The symbols on key A: every entry of section a, code and text.
-void Renderer::Symbols(int n) {
+// The symbols on key A: the entries of section a, code and text; "short"
+// takes the codes of up to three keys, "long" those of four.
+void Renderer::Symbols(int n, const std::string& which) {
   std::string l;
   const int cell_w = 12;
   for (auto& e : data_.entries()) {
     if (e.code[0] != 'a') continue;
+    if ((which == "short" && e.code.size() > 3) || (which == "long" && e.code.size() < 4)) continue;
     Note("code", e.text, e.code);
     std::string cell = Pad(e.code, 5) + e.text;
     if (Width(l) + cell_w > opt_.width) {
@@ -687,6 +693,7 @@ void Renderer::Symbols(int n) {
       lines_.push_back({n, l, true});
       l.clear();
     }
+    if (l.empty()) l = "  ";
     l += Pad(cell, cell_w);
   }
   while (!l.empty() && l.back() == ' ') l.pop_back();
