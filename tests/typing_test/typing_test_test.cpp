@@ -108,6 +108,9 @@ bool Contains(const std::string& hay, const std::string& needle) {
   return hay.find(needle) != std::string::npos;
 }
 
+// The screen read-back speaks UTF-8, while this file's plain literals are GB2312.
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 TEST_P(TypingTestFixture, GivenHeaderCountWhenLoadingThenOnlyNumberedArticlesInRangeAreChosen) {
   WriteArticles("$2\r\n#0AB^\r\n#1CD^\r\n#5EF^\r\n");
   sv::Sorvantest t;
@@ -256,8 +259,11 @@ TEST_P(TypingTestFixture, GivenEscOnTheFirstKeyWhenResultsShowThenAccuracyIsZero
   t.LoadText();
   EXPECT_THROW(t.PlayText(), sv::KeysExhausted);  // stops at the repeat question
   const std::string screen = Screen();
-  EXPECT_TRUE(Contains(screen, "您的正确率为  0.00％")) << screen;
-  EXPECT_TRUE(Contains(screen, "您的速度是每分钟 0 个汉字")) << screen;
+  // "%5.2f" right-aligns: after the label (columns 21-32) and its blank, the
+  // field's own blank, so the figure starts at column 35.
+  EXPECT_TRUE(Contains(screen, U8(u8" 21 您的正确率为\n"))) << screen;
+  EXPECT_TRUE(Contains(screen, U8(u8" 35 0.00％\n"))) << screen;
+  EXPECT_TRUE(Contains(screen, U8(u8"您的速度是每分钟 0 个汉字"))) << screen;
   t.CloseTest();
 }
 
@@ -278,9 +284,9 @@ TEST_P(TypingTestFixture, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRe
   t.LoadText();
   EXPECT_THROW(t.PlayText(), sv::KeysExhausted);  // stops at the repeat question
   const std::string screen = Screen();
-  EXPECT_TRUE(Contains(screen, "您的速度是每分钟 10 个汉字")) << screen;
-  EXPECT_TRUE(Contains(screen, "您的正确率为 80.00％")) << screen;
-  EXPECT_TRUE(Contains(screen, "您的有效速度为 8 个汉字")) << screen;
+  EXPECT_TRUE(Contains(screen, U8(u8"您的速度是每分钟 10 个汉字"))) << screen;
+  EXPECT_TRUE(Contains(screen, U8(u8"您的正确率为 80.00％"))) << screen;
+  EXPECT_TRUE(Contains(screen, U8(u8"您的有效速度为 8 个汉字"))) << screen;
   EXPECT_EQ(sv::user.zhcs, 8);
   t.CloseTest();
 }

@@ -1,0 +1,394 @@
+#!/usr/bin/env python3
+"""A learner's whole journey through the program on one adapter, headless.
+
+Splash, registration of a new learner, every menu command, exit; then a second
+start as the same learner, whose records were kept. Everything is checked on
+what the screen shows and on what lands in user.tst and lfb.tmp.
+
+usage: journey.py --sorvan EXE --table-tool TOOL --data DIR --adapter NAME --work DIR
+"""
+
+import argparse
+import os
+import re
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sorvan_driver import (MenuBar, Program, ReadRecords, Screen, Table,  # noqa: E402
+                           ColumnsOf, Gb2312Bytes)
+
+# Layout rows the journey reads by profile: pixel row of a practice page's
+# sample line, and of the article test's first text line.
+CHAR_TOP = [0, 4, 2, 5]
+PRACTICE_TOP = [5, 10, 10, 10]
+TEST_WIN_WIDE = [76, 76, 86, 76]
+TEST_WIN_LINES = [3, 7, 7, 10]
+KEY_MS = 500
+
+NAME_ASCII = "LI"
+NAME_CHINESE = "明"
+
+
+class Journey:
+    def __init__(self, args):
+        self.args = args
+        self.adapter = args.adapter
+        self.work = os.path.join(args.work, self.adapter)
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        if os.environ.get("JOURNEY_PREFILL"):  # until the host fills the directory itself
+            os.makedirs(os.path.join(self.work, "learner"))
+            for f in ("help.hlp", "testtext.txt"):
+                shutil.copy(os.path.join(args.data, f), os.path.join(self.work, "learner", f))
+        self.data_dir = os.path.join(self.work, "learner")
+        sources = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "table")
+        self.table = Table(args.table_tool, os.path.join(args.data, "ssorvan.dat"),
+                           [os.path.join(sources, f) for f in sorted(os.listdir(sources))
+                            if f.endswith(".tsv")])
+        self.tone_log = os.path.join(self.work, "tones.log")
+        self.shots = os.path.join(self.work, "shots")
+        self.profile = None
+        self.menu = MenuBar()
+        self.speeds = {}
+        self.roots = self._root_keys()
+
+    def _root_keys(self):
+        roots = {}
+        for key in "bcdefghijklmnopqrstuvwxyz":
+            for root in self.table.candidates(key):
+                roots.setdefault(root, key)
+        return roots
+
+    # ------------------------------------------------------------ helpers
+    def start(self):
+        self.p = Program(self.args.sorvan, self.adapter, self.data_dir, tone_log=self.tone_log,
+                         shots=self.shots, key_ms=KEY_MS)
+        s = self.p.screen()
+        self.profile = int(s.header.split()[4])
+        return s
+
+    def expect(self, screen, text, what):
+        if not screen.has(text):
+            raise AssertionError("%s: %r not on the screen\n%s" % (what, text, screen))
+
+    def command(self, cid):
+        self.p.type(self.menu.keys_for(cid))
+        return self.p.screen()
+
+    def sample_row(self):
+        return (PRACTICE_TOP[self.profile] - 1) * 18 + CHAR_TOP[self.profile]
+
+    def sample_text(self, screen):
+        rows = screen.rows()
+        line = rows.get(self.sample_row(), "")
+        return line[5:] if ColumnsOf(line[:5]) == 5 else line.lstrip()
+
+    def chinese_keys(self, text):
+        return "".join(self.table.keys_for(c) for c in text)
+
+    # ------------------------------------------------------------ steps
+    def splash_and_register(self):
+        s = self.start()
+        self.expect(s, "Sorvan 学 园", "splash")
+        self.expect(s, "按任意键继续......", "splash")
+        self.p.type("{shot splash} ")
+        s = self.p.screen()
+        self.expect(s, "新用户的姓名", "empty registry asks for a new name")
+        self.expect(s, "请输入您的姓名:", "name window")
+        self.p.type(NAME_ASCII + self.chinese_keys(NAME_CHINESE) + "{Enter}")
+        s = self.p.screen()
+        for head in ("教程", "练习", "测试", "用户管理", "选项", "帮助", "退出", "【Orlo】"):
+            self.expect(s, head, "main screen")
+        self.p.type("{shot main}")
+        recs = ReadRecords(os.path.join(self.data_dir, "user.tst"))
+        assert recs == [(NAME_ASCII + NAME_CHINESE, 0, 0, 0, 0, 0)], recs
+
+    def tutorial(self):
+        sections = [(1, "简介"), (2, "基本概念"), (3, "字元布局"), (4, "拆字规则"), (5, "单字取码"),
+                    (6, "词组取码"), (7, "拆字示例"), (20, "使用说明"), (21, "版本信息")]
+        for cid, title in sections:
+            s = self.command(cid)
+            self.expect(s, title + "：↑,↓ ～ 滚动一行", "reader title of command %d" % cid)
+            first = s.rows()
+            # The reader drops a key queued behind an arrow: F1 stands there, so
+            # the next real key is read on its own.
+            self.p.type("{PgDn}{Down}{F1}")
+            s2 = self.p.screen()
+            if cid in (3, 7):  # long sections scroll
+                assert s2.rows() != first, "PgDn did not scroll section %d" % cid
+            self.p.type("{Esc}")
+
+    def root_drill(self):
+        s = self.command(8)
+        self.expect(s, "字元练习：", "root drill window")
+        page = self.sample_text(s)
+        assert len(page) in (35, 40), (page, s)
+        self.p.type("".join(self.roots[r] for r in page))
+        s = self.p.screen()
+        assert self.sample_text(s) != page, "no new page after a whole root page"
+        self.p.type("{shot drill_roots}{Esc}")
+        s = self.p.screen()
+        m = re.search(r"您的速度是每分钟 (\d+) 个字元", "\n".join(t for _, _, t in s.runs))
+        assert m, s
+        self.speeds["zylx"] = int(m.group(1))
+        assert self.speeds["zylx"] > 0
+        self.p.type(" ")
+
+    def char_drill(self):
+        s = self.command(9)
+        self.expect(s, "单字练习：", "single-character drill window")
+        page = self.sample_text(s)
+        assert len(page) in (35, 40), (page, s)
+        self.p.type(self.chinese_keys(page))
+        s = self.p.screen()
+        assert self.sample_text(s) != page, "no new page after a whole character page"
+        self.p.type("{Esc}")
+        s = self.p.screen()
+        m = re.search(r"您的速度是每分钟 (\d+) 个汉字", "\n".join(t for _, _, t in s.runs))
+        assert m, s
+        self.speeds["dzlx"] = int(m.group(1))
+        assert self.speeds["dzlx"] > 0
+        self.p.type(" ")
+
+    def word_drill(self):
+        s = self.command(10)
+        self.expect(s, "词组练习：", "word-group drill window")
+        words = self.sample_text(s).split()
+        assert words and all(len(w) >= 2 for w in words), (words, s)
+        self.p.type("".join(self.table.keys_for(w) for w in words))
+        s = self.p.screen()
+        assert self.sample_text(s).split() != words, "no new page after a whole word-group page"
+        self.p.type("{shot drill_words}{Esc}")
+        s = self.p.screen()
+        m = re.search(r"您的速度是每分钟 (\d+) 个汉字", "\n".join(t for _, _, t in s.runs))
+        assert m, s
+        self.speeds["czlx"] = int(m.group(1))
+        assert self.speeds["czlx"] > 0
+        self.p.type(" ")
+
+    def articles(self):
+        raw = open(os.path.join(self.args.data, "testtext.txt"), "rb").read()
+        out = {}
+        for m in re.finditer(rb"#(\d+)([^\^]*)\^", raw):
+            out.setdefault(int(m.group(1)), m.group(2))
+        return out
+
+    def article_lines(self, text):
+        """The text lines as the test breaks them: CR LF, and full lines."""
+        wide = TEST_WIN_WIDE[self.profile]
+        lines, cur, po, i = [], b"", 0, 0
+        while i < len(text):
+            b = text[i]
+            if b == 0x0D:
+                lines.append(cur)
+                cur, po, i = b"", 0, i + 2
+                continue
+            n = 2 if b >= 0xA0 else 1
+            cur += text[i:i + n]
+            po += n
+            i += n
+            if po >= wide - 1:
+                lines.append(cur)
+                cur, po = b"", 0
+        lines.append(cur)
+        return lines
+
+    def comprehensive_test(self):
+        s = self.command(11)
+        self.expect(s, "综合测试：", "comprehensive test window")
+        first_row = (3) * 18 + CHAR_TOP[self.profile]
+        shown = s.rows()
+        # Find the article on the screen by its first text lines.
+        chosen = None
+        for num, text in self.articles().items():
+            lines = self.article_lines(text)
+            for k in range(2):
+                want = lines[k].decode("gb2312").rstrip()
+                got = shown.get(first_row + 36 * k, "").strip()
+                if want.strip() != got:
+                    break
+            else:
+                chosen = lines
+                break
+        assert chosen is not None, "the article on the screen is none of testtext.txt\n%s" % s
+        self.p.type("{shot test}")
+        # Copy three lines: one mistake corrected, two left wrong.
+        keys, count, errors, nkeys = "", 0, 0, 0
+        wrong_left = 2
+        corrected = False
+        for line in chosen[:3]:
+            text = line.decode("gb2312")
+            for ch in text:
+                if ch == " ":
+                    continue
+                if ord(ch) < 0x80:
+                    keys += "{{" if ch == "{" else ch
+                    nkeys += 1
+                    count += 1
+                    continue
+                count += 2
+                if not corrected:
+                    k = self.table.keys_for("的" if ch != "的" else "是") + "{Backspace}"
+                    keys += k
+                    nkeys += KeyCount(k)
+                    corrected = True
+                if wrong_left and count > 6:
+                    k = self.table.keys_for("的" if ch != "的" else "是")
+                    errors += 2
+                    wrong_left -= 1
+                else:
+                    k = self.table.keys_for(ch)
+                keys += k
+                nkeys += KeyCount(k)
+            if len(chosen) == 1:
+                break
+        keys += "{Esc}"
+        nkeys += 1
+        self.p.type(keys)
+        s = self.p.screen()
+        text = "\n".join(t for _, _, t in s.runs)
+        m1 = re.search(r"您的速度是每分钟 (\d+) 个汉字", text)
+        m2 = re.search(r"您的正确率为 *([\d.]+)％", text)
+        m3 = re.search(r"您的有效速度为 (\d+) 个汉字", text)
+        assert m1 and m2 and m3, s
+        # The clock moves KEY_MS at every key: the test took nkeys / 2 seconds,
+        # give or take the half second the first reading may have had.
+        spans = {nkeys * KEY_MS // 1000, (nkeys * KEY_MS + 999) // 1000}
+        assert int(m1.group(1)) in {count * 30 // t for t in spans}, (m1.group(1), count, spans)
+        assert int(m3.group(1)) in {(count - errors) * 30 // t for t in spans}, (m3.group(1), spans)
+        assert m2.group(1) == "%.2f" % ((count - errors) * 100.0 / count), (m2.group(1), count, errors)
+        self.speeds["zhcs"] = int(m3.group(1))
+        self.p.type("n")
+
+    def free_test(self):
+        s = self.command(12)
+        self.expect(s, "自由测试：", "free test window")
+        self.p.type("AB" + self.chinese_keys("中国") + "{Enter}" + self.chinese_keys("人") + "{Esc}")
+        s = self.p.screen()
+        m = re.search(r"您的速度是每分钟 (\d+) 个汉字", "\n".join(t for _, _, t in s.runs))
+        assert m, s
+        self.speeds["zycs"] = int(m.group(1))
+        assert self.speeds["zycs"] > 0
+        self.p.type("n")
+
+    def show_record(self, expected):
+        s = self.command(13)
+        self.expect(s, "您的个人纪录", "record window")
+        rows = s.rows()
+        values = []
+        for label in ("字元练习:", "单字练习:", "词组练习:", "综合测试:", "自由测试:"):
+            row = [t for t in rows.values() if label in t]
+            assert row, (label, s)
+            values.append(int(row[0].split(label)[1].split()[0]))
+        assert values == expected, (values, expected, s)
+        self.p.type(" ")
+
+    def expected_record(self):
+        return [self.speeds[k] for k in ("zylx", "dzlx", "czlx", "zhcs", "zycs")]
+
+    def options(self):
+        s = self.command(18)
+        self.expect(s, "国标一级汉字", "level dialog")
+        self.p.type("{Down}{Enter}")
+        before = ToneCount(self.tone_log)
+        s = self.command(19)
+        self.expect(s, "声音设置", "sound dialog")
+        self.p.type("{Down}{Enter}")
+        self.p.screen()
+        assert ToneCount(self.tone_log) - before == 49, "the sample sweep is 49 tones"
+        self.command(19)
+        self.p.type("{Up}{Enter}")  # sound off again
+
+    def ranking(self):
+        s = self.command(14)
+        self.expect(s, "龙虎榜：", "ranking reader")
+        self.p.type("{shot ranking}")
+        lfb = open(os.path.join(self.data_dir, "lfb.tmp"), "rb").read().decode("gb2312")
+        assert lfb.startswith("#0") and lfb.endswith("^"), lfb
+        name = (NAME_ASCII + NAME_CHINESE)
+        row = [l for l in lfb.split("\r\n") if name in l]
+        assert row and row[0].startswith("   1┃"), lfb
+        self.expect(s, name, "ranking shows the learner")
+        self.p.type("{Esc}")
+        recs = ReadRecords(os.path.join(self.data_dir, "user.tst"))
+        assert recs[0][1:] == tuple(self.expected_record()), (recs, self.speeds)
+
+    def reregister_as_self(self):
+        s = self.command(17)
+        self.expect(s, "[新用户]", "user list")
+        self.p.type("{Down}{Enter}")
+        s = self.p.screen()
+        self.expect(s, "教程", "main screen after re-registration")
+
+    def resets_and_exit(self):
+        self.command(15)  # own record to zero, in memory
+        self.show_record([0, 0, 0, 0, 0])
+        self.reregister_as_self()  # loads the saved values back
+        self.show_record(self.expected_record())
+        self.command(16)  # empties the registry file
+        assert os.path.getsize(os.path.join(self.data_dir, "user.tst")) == 0
+        self.p.type(self.menu.keys_for(22))
+        status = self.p.finish()
+        assert status == 0, ("exit status", status, self.p.console)
+        recs = ReadRecords(os.path.join(self.data_dir, "user.tst"))
+        assert recs == [tuple([NAME_ASCII + NAME_CHINESE] + self.expected_record())], recs
+
+    def second_start(self):
+        self.menu = MenuBar()
+        self.start()
+        self.p.type(" ")
+        s = self.p.screen()
+        self.expect(s, "[新用户]", "user list at the second start")
+        self.expect(s, NAME_ASCII + NAME_CHINESE, "user list at the second start")
+        self.p.type("{Down}{Enter}")
+        self.show_record(self.expected_record())
+        self.p.type(self.menu.keys_for(22))
+        assert self.p.finish() == 0
+
+    def run(self):
+        self.splash_and_register()
+        self.tutorial()
+        self.root_drill()
+        self.char_drill()
+        self.word_drill()
+        self.comprehensive_test()
+        self.free_test()
+        self.show_record(self.expected_record())
+        self.options()
+        self.ranking()
+        self.reregister_as_self()
+        self.resets_and_exit()
+        self.second_start()
+
+
+def KeyCount(script):
+    return len(re.findall(r"\{\{|\{[^}]*\}|.", script))
+
+
+def ToneCount(path):
+    if not os.path.exists(path):
+        return 0
+    return sum(1 for line in open(path) if line.strip() and line.strip() != "BEL")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--sorvan", required=True)
+    ap.add_argument("--table-tool", required=True)
+    ap.add_argument("--data", required=True)
+    ap.add_argument("--adapter", required=True)
+    ap.add_argument("--work", required=True)
+    args = ap.parse_args()
+    j = Journey(args)
+    try:
+        j.run()
+    except Exception:
+        if getattr(j, "p", None) and j.p.proc.poll() is None:
+            j.p.proc.kill()
+        raise
+    print("journey on %s: passed; records %s" % (args.adapter, j.speeds))
+
+
+if __name__ == "__main__":
+    main()
