@@ -1,0 +1,235 @@
+// The built ssorvan.dat, read through the engine, against the rules of the
+// Sorvan code and the limits of the screens that read it. The expected codes
+// come from data/splits.tsv and data/roots.tsv, written by the generator that
+// also wrote the table sources.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/sorvan_tabl.h"
+#include "tests/support/test_machine.h"
+#include "tools/sorvan-table/table_tool.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+// Tab-separated rows of a UTF-8 data file, comments and blank lines skipped.
+std::vector<Row> ReadTsv(const std::string& name) {
+  std::ifstream in(std::string(SORVAN_SOURCE_DIR) + "/data/" + name);
+  EXPECT_TRUE(in.good()) << name;
+  std::vector<Row> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    Row row;
+    std::stringstream s(line);
+    std::string field;
+    while (std::getline(s, field, '\t')) row.push_back(field);
+    if (!line.empty() && line.back() == '\t') row.push_back("");
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string Gb(const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(sorvan_table::Utf8ToGb2312(utf8, &out)) << utf8;
+  return out;
+}
+
+const unsigned char* U(const std::string& s) {
+  return reinterpret_cast<const unsigned char*>(s.c_str());
+}
+
+std::string CodeOf(const std::string& gb) {
+  unsigned char code[5] = {};
+  sv::fromLMtoSORVAN(U(gb), static_cast<int>(gb.size()), code);
+  return reinterpret_cast<const char*>(code);
+}
+
+// Records a lookup wrote: NUL-terminated strings one after another.
+std::vector<std::string> Records(const std::vector<unsigned char>& buf, int n) {
+  std::vector<std::string> out;
+  const char* p = reinterpret_cast<const char*>(buf.data());
+  for (int i = 0; i < n; ++i) {
+    out.emplace_back(p);
+    p += out.back().size() + 1;
+  }
+  return out;
+}
+
+size_t Bytes(const std::vector<std::string>& records) {
+  size_t n = 0;
+  for (const auto& r : records) n += r.size() + 1;
+  return n;
+}
+
+// Every level-1 and level-2 character of GB2312, as its two bytes.
+std::vector<std::string> Level12() {
+  std::vector<std::string> out;
+  for (int qu = 16; qu <= 87; ++qu) {
+    for (int wei = 1; wei <= 94; ++wei) {
+      if (qu == 55 && wei >= 90) continue;  // the empty end of row 55
+      out.push_back({static_cast<char>(0xA0 + qu), static_cast<char>(0xA0 + wei)});
+    }
+  }
+  return out;
+}
+
+class BuiltTable : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    loaded_ = sv::LoadSorvanTable(svtest::BuiltData("ssorvan.dat").c_str(), &error);
+    EXPECT_TRUE(loaded_) << error;
+    for (const Row& r : ReadTsv("splits.tsv")) {
+      ASSERT_GE(r.size(), 3u);
+      full_code_[Gb(r[0])] = r[2];
+    }
+    for (const Row& r : ReadTsv("roots.tsv")) {
+      ASSERT_GE(r.size(), 2u);
+      root_key_[Gb(r[1])] = r[0];
+    }
+  }
+  void SetUp() override { ASSERT_TRUE(loaded_); }
+
+  static bool loaded_;
+  static std::map<std::string, std::string> full_code_;  // GB2312 char -> full code
+  static std::map<std::string, std::string> root_key_;   // GB2312 root -> its key
+};
+
+bool BuiltTable::loaded_ = false;
+std::map<std::string, std::string> BuiltTable::full_code_;
+std::map<std::string, std::string> BuiltTable::root_key_;
+
+TEST_F(BuiltTable, GivenEveryLevel1And2CharacterWhenAskingItsHintThenTheTableGivesItsCode) {
+  const auto chars = Level12();
+  ASSERT_EQ(chars.size(), 6763u);
+  int missing = 0;
+  for (const auto& c : chars) {
+    const std::string code = CodeOf(c);
+    if (code.empty()) {
+      ++missing;
+      continue;
+    }
+    // A root's hint is its key (roots lead their section); any other
+    // character's hint is its full code, which comes before its short code.
+    auto root = root_key_.find(c);
+    const std::string want = root != root_key_.end() ? root->second : full_code_[c];
+    EXPECT_EQ(code, want) << sorvan_table::Gb2312ToUtf8(c);
+  }
+  EXPECT_EQ(missing, 0);
+}
+
+TEST_F(BuiltTable, GivenEachKeyBToZWhenListingItsOneKeyCodeThenItCarriesItsRoots) {
+  std::map<std::string, std::set<std::string>> want;
+  for (const auto& [root, key] : root_key_) want[key].insert(root);
+  for (char key = 'b'; key <= 'z'; ++key) {
+    std::vector<unsigned char> buf(sv::kRootBufferSize);
+    const std::string code(1, key);
+    const auto roots = Records(buf, sv::fromSORVANtoJNM3(U(code), buf.data(), buf.size()));
+    EXPECT_GE(roots.size(), 1u) << key;
+    EXPECT_LE(roots.size(), 66u) << key;
+    for (const auto& r : roots) EXPECT_EQ(r.size(), 2u) << key << " holds a word group";
+    EXPECT_EQ(std::set<std::string>(roots.begin(), roots.end()), want[code]) << key;
+  }
+  std::vector<unsigned char> buf(sv::kRootBufferSize);
+  EXPECT_EQ(sv::fromSORVANtoJNM3(U("a"), buf.data(), buf.size()), 0) << "key a carries roots";
+}
+
+// The word rule, from the full codes of the characters.
+std::string WordCode(const std::vector<std::string>& codes) {
+  const size_t n = codes.size();
+  if (n == 2) return codes[0].substr(0, 2) + codes[1].substr(0, 2);
+  if (n == 3) return codes[0].substr(0, 1) + codes[1].substr(0, 1) + codes[2].substr(0, 2);
+  return codes[0].substr(0, 1) + codes[1].substr(0, 1) + codes[2].substr(0, 1) +
+         codes[n - 1].substr(0, 1);
+}
+
+// Walks the loaded sections entry by entry: (full code, text) of each.
+std::vector<std::pair<std::string, std::string>> Entries(int section) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const unsigned char* t = sv::table[section];
+  const unsigned len = sv::table_len[section];
+  for (unsigned p = 0; p + 1 < len;) {
+    unsigned char keys[3];
+    sv::AntiChange(t + p, keys);
+    std::string code(1, static_cast<char>('a' + section));
+    for (unsigned char k : keys) {
+      if (k) code += static_cast<char>(k);
+    }
+    p += 2;
+    std::string text;
+    while (p + 1 < len && t[p] >= 0x80) {
+      text += static_cast<char>(t[p]);
+      text += static_cast<char>(t[p + 1]);
+      p += 2;
+    }
+    out.emplace_back(code, text);
+  }
+  return out;
+}
+
+TEST_F(BuiltTable, GivenTheWordGroupsWhenReadingTheirCodesThenTheWordRuleGivesThem) {
+  int words = 0;
+  for (int section = 1; section < 26; ++section) {
+    int hinted = 0;
+    for (const auto& [code, text] : Entries(section)) {
+      if (text.size() < 4) continue;
+      ++words;
+      ASSERT_LE(text.size(), 40u);
+      std::vector<std::string> codes;
+      for (size_t i = 0; i < text.size(); i += 2) codes.push_back(full_code_[text.substr(i, 2)]);
+      EXPECT_EQ(code, WordCode(codes)) << sorvan_table::Gb2312ToUtf8(text);
+      // The hint finds the word group itself, not a longer one holding it.
+      if (hinted++ < 20) EXPECT_EQ(CodeOf(text), code) << sorvan_table::Gb2312ToUtf8(text);
+    }
+  }
+  EXPECT_GT(words, 0);
+}
+
+TEST_F(BuiltTable, GivenAnyKeyWhenListingItsSectionThenTheListingFitsTheWordPracticeBuffer) {
+  for (char key = 'a'; key <= 'z'; ++key) {
+    std::vector<unsigned char> buf(200000);
+    const std::string k(1, key);
+    const auto entries = Records(buf, sv::fromSORVANtoJNM6(U(k), buf.data(), buf.size()));
+    EXPECT_LE(Bytes(entries), sv::kSectionBufferSize) << key;
+    EXPECT_LT(sv::table_len[key - 'a'], 32768u) << key;
+  }
+}
+
+// The longest wildcard lists come from codes with a single letter and '/' in
+// every other place, since a '/' matches more than any letter does.
+TEST_F(BuiltTable, GivenTheWidestWildcardCodesWhenLookingUpThenTheListFitsTheComposerBuffer) {
+  size_t worst = 0;
+  std::string worst_code;
+  for (size_t len = 2; len <= 4; ++len) {
+    for (size_t place = 0; place < len; ++place) {
+      for (char key = 'a'; key <= 'z'; ++key) {
+        std::string code(len, '/');
+        code[place] = key;
+        std::vector<unsigned char> buf(200000);
+        const auto list = Records(buf, sv::fromSORVANtoLM(U(code), buf.data(), buf.size()));
+        if (Bytes(list) > worst) {
+          worst = Bytes(list);
+          worst_code = code;
+        }
+      }
+    }
+  }
+  EXPECT_LE(worst, sv::kCandidateBufferSize) << worst_code;
+}
+
+TEST_F(BuiltTable, GivenTheLoadedTableWhenCheckingEveryLimitThenNoneIsBroken) {
+  for (const auto& b : sorvan_table::CheckLoadedTable()) {
+    ADD_FAILURE() << b.message << " " << sorvan_table::DescribeEntry(b.section, b.offset);
+  }
+}
+
+}  // namespace
