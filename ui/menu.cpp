@@ -153,9 +153,7 @@ void Menu::SetSubMenu() {
 
 void Menu::ClearSubMenu() {
   if (menu_group[id].locate < 0) return;
-  // The item highlight may have left a single plane enabled; the saved
-  // pixels must go back to all four.
-  ClearReg();
+  // putimage writes every plane itself, whatever mask the text left.
   putimage(BoxLeft(id), BoxTop(), image_buf, COPY_PUT);
 }
 
