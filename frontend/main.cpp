@@ -60,6 +60,20 @@ std::optional<fs::path> WorkingDirectory(const frontend::Options& o) {
   return std::nullopt;
 }
 
+// The tutorial and the test articles are read from the working directory:
+// a new one gets the installed copies, and a learner's own are never replaced.
+void FillWorkingDirectory(const fs::path& dir, const fs::path& data_dir) {
+  for (const char* name : {"help.hlp", "testtext.txt"}) {
+    std::error_code ec;
+    const fs::path from = data_dir / name;
+    const fs::path to = dir / name;
+    if (fs::exists(to, ec) || !fs::exists(from, ec)) continue;
+    if (!fs::copy_file(from, to, fs::copy_options::skip_existing, ec) && ec)
+      std::fprintf(stderr, "sorvan: cannot copy %s to %s: %s\n", from.c_str(), to.c_str(),
+                   ec.message().c_str());
+  }
+}
+
 bool EnterDirectory(const fs::path& dir, std::string* error) {
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -102,7 +116,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  sv::SetDataDirectory(DataDirectory(ExecutableDirectory(argv[0])).string());
+  const fs::path data_dir = DataDirectory(ExecutableDirectory(argv[0]));
+  sv::SetDataDirectory(data_dir.string());
 
   // Everything named on the command line is taken relative to where the
   // program was started, before it moves to its data directory.
@@ -141,6 +156,7 @@ int main(int argc, char** argv) {
   if (std::optional<fs::path> dir = WorkingDirectory(o)) {
     std::string error;
     if (!EnterDirectory(*dir, &error)) return Usage(error);
+    FillWorkingDirectory(".", data_dir);
   }
 
   pcm::Machine machine(o.adapter);

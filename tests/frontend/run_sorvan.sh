@@ -69,6 +69,17 @@ case $check in
     [ "$status" = 3 ] || { cat err.txt >&2; fail "status $status, want 3"; }
     grep -q '^--- end ---$' out.txt || fail "no framed dump on standard output"
     ;;
+  fill)
+    # A new data directory gets the tutorial and the articles; a learner's own
+    # copy stays as it is.
+    built=$(dirname "$sorvan")/share/sorvan
+    mkdir -p data && printf 'mine' > data/help.hlp
+    "$sorvan" --headless --data-dir=data > out.txt 2> err.txt
+    status=$?
+    [ "$status" = 3 ] || { cat err.txt >&2; fail "status $status, want 3"; }
+    [ "$(cat data/help.hlp)" = mine ] || fail "the learner's help.hlp was replaced"
+    cmp -s data/testtext.txt "$built/testtext.txt" || fail "testtext.txt was not put in place"
+    ;;
   *) fail "unknown check $check" ;;
 esac
 echo "ok: $check $adapter"
