@@ -37,10 +37,6 @@ class Journey:
         self.work = os.path.join(args.work, self.adapter)
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
-        if os.environ.get("JOURNEY_PREFILL"):  # until the host fills the directory itself
-            os.makedirs(os.path.join(self.work, "learner"))
-            for f in ("help.hlp", "testtext.txt"):
-                shutil.copy(os.path.join(args.data, f), os.path.join(self.work, "learner", f))
         self.data_dir = os.path.join(self.work, "learner")
         sources = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "table")
         self.table = Table(args.table_tool, os.path.join(args.data, "ssorvan.dat"),
