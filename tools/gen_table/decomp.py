@@ -61,6 +61,9 @@ def children(table, comp):
         return None if parts[0] == comp else None
     if base in ('sbl', 'sb') and parts[0] in WRITTEN_LAST:
         return parts[1:] + parts[:1]
+    if base in ('wt', 'wtl') and len(parts) == 2:
+        # The small piece on top is written first: 米 半 主 白 生.
+        return parts[::-1]
     return parts
 
 
