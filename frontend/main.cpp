@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -53,10 +54,15 @@ fs::path DataDirectory(const fs::path& exe_dir) {
   return (exe_dir / ".." / "share" / "sorvan").lexically_normal();
 }
 
-// The directory the system works in (user.tst, lfb.tmp), if not the current
-// one. The place to choose a lasting per-user default.
+// The directory the system works in (user.tst, lfb.tmp): --data-dir, else a
+// lasting per-user one, $XDG_DATA_HOME/sorvan or ~/.local/share/sorvan, so the
+// records survive rebuilds and upgrades. Without a home, the current directory.
 std::optional<fs::path> WorkingDirectory(const frontend::Options& o) {
   if (o.data_dir) return fs::path(*o.data_dir);
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && fs::path(xdg).is_absolute()) return fs::path(xdg) / "sorvan";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return fs::path(home) / ".local" / "share" / "sorvan";
   return std::nullopt;
 }
 
