@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "hanzi/hanzi.h"
+#include "lessons/section_file.h"
 #include "shell/platform/platform.h"
 #include "shell/screen.h"
 #include "ui/getkey.h"
@@ -84,30 +85,7 @@ void Reader::Init(int driver) {
 }
 
 void Reader::LoadText(int code) {
-  rewind(text_fp);
-  bool found = false;
-  for (;;) {
-    int c = fgetc(text_fp);
-    if (c == EOF) break;
-    if (c != '#') continue;
-    // The whole number is compared, so section 1 never takes section 10; a
-    // '#' without a number matches nothing and the search goes on after it.
-    int number = 0;
-    if (fscanf(text_fp, "%d", &number) == 1 && number == code) {
-      found = true;
-      break;
-    }
-  }
-
-  int stored = 0;
-  if (found) {
-    int c = fgetc(text_fp);
-    while (c != EOF && c != kEnd && stored < kMaxSectionBytes) {
-      text_buff[stored++] = static_cast<unsigned char>(c);
-      c = fgetc(text_fp);
-    }
-  }
-  text_buff[stored] = kEnd;
+  LoadSection(text_fp, code, text_buff, kMaxSectionBytes);
 }
 
 void Reader::PlayText() {

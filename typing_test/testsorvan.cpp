@@ -4,6 +4,7 @@
 
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
+#include "lessons/section_file.h"
 #include "shell/elapsed.h"
 #include "shell/platform/platform.h"
 #include "shell/screen.h"
@@ -104,29 +105,8 @@ void Sorvantest::CloseTest() {
 }
 
 int Sorvantest::LoadText() {
-  int code = random(art_num);
-  rewind(text_fp);
-  bool found = false;
-  for (;;) {
-    int c;
-    while ((c = fgetc(text_fp)) != EOF && c != '#') {
-    }
-    if (c == EOF) break;
-    int thecode = 0;
-    if (fscanf(text_fp, "%d", &thecode) == 1 && thecode == code) {
-      found = true;
-      break;
-    }
-  }
-  int len = 0;
-  if (found) {
-    int c = fgetc(text_fp);
-    while (c != EOF && c != kEnd && len < kMaxText) {
-      text_buff[len++] = static_cast<unsigned char>(c);
-      c = fgetc(text_fp);
-    }
-    len = TrimIncompleteUnit(text_buff, len);
-  }
+  int len = LoadSection(text_fp, random(art_num), text_buff, kMaxText);
+  len = TrimIncompleteUnit(text_buff, len);
   text_buff[len] = kEnd;
   art_len = static_cast<int16_t>(len);
   return len;
