@@ -98,7 +98,8 @@ void cleardevice() {
 int getmaxx() { return machine().width() - 1; }
 int getmaxy() { return machine().height() - 1; }
 
-void setcolor(int color) { g.color = color & MaxColor(); }
+// Colours are kept as given: the two-colour adapters light every colour but 0.
+void setcolor(int color) { g.color = color & 0x0F; }
 int getcolor() { return g.color; }
 
 void putpixel(int x, int y, int color) { machine().SetPixel(x, y, static_cast<uint8_t>(color & 0x0F)); }
@@ -134,7 +135,7 @@ void rectangle(int left, int top, int right, int bottom) {
 void setfillstyle(int pattern, int color) {
   if (pattern < 0 || pattern > CLOSE_DOT_FILL) return;  // unknown: the style stays
   g.fill_pattern = pattern;
-  g.fill_color = color & MaxColor();
+  g.fill_color = color & 0x0F;
 }
 
 void bar(int left, int top, int right, int bottom) {

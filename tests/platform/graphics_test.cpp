@@ -154,6 +154,29 @@ TEST_P(PlanarGraphics, GivenMaskLeftOnOnePlane_WhenImagePutBack_ThenAllPlanesRes
   EXPECT_EQ(t.m().map_mask(), 0x08);
 }
 
+class TwoColourGraphics : public ::testing::TestWithParam<Adapter> {};
+
+// Every colour but 0 is lit on the two-colour adapters, even ones: the pop-up
+// list's yellow (14) area shows lit, not dark.
+TEST_P(TwoColourGraphics, GivenAnyNonZeroColour_WhenDrawn_ThenLitAndZeroDark) {
+  TestMachine t(GetParam());
+  for (int color : {1, 2, 10, 14, 15}) {
+    sv::setfillstyle(sv::SOLID_FILL, color);
+    sv::bar(0, 0, 7, 1);
+    EXPECT_EQ(t.m().Pixel(3, 1), 15) << color;
+    sv::setcolor(color);
+    sv::line(0, 5, 7, 5);
+    EXPECT_EQ(t.m().Pixel(7, 5), 15) << color;
+    sv::setfillstyle(sv::SOLID_FILL, 0);
+    sv::bar(0, 0, 7, 5);
+    EXPECT_EQ(t.m().Pixel(3, 1), 0) << color;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CgaHercules, TwoColourGraphics,
+                         ::testing::Values(Adapter::Cga, Adapter::Hercules),
+                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+
 INSTANTIATE_TEST_SUITE_P(EgaVga, PlanarGraphics, ::testing::Values(Adapter::Ega, Adapter::Vga),
                          [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
 
