@@ -185,13 +185,37 @@ void SdlHost::Render(bool force) {
       SDL_UnlockTexture(texture_);
     }
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  Draw();
   SDL_RenderPresent(renderer_);
   shown_ = std::move(frame);
   shown_graphics_ = graphics;
   dirty_ = false;
+}
+
+void SdlHost::Draw() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+}
+
+std::vector<uint32_t> SdlHost::ReadBack(int* width, int* height) {
+  // What a renderer shows after presenting is its own business: draw the
+  // same picture again and read it before it is presented.
+  *width = *height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, width, height) != 0) return {};
+  std::vector<uint32_t> pixels(static_cast<size_t>(*width) * *height);
+  Draw();
+  // Reading covers the viewport only: read the whole window, borders too.
+  int lw, lh;
+  SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+  SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                           *width * 4) != 0)
+    pixels.clear();
+  SDL_RenderSetLogicalSize(renderer_, lw, lh);
+  SDL_RenderPresent(renderer_);
+  return pixels;
 }
 
 void SdlHost::RenderIfDue() {
@@ -245,6 +269,7 @@ void SdlHost::WaitForKey() {
   // only when the window needs it.
   Render(false);
   while (!machine_.KeyWaiting()) {
+    if (idle_hook_) idle_hook_();
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 100)) {
       HandleEvent(e, true);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,11 +56,19 @@ class SdlHost : public pcm::MachineHost {
   // Keeps the screen up until a key is pressed or the window is closed.
   void ShowUntilKey();
 
+  // For tests: called over and over while the system waits for a key, each
+  // time after the window's events are handled and the screen is drawn.
+  void set_idle_hook(std::function<void()> hook) { idle_hook_ = std::move(hook); }
+  // For tests: the window's picture as last drawn, 0xAARRGGBB row after row.
+  std::vector<uint32_t> ReadBack(int* width, int* height);
+  SDL_Window* window() const { return window_; }
+
  private:
   explicit SdlHost(pcm::Machine& machine) : machine_(machine) {}
   // Handles every pending event; returns true when a key was pressed.
   bool HandleEvent(const SDL_Event& e, bool feed_machine);
   void Render(bool force);
+  void Draw();
   void RenderIfDue();
   void ToggleFullscreen();
   void ThrowIfClosed();
@@ -77,6 +86,7 @@ class SdlHost : public pcm::MachineHost {
   std::chrono::steady_clock::time_point last_render_{};
   std::chrono::steady_clock::time_point delay_until_{};
   Speaker speaker_;
+  std::function<void()> idle_hook_;
 };
 
 }  // namespace frontend

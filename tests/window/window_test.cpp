@@ -1,0 +1,313 @@
+// The real window, driven in-process under SDL's offscreen video driver:
+// keys arrive as SDL events, and the picture read back off the renderer is
+// compared pixel for pixel with the machine's screen.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/palette.h"
+#include "frontend/sdl/sdl_host.h"
+#include "hanzi/screen_dump.h"
+#include "shell/platform/platform.h"
+#include "shell/runner.h"
+#include "tests/support/test_machine.h"
+#include "users/user.h"
+
+namespace {
+
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+};
+
+// The size each adapter's screen is shown at before whole-number scaling:
+// a CGA pixel is twice as tall as wide, a Hercules screen fills a 4:3 monitor.
+struct Shape {
+  pcm::Adapter adapter;
+  const char* name;
+  int display_w, display_h;
+};
+constexpr Shape kShapes[] = {
+    {pcm::Adapter::Cga, "cga", 640, 400},
+    {pcm::Adapter::Ega, "ega", 640, 350},
+    {pcm::Adapter::Hercules, "hercules", 720, 540},
+    {pcm::Adapter::Vga, "vga", 640, 480},
+};
+
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+
+void PushKey(SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+void PushQuit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+// The window shows the machine's screen centred at a whole-number scale in
+// the adapter's shape, black around it, and every emulated pixel is a solid
+// block of its own colour: `scale` x `scale * display_h / height` where that
+// is whole (Hercules rows are one or two host rows; each a copy of one row).
+testing::AssertionResult ShowsScreen(const Picture& pic, const pcm::Machine& m, const Shape& shape,
+                                     int* scale_out = nullptr) {
+  const int fw = m.FrameWidth(), fh = m.FrameHeight();
+  const int dw = m.graphics_mode() ? shape.display_w : fw;
+  const int dh = m.graphics_mode() ? shape.display_h : fh;
+  if (pic.px.size() != static_cast<size_t>(pic.w) * pic.h || pic.px.empty())
+    return testing::AssertionFailure() << "no picture read back";
+  const int s = std::min(pic.w / dw, pic.h / dh);
+  if (s < 1) return testing::AssertionFailure() << "window " << pic.w << "x" << pic.h << " too small";
+  if (scale_out) *scale_out = s;
+  const int x0 = (pic.w - dw * s) / 2, y0 = (pic.h - dh * s) / 2;
+  const auto palette = m.graphics_mode() ? frontend::PaletteFor(m.adapter())
+                                         : frontend::kStandardPalette;
+  const std::vector<uint8_t> frame = m.Frame();
+  auto colour = [&](int x, int y) {
+    const frontend::Rgb c = palette[frame[static_cast<size_t>(y) * fw + x] & 15];
+    return 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+  };
+  const bool whole = (dh * s) % fh == 0;
+  int prev = 0;
+  for (int y = 0; y < pic.h; ++y) {
+    const uint32_t* row = &pic.px[static_cast<size_t>(y) * pic.w];
+    const bool in_rows = y >= y0 && y < y0 + dh * s;
+    // The machine's row this host row shows; nearest-neighbour rounding of
+    // an uneven ratio may pick either neighbour, never one before the last.
+    std::vector<int> candidates;
+    if (in_rows) {
+      const int r = (y - y0) * fh / (dh * s);
+      if (whole) {
+        candidates = {r};
+      } else {
+        for (int c = std::max(prev, r - 1); c <= std::min(fh - 1, r + 1); ++c) candidates.push_back(c);
+      }
+    }
+    bool matched = false;
+    for (int r : in_rows ? candidates : std::vector<int>{-1}) {
+      bool ok = true;
+      for (int x = 0; x < pic.w && ok; ++x) {
+        const bool inside = r >= 0 && x >= x0 && x < x0 + dw * s;
+        const uint32_t want = inside ? colour((x - x0) / s, r) : 0xFF000000u;
+        if ((row[x] | 0xFF000000u) != want) {
+          if (!whole && r != candidates.back()) {
+            ok = false;
+            break;
+          }
+          return testing::AssertionFailure()
+                 << "window " << pic.w << "x" << pic.h << " scale " << s << ": host pixel (" << x
+                 << "," << y << ") is " << std::hex << row[x] << ", want " << want
+                 << (inside ? " (the screen's pixel)" : " (black border)");
+        }
+      }
+      if (ok) {
+        prev = std::max(prev, r);
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) return testing::AssertionFailure() << "host row " << y << " matches no screen row";
+  }
+  return testing::AssertionSuccess();
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The offscreen driver's OpenGL surface keeps the size it was made at, so
+    // a resized window reads back wrong; its software renderer follows.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    sv::SetDataDirectory(SORVAN_DATA_BUILD_DIR);
+  }
+  void TearDown() override {
+    if (machine_) machine_->set_host(nullptr);
+    host_.reset();
+    sv::SetMachine(nullptr);
+    sv::SetDataDirectory("");
+  }
+  void Open(pcm::Adapter a) {
+    tm_.emplace(a);
+    machine_ = &tm_->m();
+    machine_->SetGraphicsMode(false);  // as at power-on: the system sets its mode
+    std::string error;
+    host_ = frontend::SdlHost::Open(*machine_, &error);
+    ASSERT_TRUE(host_) << error;
+    machine_->set_host(host_.get());
+  }
+  Picture Read() {
+    Picture p;
+    p.px = host_->ReadBack(&p.w, &p.h);
+    return p;
+  }
+
+  svtest::TempDir dir_;
+  std::optional<svtest::TestMachine> tm_;
+  pcm::Machine* machine_ = nullptr;
+  std::unique_ptr<frontend::SdlHost> host_;
+};
+
+// Steps of a run, each carried out once the screen shows its text while the
+// system waits for a key.
+struct Step {
+  std::string wait_for;  // UTF-8, as the screen dump reads it
+  std::function<void()> act;
+};
+
+class WindowJourney : public WindowTest, public testing::WithParamInterface<Shape> {
+ protected:
+  // Runs the system; a step whose text does not come within a few idle
+  // rounds fails the test and closes the window.
+  sv::RunResult Run(std::vector<Step> steps) {
+    size_t next = 0;
+    int idle_rounds = 0;
+    host_->set_idle_hook([&] {
+      if (next >= steps.size()) return;
+      const std::string dump = sv::DumpScreen();
+      if (dump.find(steps[next].wait_for) == std::string::npos) {
+        if (++idle_rounds > 20) {
+          ADD_FAILURE() << "never showed '" << steps[next].wait_for << "':\n" << dump;
+          next = steps.size();
+          PushQuit();
+        }
+        return;
+      }
+      idle_rounds = 0;
+      steps[next++].act();
+    });
+    sv::RunResult r = sv::RunSystem();
+    EXPECT_EQ(next, steps.size()) << "the run ended before its last step";
+    return r;
+  }
+};
+
+TEST_P(WindowJourney, GivenTheWindowWhenALearnerRegistersAndClosesThenScreensShowAndRecordIsSaved) {
+  const Shape shape = GetParam();
+  Open(shape.adapter);
+  EXPECT_STREQ(SDL_GetWindowTitle(host_->window()), "Sorvan");
+  const int bigger_w = shape.display_w * 2 + 37, bigger_h = shape.display_h * 2 + 11;
+  const sv::RunResult r = Run({
+      {U8(u8"按任意键继续"),
+       [&] {
+         EXPECT_TRUE(ShowsScreen(Read(), *machine_, shape));
+         PushKey(SDL_SCANCODE_SPACE);
+       }},
+      {U8(u8"请输入您的姓名"),
+       [&] {
+         EXPECT_TRUE(ShowsScreen(Read(), *machine_, shape));
+         // The learner drags the window bigger: the picture follows at the
+         // next whole scale, still crisp.
+         SDL_SetWindowSize(host_->window(), bigger_w, bigger_h);
+         PushKey(SDL_SCANCODE_A, KMOD_LSHIFT);
+       }},
+      {U8(u8"请输入您的姓名"),
+       [&] {
+         int scale = 0;
+         const Picture p = Read();
+         EXPECT_EQ(p.w, bigger_w);
+         EXPECT_EQ(p.h, bigger_h);
+         EXPECT_TRUE(ShowsScreen(p, *machine_, shape, &scale));
+         EXPECT_EQ(scale, 2);
+         PushKey(SDL_SCANCODE_B, KMOD_LSHIFT);
+         PushKey(SDL_SCANCODE_RETURN);
+       }},
+      {U8(u8"退出"),
+       [&] {
+         EXPECT_TRUE(ShowsScreen(Read(), *machine_, shape));
+         // Something the exit command would save, then the window is closed.
+         sv::user.zylx = 77;
+         PushQuit();
+       }},
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.window_closed);
+  EXPECT_FALSE(r.ended_by_exit);
+
+  const std::string reg = dir_.Read("user.tst");
+  ASSERT_EQ(reg.size(), 31u);
+  EXPECT_EQ(reg.substr(0, 2), "AB");
+  EXPECT_EQ(static_cast<uint8_t>(reg[21]) | static_cast<uint8_t>(reg[22]) << 8, 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, WindowJourney, testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysToggle) {
+  Open(pcm::Adapter::Vga);
+  const struct {
+    SDL_Scancode key;
+    Uint16 mod;
+    uint8_t ascii, scan;
+  } keys[] = {
+      {SDL_SCANCODE_2, KMOD_LCTRL, 0, 0x03},     {SDL_SCANCODE_UP, KMOD_NONE, 0, 0x48},
+      {SDL_SCANCODE_DOWN, KMOD_NONE, 0, 0x50},   {SDL_SCANCODE_LEFT, KMOD_NONE, 0, 0x4B},
+      {SDL_SCANCODE_RIGHT, KMOD_NONE, 0, 0x4D},  {SDL_SCANCODE_F1, KMOD_NONE, 0, 0x3B},
+      {SDL_SCANCODE_PAGEDOWN, KMOD_NONE, 0, 0x51}, {SDL_SCANCODE_ESCAPE, KMOD_NONE, 27, 0x01},
+      {SDL_SCANCODE_RETURN, KMOD_NONE, 13, 0x1C}, {SDL_SCANCODE_Q, KMOD_RSHIFT, 'Q', 0x10},
+  };
+  for (const auto& k : keys) PushKey(k.key, k.mod);
+  host_->PollKeys();
+  for (const auto& k : keys) {
+    ASSERT_TRUE(machine_->KeyWaiting()) << SDL_GetScancodeName(k.key);
+    const pcm::KeyStroke got = machine_->PopKey();
+    EXPECT_EQ(got.ascii, k.ascii) << SDL_GetScancodeName(k.key);
+    EXPECT_EQ(got.scan, k.scan) << SDL_GetScancodeName(k.key);
+  }
+  EXPECT_FALSE(machine_->KeyWaiting()) << "a key release gave a key";
+
+  // F11 and Alt+Enter switch full screen and back; the system sees neither.
+  machine_->SetGraphicsMode(true);
+  SDL_Window* win = host_->window();
+  PushKey(SDL_SCANCODE_F11);
+  host_->PollKeys();
+  EXPECT_TRUE(SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_TRUE(ShowsScreen(Read(), *machine_, kShapes[3]));
+  PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+  host_->PollKeys();
+  EXPECT_FALSE(SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  PushKey(SDL_SCANCODE_RETURN, KMOD_RALT);
+  host_->PollKeys();
+  EXPECT_TRUE(SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_FALSE(machine_->KeyWaiting());
+}
+
+TEST_F(WindowTest, GivenNoSoundDeviceThenToneAndBellStaySilentAndKeysStillWork) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Open(pcm::Adapter::Ega);
+  machine_->Out(0x43, 0xB6);
+  machine_->Out(0x42, 0xA9);
+  machine_->Out(0x42, 0x04);
+  machine_->Out(0x61, 0x03);
+  host_->Delay(4);
+  host_->OnBell();
+  host_->OnTone(pcm::Tone{});
+  PushKey(SDL_SCANCODE_X);
+  host_->PollKeys();
+  ASSERT_TRUE(machine_->KeyWaiting());
+  EXPECT_EQ(machine_->PopKey().ascii, 'x');
+}
+
+}  // namespace
