@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""The real program in a real X window (Xvfb), typed at with real X key events.
+
+Starts an X server of its own, runs `sorvan` in it, passes the splash screen
+and registers a learner with xdotool, checks that what the window shows is,
+pixel for pixel, the headless program's screen of the same moment scaled by a
+whole number, also after the window is resized, then closes the window as a
+desktop does (WM_DELETE_WINDOW) and checks the learner's record was kept.
+
+usage: xvfb_smoke.py SORVAN WORKDIR
+Exit status 77 (skipped) when Xvfb or xdotool is not installed.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+SKIP = 77
+SCREEN_W, SCREEN_H = 1600, 1200
+
+
+def fail(why):
+    print("FAIL: " + why, file=sys.stderr)
+    sys.exit(1)
+
+
+def read_png(path):
+    """(width, height, rows of RGB bytes) of an 8-bit PNG, palette or RGB."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat, palette = 8, b"", None
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and ctype in (2, 3) and not interlace, (depth, ctype)
+        elif kind == b"PLTE":
+            palette = [body[i:i + 3] for i in range(0, n, 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw = zlib.decompress(idat)
+    bpp = 3 if ctype == 2 else 1
+    stride = w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        rows.append(bytes(line) if ctype == 2 else b"".join(palette[v] for v in line))
+    return w, h, rows
+
+
+class XServer:
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+             "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        os.close(w)
+        number = b""
+        deadline = time.time() + 10
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        if not number.strip():
+            self.proc.kill()
+            fail("Xvfb did not start: " + self.proc.stderr.read().decode(errors="replace"))
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(5)
+
+    def xdotool(self, *args):
+        out = subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
+                             text=True, timeout=15)
+        if out.returncode != 0:
+            fail("xdotool %s: %s" % (" ".join(args), out.stderr.strip()))
+        return out.stdout
+
+    def grab(self):
+        """The whole X screen as (width, height, RGB bytes)."""
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=self.env, capture_output=True, timeout=15).stdout
+        parts = ppm.split(maxsplit=4)
+        if len(parts) < 5 or parts[0] != b"P6":
+            fail("import gave no picture")
+        return int(parts[1]), int(parts[2]), parts[4]
+
+    def close_window(self, wid):
+        """What a desktop does on the window's close button: WM_DELETE_WINDOW."""
+        x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.c_void_p]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class XEvent(ctypes.Union):
+            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        dpy = x.XOpenDisplay(self.display.encode())
+        if not dpy:
+            fail("cannot open " + self.display)
+        ev = XEvent()
+        ev.xclient.type = 33  # ClientMessage
+        ev.xclient.window = wid
+        ev.xclient.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        ev.xclient.format = 32
+        ev.xclient.data[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        x.XSendEvent(dpy, wid, 0, 0, ctypes.byref(ev))
+        x.XFlush(dpy)
+        x.XCloseDisplay(dpy)
+
+
+def window_shows(grab, geometry, shot):
+    """True when the window area of the X screen shows `shot` centred at a
+    whole scale with black around it; returns (ok, scale or reason)."""
+    sw, sh, pixels = grab
+    wx, wy, ww, wh = geometry
+    w, h, rows = shot
+    scale = min(ww // w, wh // h)
+    if scale < 1:
+        return False, "window %dx%d smaller than the screen" % (ww, wh)
+    x0, y0 = (ww - w * scale) // 2, (wh - h * scale) // 2
+    black = b"\0\0\0"
+    for y in range(wh):
+        at = ((wy + y) * sw + wx) * 3
+        got = pixels[at:at + ww * 3]
+        iy = (y - y0) // scale
+        if y < y0 or iy >= h:
+            want = black * ww
+        else:
+            row = rows[iy]
+            scaled = b"".join(row[i:i + 3] * scale for i in range(0, len(row), 3))
+            want = black * x0 + scaled + black * (ww - x0 - w * scale)
+        if got != want:
+            col = next(i for i in range(0, len(want), 3) if got[i:i + 3] != want[i:i + 3]) // 3
+            return False, "window pixel (%d,%d) is %s, want %s (scale %d)" % (
+                col, y, got[col * 3:col * 3 + 3].hex(), want[col * 3:col * 3 + 3].hex(), scale)
+    return True, scale
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail(__doc__)
+    sorvan, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    missing = [t for t in ("Xvfb", "xdotool", "import") if not shutil.which(t)]
+    if missing:
+        print("SKIP: %s not installed (Debian: xvfb xdotool imagemagick); "
+              "the real-window smoke test needs them" % ", ".join(missing))
+        sys.exit(SKIP)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+
+    # The same moments, headless: the reference pictures.
+    ref = os.path.join(work, "headless")
+    with open(os.path.join(work, "keys.txt"), "w") as f:
+        f.write("{shot splash} AB{Enter}{shot main}")
+    subprocess.run([sorvan, "--headless", "--data-dir=" + os.path.join(ref, "data"),
+                    "--keys=" + os.path.join(work, "keys.txt"), "--shots=" + ref],
+                   capture_output=True, timeout=30)
+    splash = read_png(os.path.join(ref, "splash.png"))
+    main_screen = read_png(os.path.join(ref, "main.png"))
+
+    xs = XServer()
+    data = os.path.join(work, "data")
+    prog = None
+    try:
+        env = dict(xs.env, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        prog = subprocess.Popen([sorvan, "--data-dir=" + data], env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        wid = xs.xdotool("search", "--sync", "--name", "^Sorvan$").split()[0]
+        title = xs.xdotool("getwindowname", wid).strip()
+        if title != "Sorvan":
+            fail("window title %r does not name the program" % title)
+
+        def geometry():
+            g = dict(line.split("=", 1) for line in
+                     xs.xdotool("getwindowgeometry", "--shell", wid).split())
+            return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+        def wait_for(shot, what, scale=None):
+            deadline = time.time() + 10
+            while True:
+                if prog.poll() is not None:
+                    fail("sorvan ended (status %s) waiting for %s: %s" % (
+                        prog.returncode, what, prog.stderr.read().decode(errors="replace")))
+                ok, detail = window_shows(xs.grab(), geometry(), shot)
+                if ok and (scale is None or detail == scale):
+                    return detail
+                if time.time() > deadline:
+                    subprocess.run(["import", "-window", "root",
+                                    os.path.join(work, "failed.png")], env=xs.env)
+                    fail("the window never showed %s: %s (see failed.png)" % (what, detail))
+                time.sleep(0.1)
+
+        # A window of its own is as large as fits the screen at a whole scale.
+        scale = wait_for(splash, "the splash screen")
+        if scale != 2:
+            fail("a 640x480 screen on a %dx%d display shown at scale %d, want 2" % (
+                SCREEN_W, SCREEN_H, scale))
+        xs.xdotool("windowfocus", "--sync", wid)
+        xs.xdotool("key", "space")
+        xs.xdotool("type", "--delay", "30", "AB")
+        xs.xdotool("key", "Return")
+        wait_for(main_screen, "the main screen after registering AB", 2)
+        subprocess.run(["import", "-window", "root", os.path.join(work, "shot.png")], env=xs.env)
+
+        # Made smaller, the picture drops to the next whole scale, still crisp.
+        xs.xdotool("windowsize", wid, "900", "700")
+        wait_for(main_screen, "the main screen in a 900x700 window", 1)
+        subprocess.run(["import", "-window", "root", os.path.join(work, "small.png")], env=xs.env)
+
+        xs.close_window(int(wid))
+        try:
+            status = prog.wait(10)
+        except subprocess.TimeoutExpired:
+            fail("sorvan did not end when its window was closed")
+        if status != 0:
+            fail("closing the window ended sorvan with status %d: %s" % (
+                status, prog.stderr.read().decode(errors="replace")))
+    finally:
+        if prog and prog.poll() is None:
+            prog.kill()
+            prog.wait()
+        xs.close()
+
+    reg = open(os.path.join(data, "user.tst"), "rb").read() if os.path.exists(
+        os.path.join(data, "user.tst")) else b""
+    if len(reg) != 31 or reg[:20].rstrip(b" \0") != b"AB":
+        fail("user.tst holds %r, want one record for AB" % reg)
+    print("ok: splash, registration and main screen shown crisp at scales 2 and 1; "
+          "closed with status 0; record kept (screenshots in %s)" % work)
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    main()
