@@ -1,0 +1,120 @@
+#!/bin/bash
+# The installed program as a desktop user gets it: `cmake --install` into a
+# fresh prefix, the files a desktop expects, and the installed program run
+# without --data-dir working in the learner's lasting XDG data directory.
+# Usage: install_test.sh CMAKE BUILD_DIR WORK_DIR VERSION
+set -u
+cmake=$1
+build=$2
+work=$3
+version=$4
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+cd "$work" || fail "cannot enter $work"
+prefix=$work/prefix
+
+"$cmake" --install "$build" --prefix "$prefix" > install.log 2>&1 ||
+  { cat install.log >&2; fail "cmake --install failed"; }
+
+# --- the installed files
+sorvan=$prefix/bin/sorvan
+[ -x "$sorvan" ] || fail "no executable bin/sorvan"
+for f in R-IDOZI.dat ssorvan.dat help.hlp testtext.txt; do
+  [ -s "$prefix/share/sorvan/$f" ] || fail "share/sorvan/$f not installed"
+  cmp -s "$prefix/share/sorvan/$f" "$build/share/sorvan/$f" ||
+    fail "share/sorvan/$f differs from the built one"
+done
+man=$prefix/share/man/man1/sorvan.1
+[ -s "$man" ] || fail "no man page share/man/man1/sorvan.1"
+grep -q '^\.TH SORVAN 1 ' "$man" || fail "sorvan.1 has no .TH SORVAN 1 header"
+grep -q "sorvan $version" "$man" || fail "sorvan.1 does not name version $version"
+
+entry=$prefix/share/applications/sorvan.desktop
+[ -s "$entry" ] || fail "no desktop entry share/applications/sorvan.desktop"
+if command -v desktop-file-validate > /dev/null; then
+  desktop-file-validate "$entry" > validate.log 2>&1 ||
+    { cat validate.log >&2; fail "desktop-file-validate rejects sorvan.desktop"; }
+  [ -s validate.log ] && { cat validate.log >&2; fail "desktop-file-validate warns"; }
+else
+  fail "desktop-file-validate not installed (Debian: desktop-file-utils)"
+fi
+key() { sed -n "s/^$1=//p" "$entry" | head -1; }
+case ";$(key Categories);" in
+  *";Education;"*) ;;
+  *) fail "desktop entry categories '$(key Categories)' lack Education" ;;
+esac
+[ "$(key Exec | cut -d' ' -f1)" = sorvan ] || fail "desktop entry runs '$(key Exec)', not sorvan"
+icon=$(key Icon)
+found=$(find "$prefix/share/icons" -name "$icon.svg" -o -name "$icon.png" 2> /dev/null | head -1)
+[ -n "$found" ] || fail "no icon named '$icon' under share/icons"
+case $found in
+  "$prefix"/share/icons/hicolor/*/apps/*) ;;
+  *) fail "icon $found is not in the hicolor theme's apps folder" ;;
+esac
+
+# --- the command line
+"$sorvan" --help > help.txt 2>&1 || fail "--help ended with status $?"
+for opt in --adapter --data-dir --headless --keys --key-ms --shots --tone-log \
+           --free-memory --help --version; do
+  grep -q -- "$opt" help.txt || fail "--help does not list $opt"
+  grep -q -- "$(printf '%s' "$opt" | sed 's/-/\\\\-/g')" "$man" || fail "the man page does not list $opt"
+done
+out=$("$sorvan" --version 2>&1) || fail "--version ended with status $?"
+[ "$out" = "sorvan $version" ] || fail "--version printed '$out', want 'sorvan $version'"
+
+# --- the installed program, started with no --data-dir
+# Registers AB, then leaves by the menu's exit command (the seventh head).
+printf ' AB{Enter}{Right}{Right}{Right}{Right}{Right}{Right}{Enter}' > register.keys
+printf ' {dump}' > login.keys
+run() {  # run NAME KEYS: the installed program, headless, in a clean environment
+  local name=$1 keys=$2
+  shift 2
+  (cd "$work/cwd" && env -i PATH=/usr/bin:/bin "$@" "$sorvan" --headless --keys="$work/$keys") \
+    > "$name.out" 2> "$name.err"
+}
+filled() {  # filled DIR: made and given the installed tutorial and articles
+  [ -d "$1" ] || fail "$1 was not made"
+  for f in help.hlp testtext.txt; do
+    cmp -s "$1/$f" "$prefix/share/sorvan/$f" || fail "$1/$f is not the installed $f"
+  done
+}
+
+mkdir -p home cwd
+run first register.keys HOME="$work/home" XDG_DATA_HOME="$work/xdg"
+status=$?
+[ "$status" = 0 ] || { cat first.err >&2; fail "registering and exiting gave status $status"; }
+filled "$work/xdg/sorvan"
+[ -s "$work/xdg/sorvan/user.tst" ] || fail "user.tst not written in \$XDG_DATA_HOME/sorvan"
+[ -e "$work/home/.local/share/sorvan" ] && fail "with XDG_DATA_HOME set, ~/.local/share/sorvan was made"
+
+# After an upgrade (installed again over the old one) the next start finds
+# the learner, and a tutorial the learner edited stays.
+printf 'my own notes\r\n' > "$work/xdg/sorvan/help.hlp"
+cp "$work/xdg/sorvan/user.tst" user.before
+"$cmake" --install "$build" --prefix "$prefix" > reinstall.log 2>&1 ||
+  { cat reinstall.log >&2; fail "installing again failed"; }
+run second login.keys HOME="$work/home" XDG_DATA_HOME="$work/xdg"
+grep -q '^[0-9]* [0-9]* AB$' second.out || fail "the second start does not list AB: $(cat second.out)"
+[ "$(cat "$work/xdg/sorvan/help.hlp")" = "$(printf 'my own notes\r\n')" ] ||
+  fail "the learner's help.hlp was overwritten"
+cmp -s user.before "$work/xdg/sorvan/user.tst" || fail "user.tst changed by a start that only looked"
+
+# Without XDG_DATA_HOME, or with a relative one (which XDG says to ignore),
+# the records go to ~/.local/share/sorvan.
+for xdg in unset relative; do
+  rm -rf "$work/home" && mkdir -p "$work/home"
+  if [ $xdg = unset ]; then
+    run home_$xdg register.keys HOME="$work/home"
+  else
+    run home_$xdg register.keys HOME="$work/home" XDG_DATA_HOME=rel/xdg
+  fi
+  status=$?
+  [ "$status" = 0 ] || { cat home_$xdg.err >&2; fail "XDG_DATA_HOME $xdg: status $status"; }
+  filled "$work/home/.local/share/sorvan"
+  [ -s "$work/home/.local/share/sorvan/user.tst" ] ||
+    fail "XDG_DATA_HOME $xdg: user.tst not in ~/.local/share/sorvan"
+done
+[ -e "$work/cwd/rel" ] && fail "a relative XDG_DATA_HOME was used"
+
+echo "ok: installed files, desktop entry, icon, man page, --help, --version, XDG data directory"
