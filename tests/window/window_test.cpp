@@ -141,6 +141,9 @@ class WindowTest : public testing::Test {
     // The offscreen driver's OpenGL surface keeps the size it was made at, so
     // a resized window reads back wrong; its software renderer follows.
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    // Nor load the EGL it would not use: Mesa's leaks at every SDL_Quit,
+    // which the leak checker of the sanitizer build reports.
+    setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so.1", 1);
     sv::SetDataDirectory(SORVAN_DATA_BUILD_DIR);
   }
   void TearDown() override {
