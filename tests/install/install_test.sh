@@ -29,6 +29,10 @@ man=$prefix/share/man/man1/sorvan.1
 [ -s "$man" ] || fail "no man page share/man/man1/sorvan.1"
 grep -q '^\.TH SORVAN 1 ' "$man" || fail "sorvan.1 has no .TH SORVAN 1 header"
 grep -q "sorvan $version" "$man" || fail "sorvan.1 does not name version $version"
+if command -v man > /dev/null; then
+  LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l -Tutf8 -Z "$man" 2> man.log > /dev/null
+  [ -s man.log ] && { cat man.log >&2; fail "the man page has formatting warnings"; }
+fi
 
 entry=$prefix/share/applications/sorvan.desktop
 [ -s "$entry" ] || fail "no desktop entry share/applications/sorvan.desktop"
