@@ -395,7 +395,7 @@ def main():
     ap.add_argument('--rounds', type=int, default=50000,
                     help='trial moves of the placement search')
     ap.add_argument('--seed', type=int, default=1)
-    ap.add_argument('--penalty', type=float, default=0.1,
+    ap.add_argument('--penalty', type=float, default=0.04,
                     help='cost of placing a root outside its first-stroke group')
     args = ap.parse_args()
 
