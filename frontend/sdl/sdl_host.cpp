@@ -64,15 +64,22 @@ void Speaker::Fill(void* self_ptr, Uint8* stream, int len) {
   auto* self = static_cast<Speaker*>(self_ptr);
   auto* out = reinterpret_cast<Sint16*>(stream);
   const int n = len / 2;
-  const unsigned hz = self->tone_hz_.load();
   int bell = self->bell_samples_.load();
   const double rate = self->rate_;
+  std::lock_guard<std::mutex> lock(self->mu_);
   for (int i = 0; i < n; ++i) {
     int v = 0;
-    if (hz > 0 && hz < rate / 2) {
-      self->tone_phase_ += hz / rate;
-      if (self->tone_phase_ >= 1) self->tone_phase_ -= std::floor(self->tone_phase_);
-      v += self->tone_phase_ < 0.5 ? 5000 : -5000;
+    while (!self->segments_.empty() && self->segments_.front().samples == 0)
+      self->segments_.pop_front();
+    if (!self->segments_.empty()) {
+      Segment& seg = self->segments_.front();
+      --seg.samples;
+      --self->queued_;
+      if (seg.hz > 0 && seg.hz < rate / 2) {
+        self->tone_phase_ += seg.hz / rate;
+        if (self->tone_phase_ >= 1) self->tone_phase_ -= std::floor(self->tone_phase_);
+        v += self->tone_phase_ < 0.5 ? 5000 : -5000;
+      }
     }
     if (bell > 0) {
       --bell;
@@ -85,10 +92,19 @@ void Speaker::Fill(void* self_ptr, Uint8* stream, int len) {
   self->bell_samples_.store(bell);
 }
 
-void Speaker::SetTone(unsigned frequency_hz) {
-  if (frequency_hz == tone_hz_.load()) return;
-  if (frequency_hz != 0 && !Open()) return;
-  tone_hz_.store(frequency_hz);
+void Speaker::Play(unsigned frequency_hz, unsigned ms_quarters) {
+  if (frequency_hz == 0 || !Open()) return;
+  const int samples = static_cast<int>(static_cast<long>(rate_) * ms_quarters / 4000);
+  std::lock_guard<std::mutex> lock(mu_);
+  // The program sleeps as long as it plays, so the queue stays short; should
+  // it fall behind, at most a second is kept.
+  if (queued_ + samples > rate_) return;
+  if (!segments_.empty() && segments_.back().hz == frequency_hz) {
+    segments_.back().samples += samples;
+  } else {
+    segments_.push_back({frequency_hz, samples});
+  }
+  queued_ += samples;
 }
 
 void Speaker::Bell() {
@@ -256,14 +272,10 @@ bool SdlHost::HandleEvent(const SDL_Event& e, bool feed_machine) {
 }
 
 void SdlHost::ThrowIfClosed() {
-  if (closed_) {
-    speaker_.SetTone(0);
-    throw sv::WindowClosed{};
-  }
+  if (closed_) throw sv::WindowClosed{};
 }
 
 void SdlHost::WaitForKey() {
-  speaker_.SetTone(0);
   ThrowIfClosed();
   // Nothing draws while the system waits: show the screen once, then again
   // only when the window needs it.
@@ -289,7 +301,7 @@ void SdlHost::PollKeys() {
   if (!machine_.KeyWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void SdlHost::OnTone(const pcm::Tone&) { speaker_.SetTone(0); }
+void SdlHost::OnTone(const pcm::Tone&) {}
 
 void SdlHost::OnBell() { speaker_.Bell(); }
 
@@ -302,7 +314,7 @@ void SdlHost::Present() { RenderIfDue(); }
 
 void SdlHost::Delay(unsigned steps) {
   const unsigned divisor = machine_.timer_divisor();
-  speaker_.SetTone(machine_.SpeakerOn() && divisor ? kTimerHz / divisor : 0);
+  if (machine_.SpeakerOn() && divisor) speaker_.Play(kTimerHz / divisor, steps);
   // Many short delays add up to their full length: sleep to a running
   // deadline, started afresh after a pause.
   const auto now = Clock::now();
@@ -312,7 +324,6 @@ void SdlHost::Delay(unsigned steps) {
 }
 
 void SdlHost::ShowUntilKey() {
-  speaker_.SetTone(0);
   dirty_ = true;
   Render(true);
   while (!closed_) {

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,17 +23,26 @@ class Speaker {
  public:
   ~Speaker() { Close(); }
   void Close();
-  void SetTone(unsigned frequency_hz);  // 0 is silence
-  void Bell();                          // a short beep beside any tone
+  // Queues `ms_quarters` quarter milliseconds of a tone; tones queued one
+  // after the other play back to back, so a sweep of short tones is heard
+  // step by step, whatever the audio buffer's size.
+  void Play(unsigned frequency_hz, unsigned ms_quarters);
+  void Bell();  // a short beep beside any tone
 
  private:
+  struct Segment {
+    unsigned hz;
+    int samples;
+  };
   bool Open();
   static void Fill(void* self, Uint8* stream, int len);
 
   bool tried_ = false;
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 0;
-  std::atomic<unsigned> tone_hz_{0};
+  std::mutex mu_;  // guards segments_ and queued_ against the audio thread
+  std::deque<Segment> segments_;
+  long queued_ = 0;
   std::atomic<int> bell_samples_{0};
   double tone_phase_ = 0;
   double bell_phase_ = 0;

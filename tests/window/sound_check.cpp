@@ -94,12 +94,16 @@ TEST(WindowSound, GivenASoundCardThenTheSweepRisesAndTheBellRingsAtEightHundredH
   ASSERT_GT(samples.size(), 44100u / 4) << "a quarter second of sound was not played";
 
   const std::vector<HalfWave> waves = HalfWaves(samples);
-  // The sweep climbs from 100 Hz towards 5000 Hz; the card hears it in steps.
+  // The sweep climbs from 100 Hz to 4900 Hz in 49 tones of 2.25 ms each,
+  // played back to back: the low ones are too short for whole waves, as on
+  // the PC's speaker; from about 1100 Hz the steps are heard one after the other.
   const std::vector<int> sweep = Tones(waves, 5000, 44100, 6);
-  ASSERT_GE(sweep.size(), 4u) << "the sweep is not heard";
+  // (Neighbouring tones above 2 kHz differ by less than a sample in their
+  // half-waves, so the count of steps told apart here is lower than 49.)
+  ASSERT_GE(sweep.size(), 10u) << "the sweep's steps are not heard";
   for (size_t i = 1; i < sweep.size(); ++i) EXPECT_GT(sweep[i], sweep[i - 1]) << "step " << i;
-  EXPECT_LE(sweep.front(), 1000);
-  EXPECT_GE(sweep.back(), 3000);
+  EXPECT_LE(sweep.front(), 1500);
+  EXPECT_GE(sweep.back(), 4000);
   const std::vector<int> bell = Tones(waves, 4000, 44100, 50);
   ASSERT_EQ(bell.size(), 1u) << "the bell is not heard once";
   EXPECT_NEAR(bell[0], 800, 20);
