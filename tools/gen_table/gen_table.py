@@ -339,6 +339,26 @@ def optimise(objective, roots, rounds_wanted, seed, penalty):
             if delta > 1e-12:
                 objective.move(v, other_key)
                 objective.move(u, old_key)
+    # Polish: every root tried on every key, best move kept, until no move
+    # helps (the random phase leaves some of these behind).
+    for _sweep in range(6):
+        better = False
+        for u in units:
+            old_key = key_of[u[0]]
+            keys = ALL_KEYS if penalty else GROUP_KEYS[by_char[u[0]].group]
+            best, best_key = -1e-12, None
+            for new_key in keys:
+                if new_key == old_key or not load_ok(key_of, new_key):
+                    continue
+                delta = objective.move(u, new_key) + outside(u, new_key) - outside(u, old_key)
+                objective.move(u, old_key)
+                if delta < best:
+                    best, best_key = delta, new_key
+            if best_key is not None:
+                objective.move(u, best_key)
+                better = True
+        if not better:
+            break
     return rounds_wanted
 
 
