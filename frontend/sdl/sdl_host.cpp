@@ -183,7 +183,8 @@ void SdlHost::Render(bool force) {
     DisplaySize(w, h, &dw, &dh);
     SDL_RenderSetLogicalSize(renderer_, dw, dh);
     SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    SDL_SetWindowMinimumSize(window_, dw, dh);
+    // The text mode shown before graphics starts must not grow the window.
+    if (graphics) SDL_SetWindowMinimumSize(window_, dw, dh);
   }
   if (texture_) {
     // Text mode shows its grey; a two-colour screen in graphics mode is black and white.
