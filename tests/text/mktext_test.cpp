@@ -182,6 +182,35 @@ TEST_F(Mktext, GivenBlockDirectivesWhenRenderingThenLayoutSplitsAndSymbolsFitThe
   }
 }
 
+// The identifier table follows the zones the stroke roots open: even strokes
+// take a zone's first three keys, odd the next three, or the even key where
+// the zone (丨 of five keys, 丶 and 乙 of four) ends first.
+TEST_F(Mktext, GivenStrokeZonesWhenRenderingIdentifiersThenOddCellsCountThreeOnWhereTheZoneReaches) {
+  svtest::TempDir dir;
+  dir.Write("roots.tsv", U8(u8"b\t一\t\nh\t丨\t\nm\t丿\t\ns\t丶\t\nw\t乙\t\n"));
+  mktext::Diagnostics d;
+  data_ = mktext::CodeData();
+  ASSERT_TRUE(data_.LoadRoots(dir.File("roots.tsv"), &d));
+  auto lines = Render("{{identifiers}}\n", false);
+  ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
+  ASSERT_EQ(lines.size(), 7u);
+  const char* want[] = {"B C D E F G", "H I J K L J", "M N O P Q R", "S T U V T U", "W X Y Z X Y"};
+  for (int i = 0; i < 5; ++i) {
+    std::string keys;
+    for (char c : lines[2 + i])
+      if (c >= 'A' && c <= 'Z') keys += (keys.empty() ? "" : " ") + std::string(1, c);
+    EXPECT_EQ(keys, want[i]) << lines[2 + i];
+  }
+
+  // Zones of fewer than three keys cannot carry the table.
+  dir.Write("roots.tsv", U8(u8"b\t一\t\nc\t丨\t\nm\t丿\t\ns\t丶\t\nw\t乙\t\n"));
+  data_ = mktext::CodeData();
+  ASSERT_TRUE(data_.LoadRoots(dir.File("roots.tsv"), &d));
+  Render("{{identifiers}}\n", false);
+  ASSERT_FALSE(diags_.empty());
+  EXPECT_NE(diags_[0].message.find("fewer than three keys"), std::string::npos);
+}
+
 TEST(WordCode, GivenCharacterCodesThenTheWordRuleApplies) {
   struct Case {
     std::vector<std::string> codes;

@@ -621,24 +621,31 @@ void Renderer::Layout(int n) {
   }
 }
 
-// The identifier keys: by the last stroke of a character and its structure.
+// The identifier keys: by the last stroke of a character, its structure and
+// whether its strokes are even or odd in number. Even takes the zone's first
+// three keys; odd the next three, or the even key where the zone ends first.
 void Renderer::Identifiers(int n) {
   const auto zones = Zones(data_);
   if (zones.empty()) {
     Error(n, "{{identifiers}} needs the five stroke roots on keys in order");
     return;
   }
-  lines_.push_back({n, "    最后一笔      左右结构    上下结构    其他结构", true});
+  lines_.push_back({n, "                  笔画数为双数            笔画数为单数", true});
+  lines_.push_back({n, "    最后一笔      左右  上下  其他        左右  上下  其他", true});
   for (size_t i = 0; i < zones.size(); ++i) {
+    const int size = zones[i].second - zones[i].first + 1;
+    if (size < 3) {
+      Error(n, "the zone of a stroke has fewer than three keys");
+      return;
+    }
     std::string l = std::string("    ") + kStrokeNames[i] + "（" + kStrokes[i] + "）";
     l = Pad(l, 18);
-    for (int s = 0; s < 3; ++s) {
-      const char k = static_cast<char>(zones[i].first + s);
-      if (k > zones[i].second) {
-        Error(n, "the zone of a stroke has fewer than three keys");
-        return;
+    for (int odd = 0; odd < 2; ++odd) {
+      for (int s = 0; s < 3; ++s) {
+        const int at = odd && s + 3 < size ? s + 3 : s;
+        l += Pad(Upper(static_cast<char>(zones[i].first + at)), 6);
       }
-      l += Pad(Upper(k), 12);
+      if (!odd) l += "      ";
     }
     while (!l.empty() && l.back() == ' ') l.pop_back();
     lines_.push_back({n, l, true});
