@@ -115,53 +115,36 @@ class Journey:
                 assert s2.rows() != first, "PgDn did not scroll section %d" % cid
             self.p.type("{Esc}")
 
-    def root_drill(self):
-        s = self.command(8)
-        self.expect(s, "字元练习：", "root drill window")
+    def drill(self, cid, title, record, unit, keys_for_page, check_page):
+        """One drill: a whole page typed, a new page seen, Esc, the speed read."""
+        s = self.command(cid)
+        self.expect(s, title, "drill window of command %d" % cid)
         page = self.sample_text(s)
-        assert len(page) in (35, 40), (page, s)
-        self.p.type("".join(self.roots[r] for r in page))
+        check_page(page, s)
+        self.p.type(keys_for_page(page))
         s = self.p.screen()
-        assert self.sample_text(s) != page, "no new page after a whole root page"
-        self.p.type("{shot drill_roots}{Esc}")
+        assert self.sample_text(s) != page, "no new page after a whole page of command %d" % cid
+        self.p.type("{shot drill_%s}{Esc}" % record)
         s = self.p.screen()
-        m = re.search(r"您的速度是每分钟 (\d+) 个字元", "\n".join(t for _, _, t in s.runs))
+        m = re.search(r"您的速度是每分钟 (\d+) 个" + unit, "\n".join(t for _, _, t in s.runs))
         assert m, s
-        self.speeds["zylx"] = int(m.group(1))
-        assert self.speeds["zylx"] > 0
+        self.speeds[record] = int(m.group(1))
+        assert self.speeds[record] > 0
         self.p.type(" ")
 
-    def char_drill(self):
-        s = self.command(9)
-        self.expect(s, "单字练习：", "single-character drill window")
-        page = self.sample_text(s)
-        assert len(page) in (35, 40), (page, s)
-        self.p.type(self.chinese_keys(page))
-        s = self.p.screen()
-        assert self.sample_text(s) != page, "no new page after a whole character page"
-        self.p.type("{Esc}")
-        s = self.p.screen()
-        m = re.search(r"您的速度是每分钟 (\d+) 个汉字", "\n".join(t for _, _, t in s.runs))
-        assert m, s
-        self.speeds["dzlx"] = int(m.group(1))
-        assert self.speeds["dzlx"] > 0
-        self.p.type(" ")
+    def drills(self):
+        def full_line(page, s):
+            assert len(page) in (35, 40), (page, s)
 
-    def word_drill(self):
-        s = self.command(10)
-        self.expect(s, "词组练习：", "word-group drill window")
-        words = self.sample_text(s).split()
-        assert words and all(len(w) >= 2 for w in words), (words, s)
-        self.p.type("".join(self.table.keys_for(w) for w in words))
-        s = self.p.screen()
-        assert self.sample_text(s).split() != words, "no new page after a whole word-group page"
-        self.p.type("{shot drill_words}{Esc}")
-        s = self.p.screen()
-        m = re.search(r"您的速度是每分钟 (\d+) 个汉字", "\n".join(t for _, _, t in s.runs))
-        assert m, s
-        self.speeds["czlx"] = int(m.group(1))
-        assert self.speeds["czlx"] > 0
-        self.p.type(" ")
+        def word_groups(page, s):
+            words = page.split()
+            assert words and all(len(w) >= 2 for w in words), (words, s)
+
+        self.drill(8, "字元练习：", "zylx", "字元", lambda page: "".join(self.roots[r] for r in page),
+                   full_line)
+        self.drill(9, "单字练习：", "dzlx", "汉字", self.chinese_keys, full_line)
+        self.drill(10, "词组练习：", "czlx", "汉字",
+                   lambda page: "".join(self.table.keys_for(w) for w in page.split()), word_groups)
 
     def articles(self):
         raw = open(os.path.join(self.args.data, "testtext.txt"), "rb").read()
@@ -345,9 +328,7 @@ class Journey:
     def run(self):
         self.splash_and_register()
         self.tutorial()
-        self.root_drill()
-        self.char_drill()
-        self.word_drill()
+        self.drills()
         self.comprehensive_test()
         self.free_test()
         self.show_record(self.expected_record())
