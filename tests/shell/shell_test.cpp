@@ -12,6 +12,7 @@
 #include "shell/runner.h"
 #include "shell/screen.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/user_record.h"
 #include "ui/menu.h"
 #include "users/user.h"
 
@@ -19,16 +20,6 @@ namespace svtest {
 namespace {
 
 std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-std::string Rec(const std::string& name, int zylx = 0) {
-  std::string r = name;
-  r.resize(20, ' ');
-  r.push_back('\0');
-  r.push_back(static_cast<char>(zylx & 0xFF));
-  r.push_back(static_cast<char>(zylx >> 8));
-  r.append(8, '\0');
-  return r;
-}
 
 struct DumpLine {
   int y, x;

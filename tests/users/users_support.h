@@ -13,23 +13,11 @@
 #include "machine/machine.h"
 #include "shell/platform/platform.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/user_record.h"
 #include "ui/sound.h"
 #include "users/user.h"
 
 namespace svtest {
-
-// One record of user.tst: the name padded to 20 bytes, a 0, five words.
-inline std::string Rec(const std::string& name, int zylx = 0, int dzlx = 0, int czlx = 0,
-                       int zhcs = 0, int zycs = 0) {
-  std::string r = name;
-  r.resize(20, ' ');
-  r.push_back('\0');
-  for (int v : {zylx, dzlx, czlx, zhcs, zycs}) {
-    r.push_back(static_cast<char>(v & 0xFF));
-    r.push_back(static_cast<char>((v >> 8) & 0xFF));
-  }
-  return r;
-}
 
 inline void SetUser(const std::string& name, int zylx = 0, int dzlx = 0, int czlx = 0,
                     int zhcs = 0, int zycs = 0) {

@@ -11,20 +11,12 @@
 #include <string>
 
 #include "engine/sorvan_tabl.h"
+#include "tests/support/user_record.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Rec(const std::string& name, int zylx = 0) {
-  std::string r = name;
-  r.resize(20, ' ');
-  r.push_back('\0');
-  r.push_back(static_cast<char>(zylx & 0xFF));
-  r.push_back(static_cast<char>(zylx >> 8));
-  r.append(8, '\0');
-  return r;
-}
+using svtest::Rec;
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
