@@ -96,6 +96,17 @@ class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter> {
     t.CloseTest();
     return answer;
   }
+  // Runs one test until the keys run out at the repeat question, and reads
+  // the result window.
+  std::string ScreenAtRepeatQuestion() {
+    sv::Sorvantest t;
+    t.Init(graph_driver_index());
+    t.InitTest();
+    t.LoadText();
+    EXPECT_THROW(t.PlayText(), sv::KeysExhausted);
+    t.CloseTest();
+    return Screen();
+  }
   static int graph_driver_index() { return sv::graph_driver.graph_driver; }
   std::string Screen() { return machine_->Dump(); }
 
@@ -253,18 +264,12 @@ TEST_P(TypingTestFixture, GivenTypedKeysWhenTheTestEndsThenCountAndErrorsFollowT
 TEST_P(TypingTestFixture, GivenEscOnTheFirstKeyWhenResultsShowThenAccuracyIsZeroRightAligned) {
   WriteArticles("$1#0" + kZhong + "^");
   keys_->AddScript("{Esc}");
-  sv::Sorvantest t;
-  t.Init(graph_driver_index());
-  t.InitTest();
-  t.LoadText();
-  EXPECT_THROW(t.PlayText(), sv::KeysExhausted);  // stops at the repeat question
-  const std::string screen = Screen();
+  const std::string screen = ScreenAtRepeatQuestion();
   // "%5.2f" right-aligns: after the label (columns 21-32) and its blank, the
   // field's own blank, so the figure starts at column 35.
   EXPECT_TRUE(Contains(screen, U8(u8" 21 您的正确率为\n"))) << screen;
   EXPECT_TRUE(Contains(screen, U8(u8" 35 0.00％\n"))) << screen;
   EXPECT_TRUE(Contains(screen, U8(u8"您的速度是每分钟 0 个汉字"))) << screen;
-  t.CloseTest();
 }
 
 TEST_P(TypingTestFixture, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRecordAgree) {
@@ -278,17 +283,11 @@ TEST_P(TypingTestFixture, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRe
   for (int i = 0; i < 8; ++i) keys_->AddBytes(kZhong);
   keys_->AddBytes(kGuo + kRen);
   sv::user.zhcs = 7;
-  sv::Sorvantest t;
-  t.Init(graph_driver_index());
-  t.InitTest();
-  t.LoadText();
-  EXPECT_THROW(t.PlayText(), sv::KeysExhausted);  // stops at the repeat question
-  const std::string screen = Screen();
+  const std::string screen = ScreenAtRepeatQuestion();
   EXPECT_TRUE(Contains(screen, U8(u8"您的速度是每分钟 10 个汉字"))) << screen;
   EXPECT_TRUE(Contains(screen, U8(u8"您的正确率为 80.00％"))) << screen;
   EXPECT_TRUE(Contains(screen, U8(u8"您的有效速度为 8 个汉字"))) << screen;
   EXPECT_EQ(sv::user.zhcs, 8);
-  t.CloseTest();
 }
 
 TEST_P(TypingTestFixture, GivenATestAcrossMidnightWhenScoredThenTheSpeedIsPositive) {
