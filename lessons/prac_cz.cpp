@@ -91,26 +91,10 @@ int Prac_cz::GetPage() {
     int len = static_cast<int>(Length(word));
     for (int j = 0; j < len; j += 2) {
       DrawMarker(left + pos + j);
-      int previous = 256;
-      for (;;) {
-        int key = GetSorvanKey();
-        if (key == KEY_ESC) {
-          hanzi.WriteChar(' ');
-          hanzi.WriteChar(' ');
-          return 1;
-        }
-        if (key == KEY_F1) {
-          // The hint is the code of the whole word group.
-          unsigned char whole[kMaxWordBytes + 1];
-          std::memcpy(whole, word, len + 1);
-          trademarke();
-          PromptSorvan(whole, "※该词组的Sorvan是");
-          trademarke();
-        } else if (previous == word[j] && key == word[j + 1]) {
-          break;
-        }
-        previous = key;
-      }
+      // F1 shows the code of the whole word group.
+      unsigned char whole[kMaxWordBytes + 1];
+      std::memcpy(whole, word, len + 1);
+      if (!AwaitCharacter(word[j], word[j + 1], whole, "※该词组的Sorvan是")) return 1;
       hanzi.WriteChar(word[j]);
       hanzi.WriteChar(word[j + 1]);
     }

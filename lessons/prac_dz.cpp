@@ -55,29 +55,9 @@ int Prac_dz::GetPage() {
   hanzi.SetBkColor(static_cast<unsigned char>(CharBkColor));
   hanzi.GotoXY(left, top + 1);
   for (int i = 0; i < wide; i += 2) {
-    const int first = buf[i];
-    const int second = buf[i + 1];
     DrawMarker(left + i);
-    // Accepted when the composer's last two results are the character's two
-    // bytes, wherever the commit that brought them started.
-    int previous = 256;
-    for (;;) {
-      int key = GetSorvanKey();
-      if (key == KEY_ESC) {
-        hanzi.WriteChar(' ');
-        hanzi.WriteChar(' ');
-        return 1;
-      }
-      if (key == KEY_F1) {
-        unsigned char ch[3] = {buf[i], buf[i + 1], 0};
-        trademarke();
-        PromptSorvan(ch, "※该单字的Sorvan是");
-        trademarke();
-      } else if (previous == first && key == second) {
-        break;
-      }
-      previous = key;
-    }
+    unsigned char ch[3] = {buf[i], buf[i + 1], 0};
+    if (!AwaitCharacter(buf[i], buf[i + 1], ch, "※该单字的Sorvan是")) return 1;
     hanzi.WriteChar(buf[i]);
     hanzi.WriteChar(buf[i + 1]);
     Sound::WarnSound();

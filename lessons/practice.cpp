@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
 #include "shell/elapsed.h"
 #include "shell/platform/platform.h"
@@ -39,6 +40,29 @@ void Practice::Init() {
 void Practice::DrawMarker(int column) {
   hanzi.WriteChinese(column, top + 1, static_cast<unsigned char>(CharColor2),
                      static_cast<unsigned char>(CharBkColor), 0xA1, 0xF8);
+}
+
+bool Practice::AwaitCharacter(unsigned char first, unsigned char second,
+                              const unsigned char* hint, const char* label) {
+  // Accepted when the composer's last two results are the character's two
+  // bytes, wherever the commit that brought them started.
+  int previous = 256;
+  for (;;) {
+    int key = GetSorvanKey();
+    if (key == KEY_ESC) {
+      hanzi.WriteChar(' ');
+      hanzi.WriteChar(' ');
+      return false;
+    }
+    if (key == KEY_F1) {
+      trademarke();
+      PromptSorvan(hint, label);
+      trademarke();
+    } else if (previous == first && key == second) {
+      return true;
+    }
+    previous = key;
+  }
 }
 
 struct time Practice::BeginRun(const PracticeTexts& texts) {

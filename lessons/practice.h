@@ -53,6 +53,12 @@ class Practice {
   // The ▲ under column `column` of the typed line; the cursor stays.
   void DrawMarker(int column);
 
+  // Reads the composer's results until the last two are `first` `second`
+  // (the first result read is never taken alone): true then, and false on
+  // Esc, after blanking the marker. F1 shows the code of `hint` with `label`.
+  bool AwaitCharacter(unsigned char first, unsigned char second, const unsigned char* hint,
+                      const char* label);
+
  private:
   struct time BeginRun(const PracticeTexts& texts);  // the clock at the start
   void EndRun(const PracticeTexts& texts, const struct time& time1);
