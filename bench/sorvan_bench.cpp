@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/sorvan_tabl.h"
+#include "frontend/headless/screen_dump.h"
 #include "hanzi/hanzi.h"
-#include "hanzi/screen_dump.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -72,7 +72,7 @@ void BM_DumpFullScreen(benchmark::State& state) {
     sv::hanzi.PutString(1, 5 + 18 * row, 0, 15, "%s",
                         "练习和测试中遇到不会打的字，可以按 F1 键，提示行会显示这个字的编码 ABC");
   for (auto _ : state) {
-    std::string s = sv::DumpScreen();
+    std::string s = frontend::DumpScreen();
     benchmark::DoNotOptimize(s.data());
   }
 }

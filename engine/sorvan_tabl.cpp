@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace sv {
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "base/screen.h"
 #include "engine/sorvan_tabl.h"
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "ui/getkey.h"
 #include "ui/window.h"
 

@@ -19,8 +19,8 @@
 #include "frontend/headless/key_script.h"
 #include "frontend/options.h"
 #include "machine/machine.h"
-#include "shell/platform/platform.h"
-#include "shell/runner.h"
+#include "platform/platform.h"
+#include "shell/startup.h"
 
 #if SORVAN_WITH_SDL
 #include "frontend/sdl/sdl_host.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "base/screen.h"
+#include "platform/platform.h"
 
 namespace sv {
 

@@ -4,7 +4,7 @@
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
 #include "lessons/practice.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "ui/getkey.h"
 #include "ui/sound.h"
 

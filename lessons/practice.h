@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "ui/window.h"
 #include "users/user.h"
 

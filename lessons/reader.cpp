@@ -7,10 +7,10 @@
 
 #include <cstdio>
 
+#include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "lessons/section_file.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "ui/getkey.h"
 
 namespace sv {

@@ -1,7 +1,7 @@
 // The tutorial reader: one section of a section text file in a scrolling window.
 #pragma once
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "ui/window.h"
 
 namespace sv {

@@ -3,7 +3,7 @@
 // the test articles share the format.
 #pragma once
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace sv {
 

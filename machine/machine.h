@@ -39,7 +39,7 @@ class MachineHost {
  public:
   virtual ~MachineHost() = default;
   // The system waits for a key and the buffer is empty: block until a key is
-  // in the buffer (or end the run by throwing; see shell/platform).
+  // in the buffer (or end the run by throwing; see platform/).
   virtual void WaitForKey() {}
   // The system asks whether a key waits; a front end may feed pending keys now.
   virtual void PollKeys() {}

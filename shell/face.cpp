@@ -1,6 +1,6 @@
 // The splash screen shown once at start-up.
-#include "shell/runner.h"
-#include "shell/screen.h"
+#include "base/screen.h"
+#include "shell/startup.h"
 #include "ui/getkey.h"
 #include "ui/window.h"
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "base/elapsed.h"
+#include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
-#include "shell/elapsed.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "ui/getkey.h"
 #include "ui/window.h"
 #include "users/user.h"

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "base/elapsed.h"
+#include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
 #include "lessons/section_file.h"
-#include "shell/elapsed.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "ui/getkey.h"
 #include "ui/sound.h"
 #include "ui/window.h"

@@ -1,7 +1,7 @@
 // Filled screen regions and the plane-mask reset that graphics drawing needs
 // after the text writers.
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "base/screen.h"
+#include "platform/platform.h"
 #include "ui/window.h"
 
 namespace sv {

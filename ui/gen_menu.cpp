@@ -1,9 +1,9 @@
 // A framed, scrolling pop-up list of equal-length entries.
 #include "ui/gen_menu.h"
 
+#include "base/screen.h"
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "ui/getkey.h"
 #include "ui/window.h"
 

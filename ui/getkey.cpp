@@ -1,6 +1,6 @@
 #include "ui/getkey.h"
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace sv {
 

@@ -2,9 +2,9 @@
 // so the bar comes back where the learner left it after every command.
 #include "ui/menu.h"
 
+#include "base/screen.h"
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "ui/getkey.h"
 #include "ui/window.h"
 

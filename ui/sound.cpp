@@ -1,7 +1,7 @@
 // The PC speaker through timer channel 2.
 #include "ui/sound.h"
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace sv {
 

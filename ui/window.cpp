@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "base/screen.h"
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 
 namespace sv {
 

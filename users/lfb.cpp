@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "lessons/reader.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "ui/getkey.h"
 #include "users/registry.h"
 #include "users/user.h"

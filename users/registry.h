@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "users/user.h"
 
 namespace sv {

@@ -2,8 +2,8 @@
 // single-character practice.
 #include "users/set.h"
 
+#include "base/screen.h"
 #include "lessons/practice.h"
-#include "shell/screen.h"
 #include "ui/gen_menu.h"
 #include "ui/sound.h"
 #include "ui/window.h"

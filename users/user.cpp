@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/screen.h"
 #include "engine/ssorvan.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "ui/gen_menu.h"
 #include "ui/getkey.h"
 #include "ui/window.h"

@@ -5,9 +5,9 @@
 
 #include "frontend/console_echo.h"
 #include "frontend/headless/png.h"
+#include "frontend/headless/screen_dump.h"
 #include "frontend/palette.h"
-#include "hanzi/screen_dump.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace frontend {
 
@@ -22,22 +22,22 @@ bool HeadlessHost::Shot(const std::string& name) {
 }
 
 void HeadlessHost::RunTokens() {
-  for (const pcm::ScriptEvent* e = script_.Peek(); e && e->kind != pcm::ScriptEvent::Kind::Key;
+  for (const ScriptEvent* e = script_.Peek(); e && e->kind != ScriptEvent::Kind::Key;
        e = script_.Peek()) {
     switch (e->kind) {
-      case pcm::ScriptEvent::Kind::Wait:
+      case ScriptEvent::Kind::Wait:
         machine_.AdvanceMs(e->wait_ms);
         break;
-      case pcm::ScriptEvent::Kind::Shot:
+      case ScriptEvent::Kind::Shot:
         Shot(e->name);
         break;
-      case pcm::ScriptEvent::Kind::Dump: {
-        const std::string dump = sv::DumpScreen();
+      case ScriptEvent::Kind::Dump: {
+        const std::string dump = DumpScreen();
         std::fwrite(dump.data(), 1, dump.size(), stdout);
         std::fflush(stdout);
         break;
       }
-      case pcm::ScriptEvent::Kind::Key:
+      case ScriptEvent::Kind::Key:
         break;
     }
     script_.Pop();
@@ -45,7 +45,7 @@ void HeadlessHost::RunTokens() {
 }
 
 void HeadlessHost::TakeKey() {
-  const pcm::ScriptEvent* e = script_.Peek();
+  const ScriptEvent* e = script_.Peek();
   if (!e) throw sv::KeysExhausted{};
   machine_.AdvanceMs(config_.key_ms);
   machine_.PushKey(e->key);

@@ -10,8 +10,8 @@
 namespace frontend {
 
 bool KeyScript::LoadText(const std::string& text, std::string* error) {
-  std::vector<pcm::ScriptEvent> parsed;
-  if (!pcm::ParseKeyScript(text, &parsed, error)) return false;
+  std::vector<ScriptEvent> parsed;
+  if (!ParseKeyScript(text, &parsed, error)) return false;
   events_.insert(events_.end(), parsed.begin(), parsed.end());
   return true;
 }
@@ -41,9 +41,9 @@ size_t KeyScript::CompletePrefix(const std::string& text) {
 }
 
 void KeyScript::ParsePiece(const std::string& piece) {
-  std::vector<pcm::ScriptEvent> parsed;
+  std::vector<ScriptEvent> parsed;
   std::string error;
-  if (pcm::ParseKeyScript(piece, &parsed, &error, line_)) {
+  if (ParseKeyScript(piece, &parsed, &error, line_)) {
     events_.insert(events_.end(), parsed.begin(), parsed.end());
   } else {
     std::fprintf(stderr, "sorvan: key script %s (that piece was skipped)\n", error.c_str());
@@ -73,7 +73,7 @@ bool KeyScript::ReadMore() {
   return true;
 }
 
-const pcm::ScriptEvent* KeyScript::Peek() {
+const ScriptEvent* KeyScript::Peek() {
   while (events_.empty()) {
     if (!ReadMore() && events_.empty()) return nullptr;
   }

@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "machine/keyscript.h"
+#include "frontend/headless/key_script_format.h"
 
 namespace frontend {
 
@@ -19,7 +19,7 @@ class KeyScript {
 
   // The next event, reading more of the stream when none is parsed yet
   // (blocking); nullptr when the script has ended.
-  const pcm::ScriptEvent* Peek();
+  const ScriptEvent* Peek();
   void Pop();
 
   // Cut point of `text`: the length of its longest prefix that holds only
@@ -30,7 +30,7 @@ class KeyScript {
   bool ReadMore();  // false at the end of the stream
   void ParsePiece(const std::string& piece);
 
-  std::deque<pcm::ScriptEvent> events_;
+  std::deque<ScriptEvent> events_;
   int fd_ = -1;
   bool at_end_ = true;
   std::string pending_;  // streamed text not parsed yet

@@ -9,8 +9,7 @@
 #include "frontend/console_echo.h"
 #include "frontend/palette.h"
 #include "frontend/sdl/keymap.h"
-#include "shell/platform/platform.h"
-#include "shell/runner.h"
+#include "platform/platform.h"
 
 namespace frontend {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/sorvan_tabl.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/engine/engine_support.h"
 #include "tests/support/test_machine.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "tests/engine/engine_support.h"
 #include "tests/support/test_machine.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "frontend/headless/key_script.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace {
 
-using Kind = pcm::ScriptEvent::Kind;
+using Kind = frontend::ScriptEvent::Kind;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

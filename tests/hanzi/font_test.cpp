@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/hanzi/font_fixture.h"
 #include "tests/support/test_machine.h"
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/screen.h"
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "tests/hanzi/font_fixture.h"
 #include "tests/support/test_machine.h"
 

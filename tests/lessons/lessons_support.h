@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
+#include "frontend/headless/key_script_format.h"
 #include "hanzi/hanzi.h"
-#include "machine/keyscript.h"
 #include "machine/machine.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 #include "ui/sound.h"
 #include "users/user.h"
@@ -72,15 +72,15 @@ class KeyGroups : public pcm::MachineHost {
     if (groups_.empty()) return;
     KeyGroup g = groups_.front();
     groups_.pop_front();
-    std::vector<pcm::ScriptEvent> events;
+    std::vector<frontend::ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(pcm::ParseKeyScript(g.script, &events, &error)) << error;
+    ASSERT_TRUE(frontend::ParseKeyScript(g.script, &events, &error)) << error;
     tm_.m().AdvanceMs(ms_per_group);
-    for (const pcm::ScriptEvent& e : events) {
+    for (const frontend::ScriptEvent& e : events) {
       switch (e.kind) {
-        case pcm::ScriptEvent::Kind::Key: tm_.m().PushKey(e.key); break;
-        case pcm::ScriptEvent::Kind::Wait: tm_.m().AdvanceMs(e.wait_ms); break;
-        case pcm::ScriptEvent::Kind::Dump: dumps.push_back(tm_.Dump()); break;
+        case frontend::ScriptEvent::Kind::Key: tm_.m().PushKey(e.key); break;
+        case frontend::ScriptEvent::Kind::Wait: tm_.m().AdvanceMs(e.wait_ms); break;
+        case frontend::ScriptEvent::Kind::Dump: dumps.push_back(tm_.Dump()); break;
         default: break;
       }
     }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "base/screen.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The spine: splash screen, start-up, the command loop's user commands and
-// the runner's ways of ending.
+// the start-up sequence's ways of ending.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
-#include "shell/runner.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
+#include "shell/startup.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/user_record.h"
 #include "ui/menu.h"

@@ -1,12 +1,12 @@
-#include "hanzi/screen_dump.h"
-#include "shell/platform/platform.h"
+#include "frontend/headless/screen_dump.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 
 namespace svtest {
 
 std::string TestMachine::Dump() {
   sv::SetMachine(&machine_);
-  return sv::DumpScreen();
+  return frontend::DumpScreen();
 }
 
 }  // namespace svtest

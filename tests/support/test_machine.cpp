@@ -9,9 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "machine/keyscript.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "base/screen.h"
+#include "frontend/headless/key_script_format.h"
+#include "platform/platform.h"
 
 namespace svtest {
 
@@ -32,14 +32,14 @@ TestMachine::~TestMachine() {
 }
 
 void TestMachine::Type(const std::string& script) {
-  std::vector<pcm::ScriptEvent> events;
+  std::vector<frontend::ScriptEvent> events;
   std::string error;
-  if (!pcm::ParseKeyScript(script, &events, &error))
+  if (!frontend::ParseKeyScript(script, &events, &error))
     throw std::invalid_argument("key script: " + error);
-  for (const pcm::ScriptEvent& e : events) {
+  for (const frontend::ScriptEvent& e : events) {
     switch (e.kind) {
-      case pcm::ScriptEvent::Kind::Key: machine_.PushKey(e.key); break;
-      case pcm::ScriptEvent::Kind::Wait: machine_.AdvanceMs(e.wait_ms); break;
+      case frontend::ScriptEvent::Kind::Key: machine_.PushKey(e.key); break;
+      case frontend::ScriptEvent::Kind::Wait: machine_.AdvanceMs(e.wait_ms); break;
       default: break;  // shots and dumps are the headless runner's; tests call Dump()
     }
   }

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "base/screen.h"
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
+#include "frontend/headless/key_script_format.h"
 #include "hanzi/hanzi.h"
-#include "machine/keyscript.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 #include "typing_test/testfree.h"
 #include "typing_test/testsorvan.h"
@@ -36,10 +36,10 @@ class PacedKeys : public pcm::MachineHost {
   }
   void AddScript(const std::string& script) {
     std::string error;
-    std::vector<pcm::ScriptEvent> events;
-    ASSERT_TRUE(pcm::ParseKeyScript(script, &events, &error)) << error;
+    std::vector<frontend::ScriptEvent> events;
+    ASSERT_TRUE(frontend::ParseKeyScript(script, &events, &error)) << error;
     for (const auto& e : events) {
-      if (e.kind == pcm::ScriptEvent::Kind::Key) keys_.push_back(e.key);
+      if (e.kind == frontend::ScriptEvent::Kind::Key) keys_.push_back(e.key);
     }
   }
   void WaitForKey() override { Feed(); }

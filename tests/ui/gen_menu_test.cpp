@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/gen_menu.h"
 

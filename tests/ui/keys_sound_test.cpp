@@ -1,7 +1,7 @@
 // Key codes and speaker tones.
 #include <gtest/gtest.h>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 #include "ui/getkey.h"
 #include "ui/sound.h"

@@ -1,8 +1,8 @@
 // The menu bar: heads, pull-downs, its remembered state and its save-under.
 #include <gtest/gtest.h>
 
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "base/screen.h"
+#include "platform/platform.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 #include "ui/window.h"
 

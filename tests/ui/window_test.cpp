@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/screen.h"
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/window.h"
 

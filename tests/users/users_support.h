@@ -11,7 +11,7 @@
 #include "hanzi/hanzi.h"
 #include "lessons/practice.h"
 #include "machine/machine.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/user_record.h"
 #include "ui/sound.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "frontend/sdl/sdl_host.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 #include "ui/sound.h"
 

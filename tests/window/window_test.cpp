@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/headless/screen_dump.h"
 #include "frontend/palette.h"
 #include "frontend/sdl/sdl_host.h"
-#include "hanzi/screen_dump.h"
-#include "shell/platform/platform.h"
-#include "shell/runner.h"
+#include "platform/platform.h"
+#include "shell/startup.h"
 #include "tests/support/test_machine.h"
 #include "users/user.h"
 
@@ -189,7 +189,7 @@ class WindowJourney : public WindowTest, public testing::WithParamInterface<Shap
     int idle_rounds = 0;
     host_->set_idle_hook([&] {
       if (next >= steps.size()) return;
-      const std::string dump = sv::DumpScreen();
+      const std::string dump = frontend::DumpScreen();
       if (dump.find(steps[next].wait_for) == std::string::npos) {
         if (++idle_rounds > 20) {
           ADD_FAILURE() << "never showed '" << steps[next].wait_for << "':\n" << dump;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/sorvan_tabl.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tools/sorvan-table/table_tool.h"
 
 namespace {

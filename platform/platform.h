@@ -25,13 +25,16 @@ pcm::Machine& machine();
 bool HaveMachine();
 
 // The system ended through exit(status): thrown by exit() and caught by the
-// runner (shell/runner.h), never by system code.
+// start-up sequence (shell/startup.h), never by system code.
 struct ProgramExit {
   int status;
 };
 // The key source ran dry while the system waited for a key (headless script
 // out of keys, or the window closed): thrown from getch()/bioskey().
 struct KeysExhausted {};
+// Thrown by a front end from inside a key wait when the learner closes the
+// window (or the desktop asks the program to quit).
+struct WindowClosed {};
 
 [[noreturn]] void exit(int status);
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

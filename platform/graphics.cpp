@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/platform/platform.h"
-#include "shell/platform/platform_state.h"
+#include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace sv {
 

@@ -1,10 +1,10 @@
 // The system's main: start-up, log-in and the command loop.
+#include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "lessons/practice.h"
 #include "lessons/reader.h"
-#include "shell/platform/platform.h"
-#include "shell/runner.h"
-#include "shell/screen.h"
+#include "platform/platform.h"
+#include "shell/startup.h"
 #include "typing_test/testfree.h"
 #include "typing_test/testsorvan.h"
 #include "ui/menu.h"

@@ -1,16 +1,16 @@
-#include "machine/keyscript.h"
+#include "frontend/headless/key_script_format.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using pcm::ScriptEvent;
-using Kind = pcm::ScriptEvent::Kind;
+using frontend::ScriptEvent;
+using Kind = frontend::ScriptEvent::Kind;
 
 std::vector<ScriptEvent> Parse(const std::string& script) {
   std::vector<ScriptEvent> events;
   std::string error;
-  EXPECT_TRUE(pcm::ParseKeyScript(script, &events, &error)) << error;
+  EXPECT_TRUE(frontend::ParseKeyScript(script, &events, &error)) << error;
   return events;
 }
 
@@ -64,7 +64,7 @@ TEST(KeyScript, GivenBadScript_WhenParsed_ThenErrorNamesThePlaceAndNothingIsAdde
   for (const auto& c : cases) {
     std::vector<ScriptEvent> events;
     std::string error;
-    EXPECT_FALSE(pcm::ParseKeyScript(c.script, &events, &error)) << c.script;
+    EXPECT_FALSE(frontend::ParseKeyScript(c.script, &events, &error)) << c.script;
     EXPECT_NE(error.find(c.where), std::string::npos) << c.script << " -> " << error;
     EXPECT_TRUE(events.empty()) << c.script;
   }

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "shell/platform/platform.h"
-#include "shell/platform/platform_state.h"
+#include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace sv {
 

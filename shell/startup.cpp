@@ -1,8 +1,8 @@
 // The start-up sequence around the system's main.
-#include "shell/runner.h"
+#include "shell/startup.h"
 
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "ui/menu.h"
 #include "users/user.h"
 

@@ -1,4 +1,4 @@
-#include "shell/screen.h"
+#include "base/screen.h"
 
 namespace sv {
 

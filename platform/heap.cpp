@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace sv {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace sv {
+namespace frontend {
 
 // "--- screen W H PROFILE ---\n", then one "Y X TEXT\n" line per run of text
 // (Y the pixel row of the glyph cells' top, X the text column from 1, TEXT in
@@ -17,4 +17,4 @@ namespace sv {
 // only the frame lines are written.
 std::string DumpScreen();
 
-}  // namespace sv
+}  // namespace frontend

@@ -1,5 +1,5 @@
 // Time of day, calendar seconds and the random generator.
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace sv {
 

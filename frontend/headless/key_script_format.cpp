@@ -1,25 +1,13 @@
-#include "machine/keyscript.h"
+#include "frontend/headless/key_script_format.h"
 
 #include <cctype>
 #include <cstring>
 
-namespace pcm {
+#include "machine/scan_codes.h"
+
+namespace frontend {
 
 namespace {
-
-// Scan codes of the US keyboard's main block, by the unshifted and the shifted
-// character of each key.
-struct KeyRow {
-  const char* plain;
-  const char* shifted;
-  uint8_t first_scan;
-};
-const KeyRow kRows[] = {
-    {"1234567890-=", "!@#$%^&*()_+", 0x02},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
-};
 
 struct NamedKey {
   const char* name;
@@ -27,10 +15,13 @@ struct NamedKey {
   uint8_t scan;
 };
 const NamedKey kNamed[] = {
-    {"Esc", 27, 0x01},   {"Enter", 13, 0x1C}, {"Backspace", 8, 0x0E}, {"Tab", 9, 0x0F},
-    {"Space", 32, 0x39}, {"Up", 0, 72},       {"Down", 0, 80},        {"Left", 0, 75},
-    {"Right", 0, 77},    {"PgUp", 0, 73},     {"PgDn", 0, 81},        {"F1", 0, 59},
-    {"Ctrl+2", 0, 3},
+    {"Esc", 27, pcm::scan::kEsc},     {"Enter", 13, pcm::scan::kEnter},
+    {"Backspace", 8, pcm::scan::kBackspace}, {"Tab", 9, pcm::scan::kTab},
+    {"Space", 32, pcm::scan::kSpace}, {"Up", 0, pcm::scan::kUp},
+    {"Down", 0, pcm::scan::kDown},    {"Left", 0, pcm::scan::kLeft},
+    {"Right", 0, pcm::scan::kRight},  {"PgUp", 0, pcm::scan::kPgUp},
+    {"PgDn", 0, pcm::scan::kPgDn},    {"F1", 0, pcm::scan::kF1},
+    {"Ctrl+2", 0, pcm::scan::kTwo},
 };
 
 bool EqualNoCase(const std::string& a, const char* b) {
@@ -43,20 +34,12 @@ bool EqualNoCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-bool KeyForChar(char c, KeyStroke* out) {
-  if (c == ' ') {
-    *out = KeyStroke{32, 0x39};
-    return true;
-  }
-  for (const KeyRow& row : kRows) {
-    for (const char* set : {row.plain, row.shifted}) {
-      if (const char* p = std::strchr(set, c); p && c != '\0') {
-        *out = KeyStroke{static_cast<uint8_t>(c), static_cast<uint8_t>(row.first_scan + (p - set))};
-        return true;
-      }
-    }
-  }
-  return false;
+bool KeyForChar(char c, pcm::KeyStroke* out) {
+  if (c < 0x20 || c > 0x7E) return false;
+  const pcm::TypingKey* key = pcm::TypingKeyFor(c);
+  if (!key) return false;
+  *out = pcm::KeyStroke{static_cast<uint8_t>(c), key->scan};
+  return true;
 }
 
 bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std::string* error,
@@ -105,7 +88,7 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std:
     bool known = false;
     for (const NamedKey& k : kNamed) {
       if (EqualNoCase(token, k.name)) {
-        e.key = KeyStroke{k.ascii, k.scan};
+        e.key = pcm::KeyStroke{k.ascii, k.scan};
         known = true;
         break;
       }
@@ -140,4 +123,4 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std:
   return true;
 }
 
-}  // namespace pcm
+}  // namespace frontend

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/headless/screen_dump.h"
 #include "hanzi/hanzi.h"
-#include "hanzi/screen_dump.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
 
 namespace svtest {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "shell/platform/platform.h"
-#include "shell/platform/platform_state.h"
+#include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace sv {
 

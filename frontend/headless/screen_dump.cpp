@@ -1,5 +1,5 @@
 // Screen read-back: finds the font's glyphs in the pixels of the screen.
-#include "hanzi/screen_dump.h"
+#include "frontend/headless/screen_dump.h"
 
 #include <iconv.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "hanzi/hanzi.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
-namespace sv {
+namespace frontend {
 
 namespace {
 
@@ -66,7 +66,7 @@ class GlyphIndex {
         if (printable != (pass == 0)) continue;
         Glyph g;
         g.width = 1;
-        for (int i = 0; i < kCellRows; ++i) g.rows[i] = Hanzi::FontDot[i][code];
+        for (int i = 0; i < kCellRows; ++i) g.rows[i] = sv::Hanzi::FontDot[i][code];
         if (printable)
           g.utf8 = std::string(1, static_cast<char>(code));
         else if (code < 0x20)
@@ -82,7 +82,7 @@ class GlyphIndex {
       for (int wei = 1; wei <= 94; ++wei) {
         Glyph g;
         g.width = 2;
-        hanzi.ReadMatrix(static_cast<unsigned char>(qu), static_cast<unsigned char>(wei), g.rows.data());
+        sv::hanzi.ReadMatrix(static_cast<unsigned char>(qu), static_cast<unsigned char>(wei), g.rows.data());
         char in[2] = {static_cast<char>(0xA0 + qu), static_cast<char>(0xA0 + wei)};
         char out[8];
         char* inp = in;
@@ -139,9 +139,9 @@ class GlyphIndex {
 GlyphIndex& Index() {
   static GlyphIndex index;
   static unsigned built_for = 0;
-  if (built_for != HanziGeneration()) {
+  if (built_for != sv::HanziGeneration()) {
     index.Build();
-    built_for = HanziGeneration();
+    built_for = sv::HanziGeneration();
   }
   return index;
 }
@@ -261,10 +261,10 @@ int ProfileOf(pcm::Adapter a) {
 }  // namespace
 
 std::string DumpScreen() {
-  const pcm::Machine& m = machine();
+  const pcm::Machine& m = sv::machine();
   std::string out = "--- screen " + std::to_string(m.width()) + " " + std::to_string(m.height()) + " " +
                     std::to_string(ProfileOf(m.adapter())) + " ---\n";
-  if (!HanziConstructed()) return out + "--- end ---\n";
+  if (!sv::HanziConstructed()) return out + "--- end ---\n";
 
   const GlyphIndex& index = Index();
   const Screen s(m);
@@ -353,4 +353,4 @@ std::string DumpScreen() {
   return out + "--- end ---\n";
 }
 
-}  // namespace sv
+}  // namespace frontend

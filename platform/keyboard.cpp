@@ -1,6 +1,6 @@
 // Console keys from the machine's BIOS buffer.
-#include "shell/platform/platform.h"
-#include "shell/platform/platform_state.h"
+#include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace sv {
 

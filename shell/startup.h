@@ -4,7 +4,7 @@
 
 namespace sv {
 
-// The system's own main (shell/testmain.cpp).
+// The system's own main (shell/system_main.cpp).
 int SystemMain();
 // Splash screen (shell/face.cpp).
 void face();
@@ -13,10 +13,6 @@ struct Face_locate {
   unsigned x0, y0, wi, hi, color1, color2;
 };
 extern const Face_locate face_locate[4];
-
-// Thrown by a front end from inside a key wait when the learner closes the
-// window (or the desktop asks the program to quit).
-struct WindowClosed {};
 
 struct RunResult {
   int status = 0;
