@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""The include check on small trees: each forbidden edge is found and named,
+the edges the layers allow pass."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import include_check  # noqa: E402
+
+# (including file, include line, the rule it breaks or None)
+CASES = [
+    ("ui/window.cpp", '#include "lessons/reader.h"', "ui/ includes no lessons/"),
+    ("hanzi/hanzi.cpp", "#include <SDL2/SDL.h>", "includes SDL"),
+    ("machine/video.cpp", '#include "platform/platform.h"', "machine/ includes nothing of the system"),
+    ("users/user.cpp", '#include "frontend/headless/screen_dump.h"', "includes frontend/"),
+    ("base/screen.cpp", '#include "machine/machine.h"', "base/ includes nothing above it"),
+    ("platform/files.cpp", '#include "hanzi/hanzi.h"', "platform/ includes only base/ and machine/"),
+    ("engine/sorvan_tabl.cpp", '#include "engine/ssorvan.h"', "the code table includes nothing"),
+    ("engine/sorvan_tabl.h", '#include "ui/getkey.h"', "the code table includes nothing"),
+    ("hanzi/hanzi.cpp", '#include "engine/ssorvan.h"', "only its own layer and the layers below"),
+    ("tools/x/main.cpp", '#include "engine/ssorvan.h"', "tools/ read the code table only"),
+    ("extra/thing.cpp", '#include "base/screen.h"', "every source folder has its place"),
+    ("engine/ssorvan.cpp", '#include "ui/window.h"', None),
+    ("users/lfb.cpp", '#include "lessons/reader.h"', None),
+    ("shell/system_main.cpp", '#include "users/user.h"', None),
+    ("frontend/sdl/sdl_host.h", "#include <SDL2/SDL.h>", None),
+    ("machine/rom_font.cpp", '#include "rom_font.inc"', None),
+    ("tools/x/main.cpp", '#include "engine/sorvan_tabl.h"', None),
+    ("tests/ui/menu_test.cpp", '#include "frontend/headless/screen_dump.h"', None),
+]
+
+
+class IncludeCheck(unittest.TestCase):
+    def test_given_one_include_when_checked_then_only_a_forbidden_edge_is_reported(self):
+        for src, line, rule in CASES:
+            with self.subTest(src=src, line=line), tempfile.TemporaryDirectory() as root:
+                os.makedirs(os.path.join(root, os.path.dirname(src)), exist_ok=True)
+                with open(os.path.join(root, src), "w") as f:
+                    f.write("// fixture\n" + line + "\n")
+                found = include_check.violations(root)
+                if rule is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(found, "nothing reported")
+                    self.assertEqual((found[0][0], found[0][1]), (src, 2))
+                    self.assertIn(rule, found[0][3])
+
+    def test_given_a_build_tree_inside_the_root_when_checked_then_it_is_not_read(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "build", "ui"))
+            open(os.path.join(root, "build", "CMakeCache.txt"), "w").close()
+            with open(os.path.join(root, "build", "ui", "gen.cpp"), "w") as f:
+                f.write('#include "lessons/reader.h"\n')
+            self.assertEqual(include_check.violations(root), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
