@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "platform/platform.h"
 
 namespace sv {
@@ -50,11 +51,6 @@ void FreeBlocks(unsigned char** blocks) {
     if (blocks[k] != nullptr) sv::free(blocks[k]);
     blocks[k] = nullptr;
   }
-}
-
-unsigned long Le32(const unsigned char* p) {
-  return static_cast<unsigned long>(p[0]) | (static_cast<unsigned long>(p[1]) << 8) |
-         (static_cast<unsigned long>(p[2]) << 16) | (static_cast<unsigned long>(p[3]) << 24);
 }
 
 std::string Message(const char* format, const char* path) {
@@ -148,7 +144,7 @@ bool LoadSorvanTable(const char* path, std::string* error) {
     return false;
   }
   unsigned long list[27];
-  for (int k = 0; k < 27; ++k) list[k] = Le32(header + 4 * k);
+  for (int k = 0; k < 27; ++k) list[k] = GetLe32(header + 4 * k);
   // The sections follow the offsets, in key order, inside the file.
   bool sound = list[0] >= static_cast<unsigned long>(kHeaderBytes) &&
                list[26] <= static_cast<unsigned long>(file_len);

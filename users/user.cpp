@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "platform/platform.h"
@@ -31,15 +32,9 @@ const char kRegistry[] = "user.tst";
 const char kNewUserItem[] = "[新用户]            ";
 static_assert(sizeof(kNewUserItem) - 1 == 20, "the list item is as wide as a name");
 
-void Put16(unsigned char* p, int16_t v) {
-  const uint16_t u = static_cast<uint16_t>(v);
-  p[0] = static_cast<unsigned char>(u & 0xFF);
-  p[1] = static_cast<unsigned char>(u >> 8);
-}
+void Put16(unsigned char* p, int16_t v) { PutLe16(p, static_cast<uint16_t>(v)); }
 
-int16_t Get16(const unsigned char* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+int16_t Get16(const unsigned char* p) { return static_cast<int16_t>(GetLe16(p)); }
 
 void WaitForRetry() {
   printf("Error: Write protect of diskette!\n");

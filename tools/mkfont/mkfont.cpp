@@ -32,6 +32,8 @@
 #include <zlib.h>
 #endif
 
+#include "base/little_endian.h"
+
 namespace {
 
 constexpr long kZone1Offset = 55;
@@ -131,8 +133,7 @@ class Converter {
     size_t in_left = n, out_left = sizeof out;
     if (iconv(cd_, &inp, &in_left, &outp, &out_left) == static_cast<size_t>(-1)) return 0;
     if (in_left != 0 || sizeof out - out_left != 4) return 0;
-    return static_cast<uint8_t>(out[0]) | static_cast<uint8_t>(out[1]) << 8 |
-           static_cast<uint8_t>(out[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(out[3])) << 24;
+    return sv::GetLe32(reinterpret_cast<const unsigned char*>(out));
   }
 
  private:
@@ -208,7 +209,7 @@ std::string BlockFromPsf(const std::string& path) {
     for (int g = 0; g < count && pos + 1 < data.size(); ++g) {
       bool in_sequence = false;
       while (pos + 1 < data.size()) {
-        uint16_t u = static_cast<uint8_t>(data[pos]) | static_cast<uint8_t>(data[pos + 1]) << 8;
+        const uint16_t u = sv::GetLe16(reinterpret_cast<const unsigned char*>(data.data() + pos));
         pos += 2;
         if (u == 0xFFFF) break;
         if (u == 0xFFFE) in_sequence = true;

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "base/little_endian.h"
 #include "engine/sorvan_tabl.h"
 
 namespace sorvan_table {
@@ -188,7 +189,9 @@ struct SourceEntry {
 };
 
 void PushLe32(std::string* s, unsigned long v) {
-  for (int i = 0; i < 4; ++i) s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  unsigned char word[4];
+  sv::PutLe32(word, static_cast<uint32_t>(v));
+  s->append(reinterpret_cast<const char*>(word), sizeof word);
 }
 
 bool ParseSource(const std::string& path, std::vector<SourceEntry> (&sections)[kSections],
