@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
 
@@ -248,22 +249,12 @@ bool MatchCell(const Screen& s, const GlyphIndex& index, int y, int bx, int widt
 
 bool SameColours(const Match& a, const Match& b) { return a.fg == b.fg && a.bg == b.bg; }
 
-int ProfileOf(pcm::Adapter a) {
-  switch (a) {
-    case pcm::Adapter::Cga: return 0;
-    case pcm::Adapter::Ega: return 1;
-    case pcm::Adapter::Hercules: return 2;
-    case pcm::Adapter::Vga: return 3;
-  }
-  return 0;
-}
-
 }  // namespace
 
 std::string DumpScreen() {
   const pcm::Machine& m = sv::machine();
   std::string out = "--- screen " + std::to_string(m.width()) + " " + std::to_string(m.height()) + " " +
-                    std::to_string(ProfileOf(m.adapter())) + " ---\n";
+                    std::to_string(sv::ProfileOfAdapter(pcm::AdapterCode(m.adapter()))) + " ---\n";
   if (!sv::HanziConstructed()) return out + "--- end ---\n";
 
   const GlyphIndex& index = Index();
