@@ -42,13 +42,16 @@ void WaitForRetry() {
   GetKey();
 }
 
-// Opens the registry for reading and writing without truncating it; creates
-// it when it is missing. nullptr when neither is possible.
+// Opens the registry for reading and writing, never in a truncating mode: a
+// failed write must not cost the records already in the file. A missing
+// registry is created first, asking to retry for as long as that fails.
+// nullptr when the file is there but still cannot be opened; the callers
+// decide what that costs.
 FILE* OpenRegistryForUpdate() {
   FILE* f = fopen(kRegistry, "r+b");
   if (f) return f;
-  FILE* c = fopen(kRegistry, "ab");
-  if (!c) return nullptr;
+  FILE* c;
+  while ((c = fopen(kRegistry, "ab")) == nullptr) WaitForRetry();
   fclose(c);
   return fopen(kRegistry, "r+b");
 }
@@ -138,16 +141,10 @@ int User::Init() {
   back.Open();
   back.Clear(11, 10);
 
-  FILE* fp = fopen(kRegistry, "r+b");
+  FILE* fp = OpenRegistryForUpdate();
   if (!fp) {
-    FILE* c;
-    while ((c = fopen(kRegistry, "ab")) == nullptr) WaitForRetry();
-    fclose(c);
-    fp = fopen(kRegistry, "r+b");
-    if (!fp) {
-      printf("Error: cannot open file user.tst!");
-      exit(0);
-    }
+    printf("Error: cannot open file user.tst!");
+    exit(0);
   }
 
   OpenFile file(fp);
@@ -257,9 +254,9 @@ void User::Show() {
 
 void User::Save() {
   const User_unit me = Unit();
+  // Unlike the log-in, a save that cannot open the registry asks to retry
+  // rather than end the run: ending would lose the results being saved.
   for (;;) {
-    // Never opened in a truncating mode: a failed write must not cost the
-    // records already in the file.
     FILE* fp = OpenRegistryForUpdate();
     if (fp) {
       User_unit u;
