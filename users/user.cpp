@@ -32,9 +32,14 @@ const char kRegistry[] = "user.tst";
 const char kNewUserItem[] = "[新用户]            ";
 static_assert(sizeof(kNewUserItem) - 1 == 20, "the list item is as wide as a name");
 
-void Put16(unsigned char* p, int16_t v) { PutLe16(p, static_cast<uint16_t>(v)); }
-
-int16_t Get16(const unsigned char* p) { return static_cast<int16_t>(GetLe16(p)); }
+// The five best results, in the order the record holds them after the name.
+constexpr int kResults = 5;
+constexpr int kResultsOffset = 21;
+constexpr int16_t User_unit::*const kUnitResults[kResults] = {
+    &User_unit::zylx, &User_unit::dzlx, &User_unit::czlx, &User_unit::zhcs, &User_unit::zycs};
+constexpr int16_t User::*const kUserResults[kResults] = {&User::zylx, &User::dzlx, &User::czlx,
+                                                         &User::zhcs, &User::zycs};
+static_assert(kResultsOffset + 2 * kResults == kUserRecordSize, "a record is the name and five words");
 
 void WaitForRetry() {
   printf("Error: Write protect of diskette!\n");
@@ -68,21 +73,15 @@ bool StartsCharacter(const unsigned char* name, int ik) {
 
 void EncodeUnit(const User_unit& u, unsigned char* rec) {
   std::memcpy(rec, u.name, 21);
-  Put16(rec + 21, u.zylx);
-  Put16(rec + 23, u.dzlx);
-  Put16(rec + 25, u.czlx);
-  Put16(rec + 27, u.zhcs);
-  Put16(rec + 29, u.zycs);
+  for (int k = 0; k < kResults; ++k)
+    PutLe16(rec + kResultsOffset + 2 * k, static_cast<uint16_t>(u.*kUnitResults[k]));
 }
 
 void DecodeUnit(const unsigned char* rec, User_unit* u) {
   std::memcpy(u->name, rec, 21);
   u->name[20] = 0;  // a damaged record must not run into its numbers
-  u->zylx = Get16(rec + 21);
-  u->dzlx = Get16(rec + 23);
-  u->czlx = Get16(rec + 25);
-  u->zhcs = Get16(rec + 27);
-  u->zycs = Get16(rec + 29);
+  for (int k = 0; k < kResults; ++k)
+    u->*kUnitResults[k] = static_cast<int16_t>(GetLe16(rec + kResultsOffset + 2 * k));
 }
 
 bool ReadUnit(FILE* f, User_unit* u) {
@@ -103,21 +102,13 @@ bool WriteUnitAt(FILE* f, long offset, const User_unit& u) {
 User_unit User::Unit() const {
   User_unit u;
   std::memcpy(u.name, name, 21);
-  u.zylx = zylx;
-  u.dzlx = dzlx;
-  u.czlx = czlx;
-  u.zhcs = zhcs;
-  u.zycs = zycs;
+  for (int k = 0; k < kResults; ++k) u.*kUnitResults[k] = this->*kUserResults[k];
   return u;
 }
 
 void User::SetUnit(const User_unit& u) {
   std::memcpy(name, u.name, 21);
-  zylx = u.zylx;
-  dzlx = u.dzlx;
-  czlx = u.czlx;
-  zhcs = u.zhcs;
-  zycs = u.zycs;
+  for (int k = 0; k < kResults; ++k) this->*kUserResults[k] = u.*kUnitResults[k];
 }
 
 void User::InitPara() {
@@ -176,7 +167,7 @@ int User::Init() {
 
   if (i == 0 || re == 0) {
     EnterName();
-    zylx = dzlx = czlx = zhcs = zycs = 0;
+    ClearUnit();
     // New records go right after the last whole record, so a torn tail left
     // by an earlier failure cannot shift them off the 31-byte grid.
     while (!WriteUnitAt(fp, i * kUserRecordSize, Unit())) WaitForRetry();
@@ -239,11 +230,11 @@ void User::Show() {
   win.Init(80, (graph_screen.ScrHigh - h) / 2 + 8, graph_screen.ScrWide - 160, h, "您的个人纪录");
   win.Open();
   win.Clear(1, 15);
-  const char* labels[5] = {"字元练习:", "单字练习:", "词组练习:", "综合测试:", "自由测试:"};
-  const int16_t values[5] = {zylx, dzlx, czlx, zhcs, zycs};
-  for (int k = 0; k < 5; ++k) {
+  const char* const labels[kResults] = {"字元练习:", "单字练习:", "词组练习:", "综合测试:",
+                                        "自由测试:"};
+  for (int k = 0; k < kResults; ++k) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", values[k]);
+    std::snprintf(buf, sizeof buf, "%d", this->*kUserResults[k]);
     win.Text(0, 18 * k, 0, 15, labels[k]);
     win.Text(80, 18 * k, show_color1, 15, buf);
   }
@@ -274,7 +265,9 @@ void User::Save() {
   }
 }
 
-void User::ClearUnit() { zylx = dzlx = czlx = zhcs = zycs = 0; }
+void User::ClearUnit() {
+  for (int k = 0; k < kResults; ++k) this->*kUserResults[k] = 0;
+}
 
 void User::ClearUsers() {
   FILE* fp;
