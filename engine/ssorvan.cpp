@@ -83,6 +83,10 @@ void Commit(unsigned char* chin, int k) {
 
 bool IsCodeKey(int ch) { return (ch >= 'a' && ch <= 'z') || ch == '/'; }
 
+// The list labels its candidates 1, 2, ... 9 and 0 for the tenth (see
+// ListPage), so digit d picks the candidate at (d - 1) mod 10 on the page.
+int CandidateOfDigit(int ch) { return (ch - '0' + 9) % 10; }
+
 }  // namespace
 
 void InitSorvanPara(int driver) {
@@ -126,16 +130,16 @@ int GetSorvanKey() {
 
 int SORVAN(int ch, unsigned char* chin) {
   chin[0] = 0;
-  if (ch > 256) return 0;
+  if (ch > 256) return 0;  // extended keys (256 + scan code) are never taken
   switch (ch) {
-    case 8:
+    case KEY_BACKSPACE:
       if (bm_point == 0) return 0;
       bm[--bm_point] = 0;
       ShowBm();
       LookUp();
       ListPage();
       return 1;
-    case 13:
+    case KEY_ENTER:
       if (bm_point == 0) return 0;
       ResetBm();
       return 1;
@@ -189,7 +193,7 @@ int SORVAN(int ch, unsigned char* chin) {
   }
   if (ch >= '0' && ch <= '9') {
     if (num == 0) return 0;
-    int index = (ch - 39) % 10;
+    const int index = CandidateOfDigit(ch);
     if (index >= page_num || count + index >= num) return 0;
     Commit(chin, index);
     return 1;
