@@ -52,6 +52,34 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// Options that take no value.
+struct FlagOption {
+  int id;
+  bool Options::*target;
+  const char* name;
+};
+const FlagOption kFlagOptions[] = {
+    {kHeadless, &Options::headless, "--headless"},
+    {kHelp, &Options::help, "--help"},
+    {'h', &Options::help, "--help"},
+    {kVersion, &Options::version, "--version"},
+};
+
+// Options whose value is kept as written, and what a missing value is told.
+struct TextOption {
+  int id;
+  std::optional<std::string> Options::*target;
+  const char* name;
+  const char* missing;
+  bool headless_only;  // of no use to a window
+};
+const TextOption kTextOptions[] = {
+    {kDataDir, &Options::data_dir, "--data-dir", "--data-dir needs a directory", false},
+    {kKeys, &Options::keys, "--keys", "--keys needs a file name or '-'", true},
+    {kShots, &Options::shots_dir, "--shots", "--shots needs a directory", true},
+    {kToneLog, &Options::tone_log, "--tone-log", "--tone-log needs a file name", true},
+};
+
 // Whether `arg` names the option getopt_long found in full: it also takes an
 // unambiguous beginning of a long name ("--vers") and short options run
 // together ("-hh"), where the command line wants every option a word of its
@@ -63,6 +91,46 @@ bool SpelledInFull(const char* arg, int id, int index) {
   const size_t len = std::strcspn(typed, "=");
   const char* name = kLongOptions[index].name;
   return std::strlen(name) == len && std::strncmp(typed, name, len) == 0;
+}
+
+// Takes option `id` with the value written after its '=' (nullptr: none)
+// into *o; the reason when it is refused. *headless_name becomes the name
+// of an option that works only headless.
+std::string TakeOption(int id, const char* written, Options* o, const char** headless_name) {
+  const std::string value = written ? written : "";
+  for (const FlagOption& f : kFlagOptions) {
+    if (f.id != id) continue;
+    if (written) return std::string(f.name) + " takes no value";
+    o->*f.target = true;
+    return "";
+  }
+  for (const TextOption& t : kTextOptions) {
+    if (t.id != id) continue;
+    if (value.empty()) return t.missing;
+    o->*t.target = value;
+    if (t.headless_only) *headless_name = t.name;
+    return "";
+  }
+  unsigned long long v = 0;
+  switch (id) {
+    case kAdapter:
+      if (!pcm::ParseAdapter(value, &o->adapter))
+        return "--adapter needs one of cga, ega, hercules, vga, not '" + value + "'";
+      return "";
+    case kKeyMs:
+      if (!ParseNumber(value, 3600000, &v))
+        return "--key-ms needs a whole number of milliseconds (0 to 3600000), not '" + value + "'";
+      o->key_ms = static_cast<unsigned>(v);
+      *headless_name = "--key-ms";
+      return "";
+    case kFreeMemory:
+      if (!ParseNumber(value, 0xFFFFFFFFull, &v))
+        return "--free-memory needs a number of bytes (0 to 4294967295), not '" + value + "'";
+      o->free_memory = static_cast<unsigned long>(v);
+      return "";
+    default:
+      return "an option without a rule";  // every entry of kLongOptions has one above
+  }
 }
 
 }  // namespace
@@ -91,14 +159,7 @@ std::string HelpText() {
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
   ParseResult r;
-  Options& o = r.options;
-  bool headless_only = false;
-  std::string headless_name;
-  auto fail = [&](const std::string& why) {
-    r.error = why;
-    return r;
-  };
-
+  const char* headless_name = nullptr;
   opterr = 0;  // our messages, not getopt's
   optind = 0;  // start afresh on every call
   for (;;) {
@@ -107,81 +168,19 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     const int id = getopt_long(argc, const_cast<char* const*>(argv), "+h", kLongOptions, &index);
     if (id == -1) {
       // A word that is no option, or "--": nothing but options is taken.
-      if (word < argc) return fail("unknown option '" + std::string(argv[word]) + "'");
+      if (word < argc) r.error = "unknown option '" + std::string(argv[word]) + "'";
       break;
     }
-    if (id == '?' || !SpelledInFull(argv[word], id, index))
-      return fail("unknown option '" + std::string(argv[word]) + "'");
-    const bool has_value = optarg != nullptr;
-    const std::string value = has_value ? optarg : "";
-    auto need_value = [&]() { return has_value && !value.empty(); };
-    auto flag = [&](bool* target) {
-      if (has_value) return false;
-      *target = true;
-      return true;
-    };
-    auto headless_option = [&](const char* name) {
-      headless_only = true;
-      headless_name = name;
-    };
-
-    switch (id) {
-      case kAdapter:
-        if (!need_value() || !pcm::ParseAdapter(value, &o.adapter))
-          return fail("--adapter needs one of cga, ega, hercules, vga, not '" + value + "'");
-        break;
-      case kDataDir:
-        if (!need_value()) return fail("--data-dir needs a directory");
-        o.data_dir = value;
-        break;
-      case kHeadless:
-        if (!flag(&o.headless)) return fail("--headless takes no value");
-        break;
-      case kKeys:
-        if (!need_value()) return fail("--keys needs a file name or '-'");
-        o.keys = value;
-        headless_option("--keys");
-        break;
-      case kKeyMs: {
-        unsigned long long v;
-        if (!need_value() || !ParseNumber(value, 3600000, &v))
-          return fail("--key-ms needs a whole number of milliseconds (0 to 3600000), not '" +
-                      value + "'");
-        o.key_ms = static_cast<unsigned>(v);
-        headless_option("--key-ms");
-        break;
-      }
-      case kShots:
-        if (!need_value()) return fail("--shots needs a directory");
-        o.shots_dir = value;
-        headless_option("--shots");
-        break;
-      case kToneLog:
-        if (!need_value()) return fail("--tone-log needs a file name");
-        o.tone_log = value;
-        headless_option("--tone-log");
-        break;
-      case kFreeMemory: {
-        unsigned long long v;
-        if (!need_value() || !ParseNumber(value, 0xFFFFFFFFull, &v))
-          return fail("--free-memory needs a number of bytes (0 to 4294967295), not '" + value +
-                      "'");
-        o.free_memory = static_cast<unsigned long>(v);
-        break;
-      }
-      case 'h':
-      case kHelp:
-        if (!flag(&o.help)) return fail("--help takes no value");
-        break;
-      case kVersion:
-        if (!flag(&o.version)) return fail("--version takes no value");
-        break;
-      default:
-        return fail("unknown option '" + std::string(argv[word]) + "'");
+    if (id == '?' || !SpelledInFull(argv[word], id, index)) {
+      r.error = "unknown option '" + std::string(argv[word]) + "'";
+      break;
     }
+    r.error = TakeOption(id, optarg, &r.options, &headless_name);
+    if (!r.error.empty()) break;
   }
-  if (headless_only && !o.headless && !o.help && !o.version)
-    r.error = headless_name + " works only with --headless";
+  const Options& o = r.options;
+  if (r.error.empty() && headless_name && !o.headless && !o.help && !o.version)
+    r.error = std::string(headless_name) + " works only with --headless";
   return r;
 }
 
