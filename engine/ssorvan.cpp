@@ -87,6 +87,17 @@ bool IsCodeKey(int ch) { return (ch >= 'a' && ch <= 'z') || ch == '/'; }
 // ListPage), so digit d picks the candidate at (d - 1) mod 10 on the page.
 int CandidateOfDigit(int ch) { return (ch - '0' + 9) % 10; }
 
+// ',' and '.' while a code is typed: the page `find` moves to, or a beep
+// at the first or last page.
+int TurnPage(int (*find)()) {
+  if (bm_point == 0) return 0;
+  if (find())
+    ListPage();
+  else
+    Beep();
+  return 1;
+}
+
 }  // namespace
 
 void InitSorvanPara(int driver) {
@@ -148,21 +159,9 @@ int SORVAN(int ch, unsigned char* chin) {
       Commit(chin, 0);
       return 1;
     case ',':
-      if (bm_point == 0) return 0;
-      if (FindLastPage()) {
-        ListPage();
-      } else {
-        Beep();
-      }
-      return 1;
+      return TurnPage(FindLastPage);
     case '.':
-      if (bm_point == 0) return 0;
-      if (FindNextPage()) {
-        ListPage();
-      } else {
-        Beep();
-      }
-      return 1;
+      return TurnPage(FindNextPage);
     default:
       break;
   }
