@@ -12,14 +12,19 @@ const Scr_para ScrPara[4] = {
 Driver graph_driver;
 Screen graph_screen;
 
-void Driver::Init(int old_driver) {
-  switch (old_driver) {
-    case 1: graph_driver = 0; break;
-    case 3: graph_driver = 1; break;
-    case 7: graph_driver = 2; break;
-    case 9: graph_driver = 3; break;
-    default: break;  // other adapters keep the profile in force
+int ProfileOfAdapter(int adapter_code) {
+  switch (adapter_code) {
+    case 1: return 0;
+    case 3: return 1;
+    case 7: return 2;
+    case 9: return 3;
+    default: return -1;
   }
+}
+
+void Driver::Init(int old_driver) {
+  const int profile = ProfileOfAdapter(old_driver);
+  if (profile >= 0) graph_driver = profile;  // other adapters keep the profile in force
 }
 
 void Screen::Init(int driver) {

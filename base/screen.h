@@ -4,6 +4,10 @@
 
 namespace sv {
 
+// The profile of adapter code 1, 3, 7, 9 (CGA, EGA, Hercules, VGA): 0..3;
+// -1 for any other code.
+int ProfileOfAdapter(int adapter_code);
+
 class Driver {
  public:
   int graph_driver = 0;

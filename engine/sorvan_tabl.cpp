@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/sorvan_tabl_layout.h"
 #include "platform/platform.h"
 
 namespace sv {
@@ -12,11 +13,6 @@ unsigned char* table[26];
 unsigned short table_len[26];
 
 namespace {
-
-constexpr int kSections = 26;
-constexpr long kHeaderBytes = 27 * 4;
-
-bool IsCodeByte(unsigned char b) { return b < 0x80; }
 
 // The typed code as four positions, NUL after its end: callers may pass a
 // string shorter than four keys, and nothing past its terminator is read.
@@ -46,15 +42,10 @@ bool Append(unsigned char* find, size_t find_size, size_t* used, const unsigned 
 }
 
 void FreeBlocks(unsigned char** blocks) {
-  for (int k = 0; k < kSections; ++k) {
+  for (int k = 0; k < kTableSections; ++k) {
     if (blocks[k] != nullptr) sv::free(blocks[k]);
     blocks[k] = nullptr;
   }
-}
-
-unsigned long Le32(const unsigned char* p) {
-  return static_cast<unsigned long>(p[0]) | (static_cast<unsigned long>(p[1]) << 8) |
-         (static_cast<unsigned long>(p[2]) << 16) | (static_cast<unsigned long>(p[3]) << 24);
 }
 
 std::string Message(const char* format, const char* path) {
@@ -110,7 +101,7 @@ int WildSection(int k, const Typed& typed, unsigned char* find, size_t find_size
 }  // namespace
 
 bool NextSorvanEntry(int k, int* pos, SorvanEntry* entry) {
-  if (k < 0 || k >= kSections || table[k] == nullptr) return false;
+  if (k < 0 || k >= kTableSections || table[k] == nullptr) return false;
   const unsigned char* s = table[k];
   int len = table_len[k];
   int p = *pos < 0 ? 0 : *pos;
@@ -141,31 +132,24 @@ bool LoadSorvanTable(const char* path, std::string* error) {
   }
   const std::string damaged = Message("Error:damaged file %s!", path);
   long file_len = sv::filelength(f);
-  unsigned char header[kHeaderBytes];
-  if (file_len < kHeaderBytes || sv::fread(header, 4, 27, f) != 27) {
+  unsigned char bytes[kTableHeaderBytes];
+  if (file_len < kTableHeaderBytes || sv::fread(bytes, 4, kTableOffsets, f) != kTableOffsets) {
     sv::fclose(f);
     *error = damaged;
     return false;
   }
-  unsigned long list[27];
-  for (int k = 0; k < 27; ++k) list[k] = Le32(header + 4 * k);
-  // The sections follow the offsets, in key order, inside the file.
-  bool sound = list[0] >= static_cast<unsigned long>(kHeaderBytes) &&
-               list[26] <= static_cast<unsigned long>(file_len);
-  for (int k = 0; sound && k < kSections; ++k) {
-    sound = list[k] <= list[k + 1] && list[k + 1] - list[k] <= kMaxSectionBytes;
-  }
-  if (!sound) {
+  const TableHeader header = DecodeTableHeader(bytes);
+  if (!TableHeaderSound(header, file_len)) {
     sv::fclose(f);
     *error = damaged;
     return false;
   }
 
-  unsigned char* blocks[kSections] = {};
-  unsigned short lens[kSections] = {};
-  for (int k = 0; k < kSections; ++k) {
-    unsigned long point1 = list[k];
-    unsigned long point2 = list[k + 1];
+  unsigned char* blocks[kTableSections] = {};
+  unsigned short lens[kTableSections] = {};
+  for (int k = 0; k < kTableSections; ++k) {
+    unsigned long point1 = header.offset[k];
+    unsigned long point2 = header.offset[k + 1];
     unsigned short length = static_cast<unsigned short>((point2 - point1) & 0xFFFF);
     blocks[k] = static_cast<unsigned char*>(sv::malloc(length + 4u));
     if (blocks[k] == nullptr) {
@@ -188,7 +172,7 @@ bool LoadSorvanTable(const char* path, std::string* error) {
   sv::fclose(f);
 
   FreeBlocks(table);
-  for (int k = 0; k < kSections; ++k) {
+  for (int k = 0; k < kTableSections; ++k) {
     table[k] = blocks[k];
     table_len[k] = lens[k];
   }
@@ -276,7 +260,7 @@ int fromSORVANtoJNM2(const unsigned char* bm, unsigned char* find, size_t find_s
   size_t used = 0;
   int n = 0;
   bool full = false;
-  for (int k = 0; k < kSections && !full; ++k) WildSection(k, typed, find, find_size, &used, &n, &full);
+  for (int k = 0; k < kTableSections && !full; ++k) WildSection(k, typed, find, find_size, &used, &n, &full);
   return n;
 }
 
@@ -308,7 +292,7 @@ void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_st
   sorvan_str[0] = 0;
   if (len <= 0) return;
   // Section 'a' (symbols) is not searched; the first whole-entry match wins.
-  for (int k = 1; k < kSections; ++k) {
+  for (int k = 1; k < kTableSections; ++k) {
     int pos = 0;
     SorvanEntry e;
     while (NextSorvanEntry(k, &pos, &e)) {

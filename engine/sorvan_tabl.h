@@ -12,10 +12,6 @@ constexpr size_t kCandidateBufferSize = 20000;  // composer
 constexpr size_t kRootBufferSize = 200;         // root practice
 constexpr size_t kSectionBufferSize = 8000;     // word-group practice
 
-// A section must stay below this many bytes: the reverse lookup and the
-// whole-section listing compare positions as signed 16-bit numbers.
-constexpr unsigned kMaxSectionBytes = 32767;
-
 extern unsigned char* table[26];
 extern unsigned short table_len[26];
 

@@ -83,6 +83,21 @@ void Commit(unsigned char* chin, int k) {
 
 bool IsCodeKey(int ch) { return (ch >= 'a' && ch <= 'z') || ch == '/'; }
 
+// The list labels its candidates 1, 2, ... 9 and 0 for the tenth (see
+// ListPage), so digit d picks the candidate at (d - 1) mod 10 on the page.
+int CandidateOfDigit(int ch) { return (ch - '0' + 9) % 10; }
+
+// ',' and '.' while a code is typed: the page `find` moves to, or a beep
+// at the first or last page.
+int TurnPage(int (*find)()) {
+  if (bm_point == 0) return 0;
+  if (find())
+    ListPage();
+  else
+    Beep();
+  return 1;
+}
+
 }  // namespace
 
 void InitSorvanPara(int driver) {
@@ -126,16 +141,16 @@ int GetSorvanKey() {
 
 int SORVAN(int ch, unsigned char* chin) {
   chin[0] = 0;
-  if (ch > 256) return 0;
+  if (ch > 256) return 0;  // extended keys (256 + scan code) are never taken
   switch (ch) {
-    case 8:
+    case KEY_BACKSPACE:
       if (bm_point == 0) return 0;
       bm[--bm_point] = 0;
       ShowBm();
       LookUp();
       ListPage();
       return 1;
-    case 13:
+    case KEY_ENTER:
       if (bm_point == 0) return 0;
       ResetBm();
       return 1;
@@ -144,21 +159,9 @@ int SORVAN(int ch, unsigned char* chin) {
       Commit(chin, 0);
       return 1;
     case ',':
-      if (bm_point == 0) return 0;
-      if (FindLastPage()) {
-        ListPage();
-      } else {
-        Beep();
-      }
-      return 1;
+      return TurnPage(FindLastPage);
     case '.':
-      if (bm_point == 0) return 0;
-      if (FindNextPage()) {
-        ListPage();
-      } else {
-        Beep();
-      }
-      return 1;
+      return TurnPage(FindNextPage);
     default:
       break;
   }
@@ -189,7 +192,7 @@ int SORVAN(int ch, unsigned char* chin) {
   }
   if (ch >= '0' && ch <= '9') {
     if (num == 0) return 0;
-    int index = (ch - 39) % 10;
+    const int index = CandidateOfDigit(ch);
     if (index >= page_num || count + index >= num) return 0;
     Commit(chin, index);
     return 1;

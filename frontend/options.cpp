@@ -1,5 +1,8 @@
 #include "frontend/options.h"
 
+#include <getopt.h>
+
+#include <cstring>
 #include <string_view>
 
 namespace frontend {
@@ -17,6 +20,117 @@ bool ParseNumber(std::string_view text, unsigned long long max, unsigned long lo
   }
   *out = v;
   return true;
+}
+
+enum OptionId : int {
+  kAdapter = 256,  // above every short option's character
+  kDataDir,
+  kHeadless,
+  kKeys,
+  kKeyMs,
+  kShots,
+  kToneLog,
+  kFreeMemory,
+  kHelp,
+  kVersion,
+};
+
+// Every option takes an optional argument: a value only ever follows '=',
+// never stands in the next word, and a missing or unwanted value gets our
+// own message rather than getopt's.
+const option kLongOptions[] = {
+    {"adapter", optional_argument, nullptr, kAdapter},
+    {"data-dir", optional_argument, nullptr, kDataDir},
+    {"headless", optional_argument, nullptr, kHeadless},
+    {"keys", optional_argument, nullptr, kKeys},
+    {"key-ms", optional_argument, nullptr, kKeyMs},
+    {"shots", optional_argument, nullptr, kShots},
+    {"tone-log", optional_argument, nullptr, kToneLog},
+    {"free-memory", optional_argument, nullptr, kFreeMemory},
+    {"help", optional_argument, nullptr, kHelp},
+    {"version", optional_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Options that take no value.
+struct FlagOption {
+  int id;
+  bool Options::*target;
+  const char* name;
+};
+const FlagOption kFlagOptions[] = {
+    {kHeadless, &Options::headless, "--headless"},
+    {kHelp, &Options::help, "--help"},
+    {'h', &Options::help, "--help"},
+    {kVersion, &Options::version, "--version"},
+};
+
+// Options whose value is kept as written, and what a missing value is told.
+struct TextOption {
+  int id;
+  std::optional<std::string> Options::*target;
+  const char* name;
+  const char* missing;
+  bool headless_only;  // of no use to a window
+};
+const TextOption kTextOptions[] = {
+    {kDataDir, &Options::data_dir, "--data-dir", "--data-dir needs a directory", false},
+    {kKeys, &Options::keys, "--keys", "--keys needs a file name or '-'", true},
+    {kShots, &Options::shots_dir, "--shots", "--shots needs a directory", true},
+    {kToneLog, &Options::tone_log, "--tone-log", "--tone-log needs a file name", true},
+};
+
+// Whether `arg` names the option getopt_long found in full: it also takes an
+// unambiguous beginning of a long name ("--vers") and short options run
+// together ("-hh"), where the command line wants every option a word of its
+// own, spelled out, so scripts keep working when an option is added.
+bool SpelledInFull(const char* arg, int id, int index) {
+  if (index < 0) return arg[0] == '-' && arg[1] == id && arg[2] == 0;
+  if (std::strncmp(arg, "--", 2) != 0) return false;
+  const char* typed = arg + 2;
+  const size_t len = std::strcspn(typed, "=");
+  const char* name = kLongOptions[index].name;
+  return std::strlen(name) == len && std::strncmp(typed, name, len) == 0;
+}
+
+// Takes option `id` with the value written after its '=' (nullptr: none)
+// into *o; the reason when it is refused. *headless_name becomes the name
+// of an option that works only headless.
+std::string TakeOption(int id, const char* written, Options* o, const char** headless_name) {
+  const std::string value = written ? written : "";
+  for (const FlagOption& f : kFlagOptions) {
+    if (f.id != id) continue;
+    if (written) return std::string(f.name) + " takes no value";
+    o->*f.target = true;
+    return "";
+  }
+  for (const TextOption& t : kTextOptions) {
+    if (t.id != id) continue;
+    if (value.empty()) return t.missing;
+    o->*t.target = value;
+    if (t.headless_only) *headless_name = t.name;
+    return "";
+  }
+  unsigned long long v = 0;
+  switch (id) {
+    case kAdapter:
+      if (!pcm::ParseAdapter(value, &o->adapter))
+        return "--adapter needs one of cga, ega, hercules, vga, not '" + value + "'";
+      return "";
+    case kKeyMs:
+      if (!ParseNumber(value, 3600000, &v))
+        return "--key-ms needs a whole number of milliseconds (0 to 3600000), not '" + value + "'";
+      o->key_ms = static_cast<unsigned>(v);
+      *headless_name = "--key-ms";
+      return "";
+    case kFreeMemory:
+      if (!ParseNumber(value, 0xFFFFFFFFull, &v))
+        return "--free-memory needs a number of bytes (0 to 4294967295), not '" + value + "'";
+      o->free_memory = static_cast<unsigned long>(v);
+      return "";
+    default:
+      return "an option without a rule";  // every entry of kLongOptions has one above
+  }
 }
 
 }  // namespace
@@ -45,78 +159,28 @@ std::string HelpText() {
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
   ParseResult r;
-  Options& o = r.options;
-  bool headless_only = false;
-  std::string headless_name;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    std::string_view name = arg;
-    std::string_view value;
-    bool has_value = false;
-    if (size_t eq = arg.find('='); eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      has_value = true;
+  const char* headless_name = nullptr;
+  opterr = 0;  // our messages, not getopt's
+  optind = 0;  // start afresh on every call
+  for (;;) {
+    const int word = optind == 0 ? 1 : optind;  // the argument getopt reads next
+    int index = -1;
+    const int id = getopt_long(argc, const_cast<char* const*>(argv), "+h", kLongOptions, &index);
+    if (id == -1) {
+      // A word that is no option, or "--": nothing but options is taken.
+      if (word < argc) r.error = "unknown option '" + std::string(argv[word]) + "'";
+      break;
     }
-    auto fail = [&](const std::string& why) {
-      r.error = why;
-      return r;
-    };
-    auto need_value = [&]() { return has_value && !value.empty(); };
-    auto flag = [&](bool* target) {
-      if (has_value) return false;
-      *target = true;
-      return true;
-    };
-
-    if (name == "--adapter") {
-      if (!need_value() || !pcm::ParseAdapter(std::string(value), &o.adapter))
-        return fail("--adapter needs one of cga, ega, hercules, vga, not '" +
-                    std::string(value) + "'");
-    } else if (name == "--data-dir") {
-      if (!need_value()) return fail("--data-dir needs a directory");
-      o.data_dir = std::string(value);
-    } else if (name == "--headless") {
-      if (!flag(&o.headless)) return fail("--headless takes no value");
-    } else if (name == "--keys") {
-      if (!need_value()) return fail("--keys needs a file name or '-'");
-      o.keys = std::string(value);
-      headless_only = true;
-      headless_name = "--keys";
-    } else if (name == "--key-ms") {
-      unsigned long long v;
-      if (!need_value() || !ParseNumber(value, 3600000, &v))
-        return fail("--key-ms needs a whole number of milliseconds (0 to 3600000), not '" +
-                    std::string(value) + "'");
-      o.key_ms = static_cast<unsigned>(v);
-      headless_only = true;
-      headless_name = "--key-ms";
-    } else if (name == "--shots") {
-      if (!need_value()) return fail("--shots needs a directory");
-      o.shots_dir = std::string(value);
-      headless_only = true;
-      headless_name = "--shots";
-    } else if (name == "--tone-log") {
-      if (!need_value()) return fail("--tone-log needs a file name");
-      o.tone_log = std::string(value);
-      headless_only = true;
-      headless_name = "--tone-log";
-    } else if (name == "--free-memory") {
-      unsigned long long v;
-      if (!need_value() || !ParseNumber(value, 0xFFFFFFFFull, &v))
-        return fail("--free-memory needs a number of bytes (0 to 4294967295), not '" +
-                    std::string(value) + "'");
-      o.free_memory = static_cast<unsigned long>(v);
-    } else if (name == "--help" || name == "-h") {
-      if (!flag(&o.help)) return fail("--help takes no value");
-    } else if (name == "--version") {
-      if (!flag(&o.version)) return fail("--version takes no value");
-    } else {
-      return fail("unknown option '" + std::string(arg) + "'");
+    if (id == '?' || !SpelledInFull(argv[word], id, index)) {
+      r.error = "unknown option '" + std::string(argv[word]) + "'";
+      break;
     }
+    r.error = TakeOption(id, optarg, &r.options, &headless_name);
+    if (!r.error.empty()) break;
   }
-  if (headless_only && !o.headless && !o.help && !o.version)
-    r.error = headless_name + " works only with --headless";
+  const Options& o = r.options;
+  if (r.error.empty() && headless_name && !o.headless && !o.help && !o.version)
+    r.error = std::string(headless_name) + " works only with --headless";
   return r;
 }
 

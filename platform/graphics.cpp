@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
 
@@ -45,12 +46,6 @@ int MaxColor() { return machine().planar() ? 15 : 1; }
 constexpr unsigned kImageHeader = 6;
 
 unsigned PlanesOf(const pcm::Machine& m) { return m.planar() ? 4 : 1; }
-
-void Put16(uint8_t* p, unsigned v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-unsigned Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
 void Order(int* a, int* b) {
   if (*a > *b) std::swap(*a, *b);
@@ -167,9 +162,9 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   const unsigned h = static_cast<unsigned>(bottom - top + 1);
   const unsigned planes = PlanesOf(m), row_bytes = (w + 7) / 8;
   uint8_t* out = static_cast<uint8_t*>(bitmap);
-  Put16(out, w);
-  Put16(out + 2, h);
-  Put16(out + 4, planes);
+  PutLe16(out, w);
+  PutLe16(out + 2, h);
+  PutLe16(out + 4, planes);
   uint8_t* p = out + kImageHeader;
   std::memset(p, 0, static_cast<size_t>(row_bytes) * planes * h);
   for (unsigned y = 0; y < h; ++y) {
@@ -186,7 +181,7 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
 void putimage(int left, int top, const void* bitmap, int op) {
   pcm::Machine& m = machine();
   const uint8_t* in = static_cast<const uint8_t*>(bitmap);
-  const unsigned w = Get16(in), h = Get16(in + 2), planes = Get16(in + 4);
+  const unsigned w = GetLe16(in), h = GetLe16(in + 2), planes = GetLe16(in + 4);
   if (planes != 1 && planes != 4) return;  // not one of ours
   const unsigned row_bytes = (w + 7) / 8;
   const uint8_t* p = in + kImageHeader;

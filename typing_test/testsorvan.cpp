@@ -1,6 +1,7 @@
 #include "typing_test/testsorvan.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/elapsed.h"
 #include "base/screen.h"
@@ -56,6 +57,111 @@ int TrimIncompleteUnit(const unsigned char* text, int len) {
     i += unit;
   }
   return len;
+}
+
+// The line being typed: its text row and the place in it.
+struct TypedLine {
+  int row;
+  int po_x;
+};
+
+// How the keys at one position of the text ended.
+enum class Typed { Entered, SteppedBack, Left };
+
+void Blank(const TypedLine& t, int cells) {
+  for (int k = 0; k < cells; ++k)
+    hanzi.WriteEnglish(Sorvantest::WinLeft + t.po_x + k, t.row, Sorvantest::CharColor2,
+                       Sorvantest::CharBkColor, ' ');
+}
+
+// Steps back over the last entry, taking back its count and error share; a
+// skipped space of the text counts for nothing. The entry stays on the
+// screen until the next cursor is drawn over it.
+void StepBack(TypedLine* t) {
+  Blank(*t, 2);  // the cursor
+  const int n = IsLead(str[t->po_x - 1]) ? 2 : 1;
+  t->po_x -= n;
+  Sorvantest::text_point -= n;
+  const unsigned char* text = Sorvantest::text_point;
+  if (*text == ' ') return;
+  Sorvantest::count -= n;
+  if (std::memcmp(str + t->po_x, text, n) != 0) Sorvantest::error_count -= n;
+}
+
+// Reads the next key at a position `cells` wide into *key (Entered), unless
+// the position ends first: Esc leaves the line (its cursor blanked),
+// Backspace steps back over the last entry when there is one. F1 at a
+// Chinese position shows the expected character's code and reads on.
+Typed NextKey(TypedLine* t, int cells, int* key) {
+  for (;;) {
+    const int k = GetSorvanKey();
+    if (k == KEY_ESC) {
+      Blank(*t, cells);
+      return Typed::Left;
+    }
+    if (k == KEY_BACKSPACE) {
+      if (t->po_x == 0) continue;  // a finished line cannot be reopened
+      StepBack(t);
+      return Typed::SteppedBack;
+    }
+    if (k == KEY_F1 && cells == 2) {
+      const unsigned char* text = Sorvantest::text_point;
+      unsigned char expected[3] = {text[0], text[1], 0};
+      trademarke();
+      PromptSorvan(expected, "※该字的Sorvan是");
+      trademarke();
+      continue;
+    }
+    *key = k;
+    return Typed::Entered;
+  }
+}
+
+// Judges what was entered at the position (`n` bytes: a Chinese character
+// or one ASCII byte), draws it and moves on.
+void Enter(TypedLine* t, const unsigned char* entered, int n) {
+  const int col = Sorvantest::WinLeft + t->po_x;
+  const unsigned char* text = Sorvantest::text_point;
+  const bool right = std::memcmp(entered, text, n) == 0;
+  const int colour = right ? Sorvantest::CharColor2 : Sorvantest::CharColor3;
+  const int bk = right ? Sorvantest::CharBkColor : 0;
+  if (n == 2)
+    hanzi.WriteChinese(col, t->row, colour, bk, entered[0], entered[1]);
+  else
+    hanzi.WriteEnglish(col, t->row, colour, bk, entered[0]);
+  if (right)
+    Sound::WarnSound();
+  else
+    Sorvantest::error_count += n;
+  std::memcpy(str + t->po_x, entered, n);
+  Sorvantest::count += n;
+  Sorvantest::text_point += n;
+  t->po_x += n;
+}
+
+// One position of the text, `n` bytes wide: the cursor, then keys until a
+// Chinese character (the two latest keys both 0xA0..0xFF) or an ASCII byte
+// (0x21..0x9F) is entered; other keys are dropped.
+Typed TypePosition(TypedLine* t, int n) {
+  const int col = Sorvantest::WinLeft + t->po_x;
+  const int cursor_colour = Sorvantest::CharColor2, bk = Sorvantest::CharBkColor;
+  if (n == 2)
+    hanzi.WriteChinese(col, t->row, cursor_colour, bk, 0xA1, 0xF8);  // ▲
+  else
+    hanzi.WriteEnglish(col, t->row, cursor_colour, bk, 0x1E);
+  int key1 = 0, key2 = 0;
+  for (;;) {
+    int k = 0;
+    const Typed got = NextKey(t, n, &k);
+    if (got != Typed::Entered) return got;
+    key1 = key2;
+    key2 = k;
+    if (n == 2 ? (IsWide(key1) && IsWide(key2)) : (k >= 0x21 && k <= 0x9F)) break;
+  }
+  const unsigned char entered[2] = {static_cast<unsigned char>(n == 2 ? key1 : key2),
+                                    static_cast<unsigned char>(key2)};
+  Enter(t, entered, n);
+  return Typed::Entered;
 }
 
 }  // namespace
@@ -144,123 +250,22 @@ int Sorvantest::SetTextPage() {
 }
 
 int Sorvantest::GetTextLine(int line) {
-  const int row = WinTop + 2 * line + 1;
-  int po_x = 0;
-
-  // Steps back over the last entry, taking back its count and error share;
-  // a skipped space of the text counts for nothing.
-  auto backspace = [&]() {
-    hanzi.WriteEnglish(WinLeft + po_x, row, CharColor2, CharBkColor, ' ');
-    hanzi.WriteEnglish(WinLeft + po_x + 1, row, CharColor2, CharBkColor, ' ');
-    if (IsLead(str[po_x - 1])) {
-      po_x -= 2;
-      text_point -= 2;
-      if (*text_point != ' ') {
-        count -= 2;
-        if (str[po_x] != text_point[0] || str[po_x + 1] != text_point[1]) error_count -= 2;
-      }
-    } else {
-      po_x -= 1;
-      text_point -= 1;
-      if (*text_point != ' ') {
-        count -= 1;
-        if (str[po_x] != *text_point) error_count -= 1;
-      }
-    }
-  };
-
+  TypedLine typed{WinTop + 2 * line + 1, 0};
   for (;;) {
-    unsigned char b = *text_point;
+    const unsigned char b = *text_point;
     if (b == kEnd) return 0;
-    if (b == ' ') {
-      str[po_x] = ' ';
-      ++text_point;
-      ++po_x;
-    } else if (b == '\r') {
+    if (b == '\r') {
       text_point += 2;
       return 0;
-    } else if (IsLead(b)) {
-      const int col = WinLeft + po_x;
-      hanzi.WriteChinese(col, row, CharColor2, CharBkColor, 0xA1, 0xF8);
-      int key1 = 0;
-      int key2 = 0;
-      bool stepped_back = false;
-      for (;;) {
-        int k = GetSorvanKey();
-        if (k == KEY_ESC) {
-          hanzi.WriteEnglish(col, row, CharColor2, CharBkColor, ' ');
-          hanzi.WriteEnglish(col + 1, row, CharColor2, CharBkColor, ' ');
-          return 1;
-        }
-        if (k == KEY_F1) {
-          unsigned char expected[3] = {text_point[0], text_point[1], 0};
-          trademarke();
-          PromptSorvan(expected, "※该字的Sorvan是");
-          trademarke();
-          continue;
-        }
-        if (k == KEY_BACKSPACE) {
-          if (po_x > 0) {
-            backspace();
-            stepped_back = true;
-            break;
-          }
-          continue;
-        }
-        key1 = key2;
-        key2 = k;
-        if (IsWide(key1) && IsWide(key2)) break;
-      }
-      if (!stepped_back) {
-        if (key1 == text_point[0] && key2 == text_point[1]) {
-          hanzi.WriteChinese(col, row, CharColor2, CharBkColor, key1, key2);
-          Sound::WarnSound();
-        } else {
-          hanzi.WriteChinese(col, row, CharColor3, 0, key1, key2);
-          error_count += 2;
-        }
-        str[po_x] = static_cast<unsigned char>(key1);
-        str[po_x + 1] = static_cast<unsigned char>(key2);
-        count += 2;
-        text_point += 2;
-        po_x += 2;
-      }
-    } else {
-      const int col = WinLeft + po_x;
-      hanzi.WriteEnglish(col, row, CharColor2, CharBkColor, 0x1E);
-      int k = 0;
-      bool stepped_back = false;
-      for (;;) {
-        k = GetSorvanKey();
-        if (k == KEY_ESC) {
-          hanzi.WriteEnglish(col, row, CharColor2, CharBkColor, ' ');
-          return 1;
-        }
-        if (k == KEY_BACKSPACE) {
-          if (po_x > 0) {
-            backspace();
-            stepped_back = true;
-            break;
-          }
-          continue;
-        }
-        if (k >= 0x21 && k <= 0x9F) break;
-      }
-      if (!stepped_back) {
-        if (k == b) {
-          hanzi.WriteEnglish(col, row, CharColor2, CharBkColor, static_cast<unsigned char>(k));
-          Sound::WarnSound();
-        } else {
-          hanzi.WriteEnglish(col, row, CharColor3, 0, static_cast<unsigned char>(k));
-          error_count += 1;
-        }
-        str[po_x] = static_cast<unsigned char>(k);
-        count += 1;
-        text_point += 1;
-        po_x += 1;
-      }
     }
-    if (po_x >= WinWide - 1) return 0;
+    if (b == ' ') {
+      // The learner does not type spaces: nothing is drawn or counted.
+      str[typed.po_x++] = ' ';
+      ++text_point;
+    } else if (TypePosition(&typed, IsLead(b) ? 2 : 1) == Typed::Left) {
+      return 1;
+    }
+    if (typed.po_x >= WinWide - 1) return 0;
   }
 }
 

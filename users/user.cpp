@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "platform/platform.h"
@@ -31,15 +32,14 @@ const char kRegistry[] = "user.tst";
 const char kNewUserItem[] = "[新用户]            ";
 static_assert(sizeof(kNewUserItem) - 1 == 20, "the list item is as wide as a name");
 
-void Put16(unsigned char* p, int16_t v) {
-  const uint16_t u = static_cast<uint16_t>(v);
-  p[0] = static_cast<unsigned char>(u & 0xFF);
-  p[1] = static_cast<unsigned char>(u >> 8);
-}
-
-int16_t Get16(const unsigned char* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+// The five best results, in the order the record holds them after the name.
+constexpr int kResults = 5;
+constexpr int kResultsOffset = 21;
+constexpr int16_t User_unit::*const kUnitResults[kResults] = {
+    &User_unit::zylx, &User_unit::dzlx, &User_unit::czlx, &User_unit::zhcs, &User_unit::zycs};
+constexpr int16_t User::*const kUserResults[kResults] = {&User::zylx, &User::dzlx, &User::czlx,
+                                                         &User::zhcs, &User::zycs};
+static_assert(kResultsOffset + 2 * kResults == kUserRecordSize, "a record is the name and five words");
 
 void WaitForRetry() {
   printf("Error: Write protect of diskette!\n");
@@ -47,13 +47,16 @@ void WaitForRetry() {
   GetKey();
 }
 
-// Opens the registry for reading and writing without truncating it; creates
-// it when it is missing. nullptr when neither is possible.
+// Opens the registry for reading and writing, never in a truncating mode: a
+// failed write must not cost the records already in the file. A missing
+// registry is created first, asking to retry for as long as that fails.
+// nullptr when the file is there but still cannot be opened; the callers
+// decide what that costs.
 FILE* OpenRegistryForUpdate() {
   FILE* f = fopen(kRegistry, "r+b");
   if (f) return f;
-  FILE* c = fopen(kRegistry, "ab");
-  if (!c) return nullptr;
+  FILE* c;
+  while ((c = fopen(kRegistry, "ab")) == nullptr) WaitForRetry();
   fclose(c);
   return fopen(kRegistry, "r+b");
 }
@@ -70,21 +73,15 @@ bool StartsCharacter(const unsigned char* name, int ik) {
 
 void EncodeUnit(const User_unit& u, unsigned char* rec) {
   std::memcpy(rec, u.name, 21);
-  Put16(rec + 21, u.zylx);
-  Put16(rec + 23, u.dzlx);
-  Put16(rec + 25, u.czlx);
-  Put16(rec + 27, u.zhcs);
-  Put16(rec + 29, u.zycs);
+  for (int k = 0; k < kResults; ++k)
+    PutLe16(rec + kResultsOffset + 2 * k, static_cast<uint16_t>(u.*kUnitResults[k]));
 }
 
 void DecodeUnit(const unsigned char* rec, User_unit* u) {
   std::memcpy(u->name, rec, 21);
   u->name[20] = 0;  // a damaged record must not run into its numbers
-  u->zylx = Get16(rec + 21);
-  u->dzlx = Get16(rec + 23);
-  u->czlx = Get16(rec + 25);
-  u->zhcs = Get16(rec + 27);
-  u->zycs = Get16(rec + 29);
+  for (int k = 0; k < kResults; ++k)
+    u->*kUnitResults[k] = static_cast<int16_t>(GetLe16(rec + kResultsOffset + 2 * k));
 }
 
 bool ReadUnit(FILE* f, User_unit* u) {
@@ -105,21 +102,13 @@ bool WriteUnitAt(FILE* f, long offset, const User_unit& u) {
 User_unit User::Unit() const {
   User_unit u;
   std::memcpy(u.name, name, 21);
-  u.zylx = zylx;
-  u.dzlx = dzlx;
-  u.czlx = czlx;
-  u.zhcs = zhcs;
-  u.zycs = zycs;
+  for (int k = 0; k < kResults; ++k) u.*kUnitResults[k] = this->*kUserResults[k];
   return u;
 }
 
 void User::SetUnit(const User_unit& u) {
   std::memcpy(name, u.name, 21);
-  zylx = u.zylx;
-  dzlx = u.dzlx;
-  czlx = u.czlx;
-  zhcs = u.zhcs;
-  zycs = u.zycs;
+  for (int k = 0; k < kResults; ++k) this->*kUserResults[k] = u.*kUnitResults[k];
 }
 
 void User::InitPara() {
@@ -143,16 +132,10 @@ int User::Init() {
   back.Open();
   back.Clear(11, 10);
 
-  FILE* fp = fopen(kRegistry, "r+b");
+  FILE* fp = OpenRegistryForUpdate();
   if (!fp) {
-    FILE* c;
-    while ((c = fopen(kRegistry, "ab")) == nullptr) WaitForRetry();
-    fclose(c);
-    fp = fopen(kRegistry, "r+b");
-    if (!fp) {
-      printf("Error: cannot open file user.tst!");
-      exit(0);
-    }
+    printf("Error: cannot open file user.tst!");
+    exit(0);
   }
 
   OpenFile file(fp);
@@ -184,7 +167,7 @@ int User::Init() {
 
   if (i == 0 || re == 0) {
     EnterName();
-    zylx = dzlx = czlx = zhcs = zycs = 0;
+    ClearUnit();
     // New records go right after the last whole record, so a torn tail left
     // by an earlier failure cannot shift them off the 31-byte grid.
     while (!WriteUnitAt(fp, i * kUserRecordSize, Unit())) WaitForRetry();
@@ -247,11 +230,11 @@ void User::Show() {
   win.Init(80, (graph_screen.ScrHigh - h) / 2 + 8, graph_screen.ScrWide - 160, h, "您的个人纪录");
   win.Open();
   win.Clear(1, 15);
-  const char* labels[5] = {"字元练习:", "单字练习:", "词组练习:", "综合测试:", "自由测试:"};
-  const int16_t values[5] = {zylx, dzlx, czlx, zhcs, zycs};
-  for (int k = 0; k < 5; ++k) {
+  const char* const labels[kResults] = {"字元练习:", "单字练习:", "词组练习:", "综合测试:",
+                                        "自由测试:"};
+  for (int k = 0; k < kResults; ++k) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", values[k]);
+    std::snprintf(buf, sizeof buf, "%d", this->*kUserResults[k]);
     win.Text(0, 18 * k, 0, 15, labels[k]);
     win.Text(80, 18 * k, show_color1, 15, buf);
   }
@@ -262,9 +245,9 @@ void User::Show() {
 
 void User::Save() {
   const User_unit me = Unit();
+  // Unlike the log-in, a save that cannot open the registry asks to retry
+  // rather than end the run: ending would lose the results being saved.
   for (;;) {
-    // Never opened in a truncating mode: a failed write must not cost the
-    // records already in the file.
     FILE* fp = OpenRegistryForUpdate();
     if (fp) {
       User_unit u;
@@ -282,7 +265,9 @@ void User::Save() {
   }
 }
 
-void User::ClearUnit() { zylx = dzlx = czlx = zhcs = zycs = 0; }
+void User::ClearUnit() {
+  for (int k = 0; k < kResults; ++k) this->*kUserResults[k] = 0;
+}
 
 void User::ClearUsers() {
   FILE* fp;

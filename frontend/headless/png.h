@@ -1,4 +1,5 @@
-// A small PNG writer for screen shots: 8-bit indexed colour, one palette.
+// Screen shots as PNG files, written with libpng: 8-bit indexed colour, one
+// palette, rows unfiltered.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +10,9 @@
 
 namespace frontend {
 
-uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0);
-uint32_t Adler32(const uint8_t* data, size_t n);
-
-// zlib stream of `raw` made of stored (uncompressed) deflate blocks.
-std::string ZlibStored(const std::string& raw);
-
 // The PNG file of a width x height image of palette indices (row after row).
-// Indices beyond the palette are shown as its last entry.
+// Indices beyond the palette are shown as its last entry. Empty when no PNG
+// can be made of it (no palette, no pixels, more than 256 colours).
 std::string EncodePng(int width, int height, const std::vector<uint8_t>& indices,
                       const std::vector<Rgb>& palette);
 

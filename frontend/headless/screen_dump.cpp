@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
 
@@ -248,28 +249,31 @@ bool MatchCell(const Screen& s, const GlyphIndex& index, int y, int bx, int widt
 
 bool SameColours(const Match& a, const Match& b) { return a.fg == b.fg && a.bg == b.bg; }
 
-int ProfileOf(pcm::Adapter a) {
-  switch (a) {
-    case pcm::Adapter::Cga: return 0;
-    case pcm::Adapter::Ega: return 1;
-    case pcm::Adapter::Hercules: return 2;
-    case pcm::Adapter::Vga: return 3;
+// Which byte cells of the screen the chosen glyphs cover.
+class Coverage {
+ public:
+  explicit Coverage(const Screen& s)
+      : cols_(s.cols()), taken_(static_cast<size_t>(s.height()) * s.cols(), 0) {}
+  bool Taken(int y, int bx) const { return taken_[At(y, bx)] != 0; }
+  bool Free(const Match& mt) const {
+    for (int i = 0; i < kCellRows; ++i)
+      for (int k = 0; k < mt.width; ++k)
+        if (Taken(mt.y + i, mt.bx + k)) return false;
+    return true;
   }
-  return 0;
-}
+  void Take(const Match& mt) {
+    for (int i = 0; i < kCellRows; ++i)
+      for (int k = 0; k < mt.width; ++k) taken_[At(mt.y + i, mt.bx + k)] = 1;
+  }
 
-}  // namespace
+ private:
+  size_t At(int y, int bx) const { return static_cast<size_t>(y) * cols_ + bx; }
+  int cols_;
+  std::vector<uint8_t> taken_;
+};
 
-std::string DumpScreen() {
-  const pcm::Machine& m = sv::machine();
-  std::string out = "--- screen " + std::to_string(m.width()) + " " + std::to_string(m.height()) + " " +
-                    std::to_string(ProfileOf(m.adapter())) + " ---\n";
-  if (!sv::HanziConstructed()) return out + "--- end ---\n";
-
-  const GlyphIndex& index = Index();
-  const Screen s(m);
-
-  // Every cell position that shows a glyph of the font.
+// Every cell position that shows a glyph of the font, overlapping or not.
+std::vector<Match> FindGlyphs(const Screen& s, const GlyphIndex& index) {
   std::vector<Match> found;
   for (int y = 0; y + kCellRows <= s.height(); ++y)
     for (int bx = 0; bx < s.cols(); ++bx) {
@@ -277,31 +281,41 @@ std::string DumpScreen() {
       if (bx + 1 < s.cols() && MatchCell(s, index, y, bx, 2, &mt)) found.push_back(mt);
       if (MatchCell(s, index, y, bx, 1, &mt)) found.push_back(mt);
     }
+  return found;
+}
 
-  // Drawn cells never overlap, so of overlapping matches only one is real.
-  // Rank each by the byte columns of the row of matches it stands in (a
-  // glyph among neighbours at the same row is the one drawn), then Chinese
-  // before single-byte, then top to bottom; stripes come last of all.
-  std::sort(found.begin(), found.end(), [](const Match& a, const Match& b) {
+// Orders the matches top to bottom, left to right, and scores each by the
+// byte columns of the chain of touching or overlapping matches of the same
+// colours it stands in: a glyph among neighbours at the same row is the
+// one drawn.
+void ScoreByRow(std::vector<Match>* found) {
+  std::vector<Match>& f = *found;
+  std::sort(f.begin(), f.end(), [](const Match& a, const Match& b) {
     return a.y != b.y ? a.y < b.y : a.bx != b.bx ? a.bx < b.bx : a.width > b.width;
   });
-  for (size_t i = 0; i < found.size();) {
+  for (size_t i = 0; i < f.size();) {
     size_t j = i;
-    while (j < found.size() && found[j].y == found[i].y) ++j;
-    // Chains of touching or overlapping matches of the same colours in row y.
+    while (j < f.size() && f[j].y == f[i].y) ++j;
     for (size_t k = i; k < j;) {
       size_t end = k + 1;
-      int reach = found[k].bx + found[k].width;
-      while (end < j && found[end].bx <= reach && SameColours(found[end], found[k])) {
-        reach = std::max(reach, found[end].bx + found[end].width);
+      int reach = f[k].bx + f[k].width;
+      while (end < j && f[end].bx <= reach && SameColours(f[end], f[k])) {
+        reach = std::max(reach, f[end].bx + f[end].width);
         ++end;
       }
-      const int span = reach - found[k].bx;
-      for (size_t q = k; q < end; ++q) found[q].score = span;
+      const int span = reach - f[k].bx;
+      for (size_t q = k; q < end; ++q) f[q].score = span;
       k = end;
     }
     i = j;
   }
+}
+
+// Drawn cells never overlap, so of overlapping matches only one is real:
+// the best scored, then Chinese before single-byte, then the first in
+// reading order (the order ScoreByRow left); stripes come last of all.
+// Marks what the chosen cells cover.
+std::vector<Match> ChooseCells(const std::vector<Match>& found, Coverage* taken) {
   std::vector<size_t> order(found.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -311,23 +325,23 @@ std::string DumpScreen() {
     if (x.width != y.width) return x.width > y.width;
     return false;  // already top to bottom, left to right
   });
-  std::vector<uint8_t> taken(static_cast<size_t>(s.height()) * s.cols(), 0);
   std::vector<Match> cells;
   for (size_t idx : order) {
     const Match& mt = found[idx];
-    bool free_area = true;
-    for (int i = 0; i < kCellRows && free_area; ++i)
-      for (int k = 0; k < mt.width; ++k)
-        free_area = free_area && !taken[static_cast<size_t>(mt.y + i) * s.cols() + mt.bx + k];
-    if (!free_area) continue;
-    for (int i = 0; i < kCellRows; ++i)
-      for (int k = 0; k < mt.width; ++k) taken[static_cast<size_t>(mt.y + i) * s.cols() + mt.bx + k] = 1;
+    if (!taken->Free(mt)) continue;
+    taken->Take(mt);
     cells.push_back(mt);
   }
+  return cells;
+}
 
-  // Runs of text, left to right in each row.
+// The "Y X TEXT" lines of the runs of text, left to right in each row: a
+// single blank cell of the background between two glyphs belongs to the
+// run; a run of stripes alone is no text.
+std::string TextRuns(std::vector<Match> cells, const Screen& s, const Coverage& taken) {
   std::sort(cells.begin(), cells.end(),
             [](const Match& a, const Match& b) { return a.y != b.y ? a.y < b.y : a.bx < b.bx; });
+  std::string out;
   for (size_t i = 0; i < cells.size();) {
     std::string text = cells[i].glyph->utf8;
     bool all_stripes = cells[i].glyph->stripes;
@@ -338,7 +352,7 @@ std::string DumpScreen() {
       if (gap > kMaxBlankGap) break;
       bool blank = true;
       for (int bx = next; bx < cells[j].bx && blank; ++bx)
-        blank = !taken[static_cast<size_t>(cells[i].y) * s.cols() + bx] && s.Uniform(cells[i].y, bx, cells[i].bg);
+        blank = !taken.Taken(cells[i].y, bx) && s.Uniform(cells[i].y, bx, cells[i].bg);
       if (!blank) break;
       text.append(static_cast<size_t>(gap), ' ');
       text += cells[j].glyph->utf8;
@@ -350,7 +364,23 @@ std::string DumpScreen() {
       out += std::to_string(cells[i].y) + " " + std::to_string(cells[i].bx + 1) + " " + text + "\n";
     i = j;
   }
-  return out + "--- end ---\n";
+  return out;
+}
+
+}  // namespace
+
+std::string DumpScreen() {
+  const pcm::Machine& m = sv::machine();
+  std::string out = "--- screen " + std::to_string(m.width()) + " " + std::to_string(m.height()) + " " +
+                    std::to_string(sv::ProfileOfAdapter(pcm::AdapterCode(m.adapter()))) + " ---\n";
+  if (!sv::HanziConstructed()) return out + "--- end ---\n";
+
+  const Screen s(m);
+  std::vector<Match> found = FindGlyphs(s, Index());
+  ScoreByRow(&found);
+  Coverage taken(s);
+  const std::vector<Match> cells = ChooseCells(found, &taken);
+  return out + TextRuns(cells, s, taken) + "--- end ---\n";
 }
 
 }  // namespace frontend

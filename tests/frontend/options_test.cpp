@@ -43,11 +43,32 @@ TEST(Options, GivenBadCommandLinesWhenParsedThenEachIsRefusedWithAReason) {
       {"--free-memory=1e6"},    {"--headless=1"},         {"--keys=a.txt"},
       {"--tone-log=t"},         {"--data-dir="},          {"-x"},
       {"adapter=vga"},          {"--help=all"},
+      // Every option a word of its own, spelled out, its value after '='.
+      {"--vers"},               {"-hh"},                  {"--"},
+      {"--adapter", "vga"},     {"--headless", "extra"},
   };
   for (const auto& args : bad) {
     const frontend::ParseResult r = Parse(args);
     EXPECT_NE(r.error, "") << args[0] << (args.size() > 1 ? args[1] : "");
   }
+}
+
+TEST(Options, GivenRefusedCommandLinesWhenParsedThenTheMessageNamesTheWord) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--vers"}, "unknown option '--vers'"},
+      {{"-hh"}, "unknown option '-hh'"},
+      {{"--headless", "--", "--help"}, "unknown option '--'"},
+      {{"--headless", "extra"}, "unknown option 'extra'"},
+      {{"--adapter", "vga"}, "--adapter needs one of cga, ega, hercules, vga, not ''"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--keys=x.txt"}, "--keys works only with --headless"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.args).error, c.error) << c.args[0];
 }
 
 }  // namespace

@@ -236,6 +236,8 @@ TEST_P(TypingTestFixture, GivenTypedKeysWhenTheTestEndsThenCountAndErrorsFollowT
        "<国>{Backspace}<中><国>", 4, 0},
       {"a wrong character counts as entered and wrong", kZhong + kGuo, "<人><国>", 4, 2},
       {"Backspace over a right ASCII takes back only the count", "AB", "A{Backspace}AB", 2, 0},
+      {"Backspace over a wrong ASCII takes back count and error", "AB", "X{Backspace}AB", 2, 0},
+      {"Backspace over a skipped space takes back nothing", "A B", "A{Backspace}B", 2, 0},
   };
   for (const auto& c : cases) {
     WriteArticles("$1#0" + c.article + "^");

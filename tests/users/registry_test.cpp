@@ -167,6 +167,36 @@ TEST_F(RegistryTest, GivenAWriteProtectedRegistry_WhenSaving_ThenItAsksToRetryAn
   EXPECT_EQ(dir.Read("user.tst"), before + Rec("C", 7));
 }
 
+// A key host that lifts the write protection at the first wait for a key and
+// types `keys` from there.
+class UnprotectAndType : public pcm::MachineHost {
+ public:
+  UnprotectAndType(TestMachine& tm, std::string keys) : tm_(tm), keys_(std::move(keys)) {}
+  void WaitForKey() override {
+    ++waits;
+    sv::FailWritesTo(nullptr);
+    tm_.Type(keys_);
+    keys_.clear();
+  }
+  int waits = 0;
+
+ private:
+  TestMachine& tm_;
+  std::string keys_;
+};
+
+TEST_F(RegistryTest, GivenNoRegistryOnAProtectedDisk_WhenLoggingIn_ThenItAsksToRetryThenRegisters) {
+  sv::FailWritesTo("user.tst");
+  UnprotectAndType host(tm, "x" "AB{Enter}");  // the answer to the prompt, then the name
+  tm.m().set_host(&host);
+  EXPECT_EQ(user.Init(), 1);
+  tm.m().set_host(nullptr);
+  EXPECT_EQ(host.waits, 1);
+  EXPECT_NE(Console().find("Error: Write protect of diskette!\nPress any key to retry!"),
+            std::string::npos);
+  EXPECT_EQ(dir.Read("user.tst"), Rec("AB"));
+}
+
 TEST_F(RegistryTest, GivenAFullDisk_WhenSaving_ThenTheRecordsStayAndALaterSaveFitsTheGrid) {
   const std::string before = Rec("A", 1) + Rec("B", 2);
   dir.Write("user.tst", before);

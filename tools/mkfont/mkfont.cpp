@@ -18,12 +18,10 @@
 #include <iconv.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +29,9 @@
 #ifdef MKFONT_HAVE_ZLIB
 #include <zlib.h>
 #endif
+
+#include "base/little_endian.h"
+#include "tools/common/files.h"
 
 namespace {
 
@@ -45,15 +46,6 @@ using Matrix = std::array<uint8_t, kMatrixBytes>;
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "mkfont: %s\n", message.c_str());
   std::exit(1);
-}
-
-bool ReadWhole(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return true;
 }
 
 int HexDigit(char c) {
@@ -131,8 +123,7 @@ class Converter {
     size_t in_left = n, out_left = sizeof out;
     if (iconv(cd_, &inp, &in_left, &outp, &out_left) == static_cast<size_t>(-1)) return 0;
     if (in_left != 0 || sizeof out - out_left != 4) return 0;
-    return static_cast<uint8_t>(out[0]) | static_cast<uint8_t>(out[1]) << 8 |
-           static_cast<uint8_t>(out[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(out[3])) << 24;
+    return sv::GetLe32(reinterpret_cast<const unsigned char*>(out));
   }
 
  private:
@@ -184,7 +175,7 @@ constexpr Landmark kLandmarks[] = {{0xBA, 0x2551}, {0xBB, 0x2557}, {0xBC, 0x255D
 // The 4096-byte block from a PSF1 font of 256 glyphs, 16 rows each.
 std::string BlockFromPsf(const std::string& path) {
   std::string data;
-  if (!ReadWhole(path, &data)) Fail("cannot read " + path);
+  if (!tools::ReadFile(path, &data)) Fail("cannot read " + path);
   if (data.size() >= 2 && static_cast<uint8_t>(data[0]) == 0x1F && static_cast<uint8_t>(data[1]) == 0x8B) {
     std::string plain;
     if (!Gunzip(data, &plain))
@@ -208,7 +199,7 @@ std::string BlockFromPsf(const std::string& path) {
     for (int g = 0; g < count && pos + 1 < data.size(); ++g) {
       bool in_sequence = false;
       while (pos + 1 < data.size()) {
-        uint16_t u = static_cast<uint8_t>(data[pos]) | static_cast<uint8_t>(data[pos + 1]) << 8;
+        const uint16_t u = sv::GetLe16(reinterpret_cast<const unsigned char*>(data.data() + pos));
         pos += 2;
         if (u == 0xFFFF) break;
         if (u == 0xFFFE) in_sequence = true;
@@ -299,16 +290,8 @@ int main(int argc, char** argv) {
   }
   std::memcpy(&file[kBlockOffset], block.data(), 4096);
 
-  // Written beside the target and renamed, so a failed run leaves no half file.
-  const std::string tmp = out_path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) Fail("cannot create " + tmp + ": " + std::strerror(errno));
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    if (!out) Fail("cannot write " + tmp);
-  }
-  if (std::rename(tmp.c_str(), out_path.c_str()) != 0)
-    Fail("cannot rename " + tmp + " to " + out_path + ": " + std::strerror(errno));
+  std::string error;
+  if (!tools::WriteFileReplacing(out_path, file, &error)) Fail(error);
   std::printf("mkfont: %s: %d GB2312 glyphs, %d without a Unifont glyph\n", out_path.c_str(), placed,
               missing);
   return 0;

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
-#include <sstream>
 
+#include "tools/common/files.h"
 #include "tools/mktext/mktext.h"
 
 namespace {
@@ -18,29 +17,6 @@ int Usage() {
   std::cerr << "usage: mktext help|articles OUT [--table FILE]... [--roots FILE] [--splits FILE]\n"
                "              [--examples FILE] [--width N] SOURCE...\n";
   return 2;
-}
-
-bool ReadFile(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *out = s.str();
-  return true;
-}
-
-// Writes through a temporary file so a failed run never leaves half a file.
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << bytes;
-    if (!out.flush()) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
 }
 
 }  // namespace
@@ -97,7 +73,7 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < sources.size() && diags.empty(); ++k) {
     const std::string& path = sources[k];
     mktext::Source src{path, ""};
-    if (!ReadFile(path, &src.text)) {
+    if (!tools::ReadFile(path, &src.text)) {
       diags.push_back({path, 0, "cannot open file"});
       continue;
     }
@@ -131,7 +107,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string file = article ? mktext::ArticleFile(articles) : mktext::HelpFile(sections);
-  if (!WriteFile(out_path, file)) {
+  if (!tools::WriteFileReplacing(out_path, file)) {
     std::cerr << out_path << ": cannot write file\n";
     return 1;
   }
@@ -139,7 +115,7 @@ int main(int argc, char** argv) {
     std::string lines;
     for (auto& e : examples)
       lines += std::to_string(e.section) + "\t" + e.kind + "\t" + e.text + "\t" + e.value + "\n";
-    if (!WriteFile(examples_path, lines)) {
+    if (!tools::WriteFileReplacing(examples_path, lines)) {
       std::cerr << examples_path << ": cannot write file\n";
       return 1;
     }

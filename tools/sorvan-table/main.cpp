@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/sorvan_tabl.h"
+#include "engine/sorvan_tabl_layout.h"
 #include "platform/platform.h"
 #include "tools/sorvan-table/table_tool.h"
 

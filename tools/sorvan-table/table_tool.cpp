@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/sorvan_tabl.h"
+#include "engine/sorvan_tabl_layout.h"
 
 namespace sorvan_table {
 
@@ -43,7 +44,7 @@ const char kUsage[] =
 
 namespace {
 
-constexpr int kSections = 26;
+constexpr int kSections = sv::kTableSections;
 
 std::string Convert(const char* to, const char* from, const std::string& in, bool* ok) {
   *ok = true;
@@ -187,10 +188,6 @@ struct SourceEntry {
   std::string where;   // file:line
 };
 
-void PushLe32(std::string* s, unsigned long v) {
-  for (int i = 0; i < 4; ++i) s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 bool ParseSource(const std::string& path, std::vector<SourceEntry> (&sections)[kSections],
                  std::vector<std::string>* errors) {
   std::ifstream in(path, std::ios::binary);
@@ -235,7 +232,7 @@ bool ParseSource(const std::string& path, std::vector<SourceEntry> (&sections)[k
     }
     bool double_byte = gb.size() % 2 == 0;
     for (size_t i = 0; double_byte && i < gb.size(); ++i) {
-      double_byte = static_cast<unsigned char>(gb[i]) >= 0x80;
+      double_byte = !sv::IsCodeByte(static_cast<unsigned char>(gb[i]));
     }
     if (!double_byte) {
       fail(where, "text must be GB2312 characters only (no ASCII, no blanks)");
@@ -279,12 +276,11 @@ bool CompileTable(const std::vector<std::string>& sources, const std::string& ou
   }
   if (!ok) return false;
 
-  std::string image;
-  unsigned long offset = 27 * 4;
-  for (int k = 0; k <= kSections; ++k) {
-    PushLe32(&image, offset);
-    if (k < kSections) offset += body[k].size();
-  }
+  size_t sizes[kSections];
+  for (int k = 0; k < kSections; ++k) sizes[k] = body[k].size();
+  unsigned char header[sv::kTableHeaderBytes];
+  sv::EncodeTableHeader(sv::HeaderForSections(sizes), header);
+  std::string image(reinterpret_cast<const char*>(header), sizeof header);
   for (const std::string& b : body) image += b;
 
   const std::string tmp = out + ".tmp";
