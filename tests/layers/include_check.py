@@ -30,7 +30,7 @@ SYSTEM = {"base", "platform", "shell", "hanzi", "ui", "engine", "lessons", "typi
 SCREENS = {"lessons", "typing_test", "users", "shell"}
 # Folders that stand outside the layers and may include anything.
 FREE = {"tests", "bench"}
-CODE_TABLE = ("engine/sorvan_tabl.h", "engine/sorvan_tabl.cpp")
+CODE_TABLE = ("engine/sorvan_tabl.h", "engine/sorvan_tabl.cpp", "engine/sorvan_tabl_layout.h")
 
 SOURCE_EXTENSIONS = (".cpp", ".h", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<(SDL[^>]*)>)')
@@ -72,7 +72,7 @@ RULES = [
      lambda src: folder_of(src) == "ui",
      lambda src, dst, sdl: dst is not None
      and folder_of(dst) in {"lessons", "users", "typing_test"}),
-    ("tools/ read the code table only through its loader and lookups",
+    ("tools/ read the code table only through its loader, lookups and file layout",
      lambda src: folder_of(src) == "tools",
      lambda src, dst, sdl: dst is not None
      and folder_of(dst) not in {"tools", "platform", "base", "machine", ""}
