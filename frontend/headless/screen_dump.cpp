@@ -154,9 +154,10 @@ struct ByteColours {
   bool mixed = false;    // more than two colours
 };
 
-class Screen {
+// The frame as columns of 8-pixel bytes, the unit that glyphs are drawn in.
+class ScreenBytes {
  public:
-  Screen(const pcm::Machine& m) : width_(m.width()), height_(m.height()), cols_(m.width() / 8) {
+  ScreenBytes(const pcm::Machine& m) : width_(m.width()), height_(m.height()), cols_(m.width() / 8) {
     const std::vector<uint8_t> frame = m.Frame();
     bytes_.resize(static_cast<size_t>(height_) * cols_);
     for (int y = 0; y < height_; ++y)
@@ -229,7 +230,7 @@ struct Match {
 };
 
 // The glyph of the cell at (y, bx) in either polarity.
-bool MatchCell(const Screen& s, const GlyphIndex& index, int y, int bx, int width, Match* out) {
+bool MatchCell(const ScreenBytes& s, const GlyphIndex& index, int y, int bx, int width, Match* out) {
   uint8_t a, b, bits[kCellRows * 2];
   if (!s.Cell(y, bx, width, &a, &b, bits)) return false;
   if (b == 0xFF) return false;  // one colour: blank or solid, nothing to read
@@ -267,7 +268,7 @@ std::string DumpScreen() {
   if (!sv::HanziConstructed()) return out + "--- end ---\n";
 
   const GlyphIndex& index = Index();
-  const Screen s(m);
+  const ScreenBytes s(m);
 
   // Every cell position that shows a glyph of the font.
   std::vector<Match> found;
