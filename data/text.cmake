@@ -21,8 +21,10 @@ add_custom_command(
   OUTPUT ${SORVAN_DATA_BUILD_DIR}/help.hlp ${SORVAN_HELP_EXAMPLES}
   COMMAND mktext help ${SORVAN_DATA_BUILD_DIR}/help.hlp ${table_args}
           --roots ${SORVAN_ROOTS} --splits ${SORVAN_SPLITS}
-          --examples ${SORVAN_HELP_EXAMPLES} ${SORVAN_HELP_SOURCES}
+          --examples ${SORVAN_HELP_EXAMPLES} --program-version ${PROJECT_VERSION}
+          ${SORVAN_HELP_SOURCES}
   DEPENDS mktext ${SORVAN_HELP_SOURCES} ${SORVAN_TABLE_SOURCES} ${SORVAN_ROOTS} ${SORVAN_SPLITS}
+          ${SORVAN_VERSION_HEADER}
   COMMENT "Building help.hlp"
   VERBATIM)
 add_custom_command(

@@ -85,6 +85,24 @@ filled() {  # filled DIR: made and given the installed tutorial and articles
 }
 
 mkdir -p home cwd
+
+# --- one version everywhere: the project's, as --version prints it, the man
+# page's header names it, the splash shows it and the tutorial states it
+printf '{dump}' > splash.keys
+run splash splash.keys HOME="$work/splash_home"
+status=$?
+[ "$status" = 3 ] || { cat splash.err >&2; fail "the splash gave status $status, want 3 (waiting)"; }
+grep -q '^[0-9]* [0-9]* Sorvan 学 园$' splash.out || fail "no splash title in: $(cat splash.out)"
+agree() {  # agree WHAT VERSION
+  [ "$2" = "$version" ] || fail "$1 names version '$2', the project's is $version"
+}
+agree "--version" "${out#sorvan }"
+agree "the man page's .TH line" \
+  "$(sed -n 's/^\.TH SORVAN 1 "[^"]*" "sorvan \([^"]*\)" .*/\1/p' "$man")"
+agree "the splash" "$(sed -n 's/^[0-9]* [0-9]* V\([^ ]*\)$/\1/p' splash.out)"
+agree "the tutorial" "$(iconv -f GB2312 -t UTF-8 "$prefix/share/sorvan/help.hlp" |
+  sed -n 's/^#8 *Sorvan 学园  版本 \([^ ]*\)\r$/\1/p')"
+
 run first register.keys HOME="$work/home" XDG_DATA_HOME="$work/xdg"
 status=$?
 [ "$status" = 0 ] || { cat first.err >&2; fail "registering and exiting gave status $status"; }
@@ -121,4 +139,4 @@ for xdg in unset relative; do
 done
 [ -e "$work/cwd/rel" ] && fail "a relative XDG_DATA_HOME was used"
 
-echo "ok: installed files, desktop entry, icon, man page, --help, --version, XDG data directory"
+echo "ok: installed files, desktop entry, icon, man page, --help, one version everywhere, XDG data directory"
