@@ -6,32 +6,28 @@ set(SORVAN_CONSOLE_FONT "/usr/share/consolefonts/default8x16.psf.gz" CACHE FILEP
     "PSF1 8x16 console font in code page 437 order: the single-byte glyphs")
 
 set(font_out "${SORVAN_DATA_BUILD_DIR}/R-IDOZI.dat")
-set(font_deps "")
-if(EXISTS "${SORVAN_UNIFONT_HEX}")
-  list(APPEND font_deps "${SORVAN_UNIFONT_HEX}")
-else()
-  message(WARNING "${SORVAN_UNIFONT_HEX} not found: install the Debian package unifont, "
-                  "or building R-IDOZI.dat will fail")
-endif()
-
-get_property(mkfont_zlib GLOBAL PROPERTY SORVAN_MKFONT_ZLIB)
-set(font_psf "-")
-if(EXISTS "${SORVAN_CONSOLE_FONT}")
-  if(SORVAN_CONSOLE_FONT MATCHES "\\.gz$" AND NOT mkfont_zlib)
-    set(font_psf "${CMAKE_CURRENT_BINARY_DIR}/console8x16.psf")
-    add_custom_command(OUTPUT "${font_psf}"
-      COMMAND sh -c "gzip -dc '${SORVAN_CONSOLE_FONT}' > '${font_psf}'"
-      DEPENDS "${SORVAN_CONSOLE_FONT}"
-      COMMENT "Unpacking the console font"
-      VERBATIM)
-    list(APPEND font_deps "${font_psf}")
-  else()
-    set(font_psf "${SORVAN_CONSOLE_FONT}")
-    list(APPEND font_deps "${SORVAN_CONSOLE_FONT}")
+set(font_vars SORVAN_UNIFONT_HEX SORVAN_CONSOLE_FONT)
+set(font_packages unifont console-data)
+foreach(var package IN ZIP_LISTS font_vars font_packages)
+  if(NOT EXISTS "${${var}}")
+    message(FATAL_ERROR "${${var}} not found: install the Debian package ${package} "
+                        "(apt-get install ${package}) or set ${var}.")
   endif()
+endforeach()
+
+# mkfont reads a gzip-compressed console font itself only when built with zlib.
+get_property(mkfont_zlib GLOBAL PROPERTY SORVAN_MKFONT_ZLIB)
+if(SORVAN_CONSOLE_FONT MATCHES "\\.gz$" AND NOT mkfont_zlib)
+  set(font_psf "${CMAKE_CURRENT_BINARY_DIR}/console8x16.psf")
+  add_custom_command(OUTPUT "${font_psf}"
+    COMMAND sh -c "gzip -dc '${SORVAN_CONSOLE_FONT}' > '${font_psf}'"
+    DEPENDS "${SORVAN_CONSOLE_FONT}"
+    COMMENT "Unpacking the console font"
+    VERBATIM)
 else()
-  message(STATUS "${SORVAN_CONSOLE_FONT} not found: single-byte glyphs come from Unifont")
+  set(font_psf "${SORVAN_CONSOLE_FONT}")
 endif()
+set(font_deps "${SORVAN_UNIFONT_HEX}" "${font_psf}")
 
 add_custom_command(OUTPUT "${font_out}"
   COMMAND mkfont "${SORVAN_UNIFONT_HEX}" "${font_psf}" "${font_out}"

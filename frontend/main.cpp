@@ -17,6 +17,7 @@
 
 #include "frontend/headless/headless_host.h"
 #include "frontend/headless/key_script.h"
+#include "base/version.h"
 #include "frontend/options.h"
 #include "machine/machine.h"
 #include "platform/platform.h"

@@ -85,7 +85,12 @@ struct time {
   unsigned char ti_sec;
 };
 void gettime(struct time* t);
+// The clock's two names of the DOS C library: time() hides the constructor of
+// struct time, which is only ever written `struct time`.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 long time(long* t);  // calendar seconds
+#pragma GCC diagnostic pop
 // The generator: seed = seed * 22695477 + 1; rand = (seed >> 16) & 0x7FFF.
 void srand(unsigned seed);
 int rand();  // 0..32767

@@ -57,8 +57,8 @@ void Window::Close() {
                   reinterpret_cast<const char*>(title));
 }
 
-void Window::Clear(int mode, int color) {
-  ClearBox(left, top, left + wide - 1, top + high - 1, mode, color);
+void Window::Clear(int mode, int fill_color) {
+  ClearBox(left, top, left + wide - 1, top + high - 1, mode, fill_color);
 }
 
 void Window::Text(int x, int y, int c, int bc, const char* t) {

@@ -21,7 +21,7 @@ class Window {
   void Init(int x, int y, int w, int h, const char* t);
   void Open();
   void Close();
-  void Clear(int mode, int color);
+  void Clear(int mode, int fill_color);
   // Text drawn literally at pixel offset (x, y) from the body's corner.
   void Text(int x, int y, int c, int bc, const char* t);
 };

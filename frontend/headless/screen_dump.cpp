@@ -155,9 +155,10 @@ struct ByteColours {
   bool mixed = false;    // more than two colours
 };
 
-class Screen {
+// The frame as columns of 8-pixel bytes, the unit that glyphs are drawn in.
+class ScreenBytes {
  public:
-  Screen(const pcm::Machine& m) : width_(m.width()), height_(m.height()), cols_(m.width() / 8) {
+  ScreenBytes(const pcm::Machine& m) : width_(m.width()), height_(m.height()), cols_(m.width() / 8) {
     const std::vector<uint8_t> frame = m.Frame();
     bytes_.resize(static_cast<size_t>(height_) * cols_);
     for (int y = 0; y < height_; ++y)
@@ -230,7 +231,7 @@ struct Match {
 };
 
 // The glyph of the cell at (y, bx) in either polarity.
-bool MatchCell(const Screen& s, const GlyphIndex& index, int y, int bx, int width, Match* out) {
+bool MatchCell(const ScreenBytes& s, const GlyphIndex& index, int y, int bx, int width, Match* out) {
   uint8_t a, b, bits[kCellRows * 2];
   if (!s.Cell(y, bx, width, &a, &b, bits)) return false;
   if (b == 0xFF) return false;  // one colour: blank or solid, nothing to read
@@ -252,7 +253,7 @@ bool SameColours(const Match& a, const Match& b) { return a.fg == b.fg && a.bg =
 // Which byte cells of the screen the chosen glyphs cover.
 class Coverage {
  public:
-  explicit Coverage(const Screen& s)
+  explicit Coverage(const ScreenBytes& s)
       : cols_(s.cols()), taken_(static_cast<size_t>(s.height()) * s.cols(), 0) {}
   bool Taken(int y, int bx) const { return taken_[At(y, bx)] != 0; }
   bool Free(const Match& mt) const {
@@ -273,7 +274,7 @@ class Coverage {
 };
 
 // Every cell position that shows a glyph of the font, overlapping or not.
-std::vector<Match> FindGlyphs(const Screen& s, const GlyphIndex& index) {
+std::vector<Match> FindGlyphs(const ScreenBytes& s, const GlyphIndex& index) {
   std::vector<Match> found;
   for (int y = 0; y + kCellRows <= s.height(); ++y)
     for (int bx = 0; bx < s.cols(); ++bx) {
@@ -338,7 +339,7 @@ std::vector<Match> ChooseCells(const std::vector<Match>& found, Coverage* taken)
 // The "Y X TEXT" lines of the runs of text, left to right in each row: a
 // single blank cell of the background between two glyphs belongs to the
 // run; a run of stripes alone is no text.
-std::string TextRuns(std::vector<Match> cells, const Screen& s, const Coverage& taken) {
+std::string TextRuns(std::vector<Match> cells, const ScreenBytes& s, const Coverage& taken) {
   std::sort(cells.begin(), cells.end(),
             [](const Match& a, const Match& b) { return a.y != b.y ? a.y < b.y : a.bx < b.bx; });
   std::string out;
@@ -375,7 +376,7 @@ std::string DumpScreen() {
                     std::to_string(sv::ProfileOfAdapter(pcm::AdapterCode(m.adapter()))) + " ---\n";
   if (!sv::HanziConstructed()) return out + "--- end ---\n";
 
-  const Screen s(m);
+  const ScreenBytes s(m);
   std::vector<Match> found = FindGlyphs(s, Index());
   ScoreByRow(&found);
   Coverage taken(s);

@@ -188,7 +188,9 @@ TEST_F(BuiltTable, GivenTheWordGroupsWhenReadingTheirCodesThenTheWordRuleGivesTh
       for (size_t i = 0; i < text.size(); i += 2) codes.push_back(full_code_[text.substr(i, 2)]);
       EXPECT_EQ(code, WordCode(codes)) << sorvan_table::Gb2312ToUtf8(text);
       // The hint finds the word group itself, not a longer one holding it.
-      if (hinted++ < 20) EXPECT_EQ(CodeOf(text), code) << sorvan_table::Gb2312ToUtf8(text);
+      if (hinted++ < 20) {
+        EXPECT_EQ(CodeOf(text), code) << sorvan_table::Gb2312ToUtf8(text);
+      }
     }
   }
   EXPECT_GT(words, 0);

@@ -133,7 +133,9 @@ TEST_F(ComposerVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBel
       int taken = sv::SORVAN(key, chin);
       const std::string text(reinterpret_cast<char*>(chin));
       verdicts += taken == 0 ? 'p' : text.empty() ? 't' : 'c';
-      if (taken == 0) EXPECT_TRUE(text.empty()) << c.name;
+      if (taken == 0) {
+        EXPECT_TRUE(text.empty()) << c.name;
+      }
       committed += text;
     }
     EXPECT_EQ(verdicts, c.verdicts) << c.name;

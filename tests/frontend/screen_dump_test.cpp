@@ -55,7 +55,7 @@ TEST_P(ScreenDump, ReadsLinesInAnyColourPairAtTheirCellTops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllAdapters, ScreenDump, ::testing::ValuesIn(AllAdapters()),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
 
 }  // namespace
 }  // namespace svtest

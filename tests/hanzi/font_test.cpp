@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Error: font file R-IDOZI.DAT is damaged!\n"},
                       StartFailure{"Empty", 0, 600000, "Error: font file R-IDOZI.DAT is damaged!\n"},
                       StartFailure{"NoRoomForTheWorkBlock", kFontFileSize, 4095, "Memory overflow!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FontFile, GivenAFontFileThatCannotBeOpened_ThenTheProgramEndsWithAMessage) {
   dir.Write("R-IDOZI.dat", PatternFont());

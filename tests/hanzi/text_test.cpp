@@ -164,7 +164,7 @@ TEST_P(TextDrawing, TextBeyondTheScreenDrawsNothingThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllAdapters, TextDrawing, ::testing::ValuesIn(AllAdapters()),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
 
 TEST(TextFormatting, FormattedTextIsCutAt80Bytes) {
   TestMachine tm(pcm::Adapter::Hercules);  // 90 columns: room to see a 81st byte

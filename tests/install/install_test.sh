@@ -2,12 +2,15 @@
 # The installed program as a desktop user gets it: `cmake --install` into a
 # fresh prefix, the files a desktop expects, and the installed program run
 # without --data-dir working in the learner's lasting XDG data directory.
-# Usage: install_test.sh CMAKE BUILD_DIR WORK_DIR VERSION
+# Then the Debian package from the same install rules, installed with apt-get,
+# run and removed again (as root with apt-get; otherwise only built).
+# Usage: install_test.sh CMAKE CPACK BUILD_DIR WORK_DIR VERSION
 set -u
 cmake=$1
-build=$2
-work=$3
-version=$4
+cpack=$2
+build=$3
+work=$4
+version=$5
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
@@ -85,6 +88,24 @@ filled() {  # filled DIR: made and given the installed tutorial and articles
 }
 
 mkdir -p home cwd
+
+# --- one version everywhere: the project's, as --version prints it, the man
+# page's header names it, the splash shows it and the tutorial states it
+printf '{dump}' > splash.keys
+run splash splash.keys HOME="$work/splash_home"
+status=$?
+[ "$status" = 3 ] || { cat splash.err >&2; fail "the splash gave status $status, want 3 (waiting)"; }
+grep -q '^[0-9]* [0-9]* Sorvan 学 园$' splash.out || fail "no splash title in: $(cat splash.out)"
+agree() {  # agree WHAT VERSION
+  [ "$2" = "$version" ] || fail "$1 names version '$2', the project's is $version"
+}
+agree "--version" "${out#sorvan }"
+agree "the man page's .TH line" \
+  "$(sed -n 's/^\.TH SORVAN 1 "[^"]*" "sorvan \([^"]*\)" .*/\1/p' "$man")"
+agree "the splash" "$(sed -n 's/^[0-9]* [0-9]* V\([^ ]*\)$/\1/p' splash.out)"
+agree "the tutorial" "$(iconv -f GB2312 -t UTF-8 "$prefix/share/sorvan/help.hlp" |
+  sed -n 's/^#8 *Sorvan 学园  版本 \([^ ]*\)\r$/\1/p')"
+
 run first register.keys HOME="$work/home" XDG_DATA_HOME="$work/xdg"
 status=$?
 [ "$status" = 0 ] || { cat first.err >&2; fail "registering and exiting gave status $status"; }
@@ -121,4 +142,83 @@ for xdg in unset relative; do
 done
 [ -e "$work/cwd/rel" ] && fail "a relative XDG_DATA_HOME was used"
 
-echo "ok: installed files, desktop entry, icon, man page, --help, --version, XDG data directory"
+# --- the Debian package
+command -v dpkg-shlibdeps > /dev/null || fail "dpkg-shlibdeps not installed (Debian: dpkg-dev)"
+"$cpack" -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" > cpack.log 2>&1 ||
+  { cat cpack.log >&2; fail "cpack -G DEB failed"; }
+deb=$(ls "$work"/deb/sorvan_*.deb 2> /dev/null)
+[ -f "$deb" ] || fail "cpack made no sorvan_*.deb"
+field() { dpkg-deb -f "$deb" "$1"; }
+agree "the package" "$(field Version)"
+[ "$(field Section)" = education ] || fail "the package's section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "the package names no maintainer"
+[ -n "$(field Description)" ] || fail "the package has no description"
+# dpkg-shlibdeps names the libraries the program links.
+case ", $(field Depends)" in
+  *", libc6 "*", libsdl2-2.0-0 "*) ;;
+  *) fail "Depends lacks libc6 or libsdl2-2.0-0: '$(field Depends)'" ;;
+esac
+
+# Set while this run has the package installed; a run killed then leaves it.
+deb_mark=/run/lock/sorvan-deb-test.installed
+deb_remove() { dpkg --purge sorvan > /dev/null 2>&1; rm -f "$deb_mark"; }
+
+deb_install_test() {
+  # The package database is the machine's: one test run at a time, whichever
+  # build it comes from (ctest's RESOURCE_LOCK orders only the tests of one run).
+  exec 9> /run/lock/sorvan-deb-test.lock || fail "cannot open the lock in /run/lock"
+  flock -w 240 9 || fail "another test run held the package lock for 4 minutes"
+  [ -e "$deb_mark" ] && deb_remove
+  if dpkg-query -W sorvan > /dev/null 2>&1; then
+    echo "SKIP: the .deb is not installed: a sorvan package is on this machine already"
+    return
+  fi
+  local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120)
+  (cd "$work/deb" && "${apt[@]}" install -s ./sorvan_*.deb) > apt-simulate.log 2>&1 ||
+    { cat apt-simulate.log >&2; fail "apt-get install -s ./sorvan_*.deb failed"; }
+  # Only sorvan itself, so that removing it leaves the machine as it was.
+  local adds
+  adds=$(sed -n 's/^Inst \([^ ]*\) .*/\1/p' apt-simulate.log | tr '\n' ' ')
+  if [ "$adds" != "sorvan " ]; then
+    echo "SKIP: the .deb is not installed: apt-get would also install $adds"
+    return
+  fi
+
+  touch "$deb_mark"
+  trap deb_remove EXIT
+  trap 'exit 1' HUP INT TERM
+  (cd "$work/deb" && "${apt[@]}" install -y ./sorvan_*.deb) > apt-install.log 2>&1 ||
+    { cat apt-install.log >&2; fail "apt-get install ./sorvan_*.deb failed"; }
+  local listed f
+  listed=$(dpkg -L sorvan)
+  for f in /usr/bin/sorvan /usr/share/man/man1/sorvan.1 /usr/share/applications/sorvan.desktop \
+           /usr/share/icons/hicolor/scalable/apps/sorvan.svg /usr/share/sorvan/R-IDOZI.dat \
+           /usr/share/sorvan/ssorvan.dat /usr/share/sorvan/help.hlp /usr/share/sorvan/testtext.txt; do
+    grep -qx "$f" <<< "$listed" || fail "dpkg -L sorvan does not list $f"
+  done
+  mkdir -p "$work/deb_home"
+  (cd "$work/cwd" && env -i PATH=/usr/bin:/bin HOME="$work/deb_home" /usr/bin/sorvan --headless \
+     --keys="$work/splash.keys") > deb_splash.out 2> deb_splash.err
+  local status=$?
+  [ "$status" = 3 ] || { cat deb_splash.err >&2; fail "/usr/bin/sorvan at the splash: status $status"; }
+  grep -q '^[0-9]* [0-9]* Sorvan 学 园$' deb_splash.out || fail "/usr/bin/sorvan shows no splash title"
+  agree "/usr/bin/sorvan's splash" "$(sed -n 's/^[0-9]* [0-9]* V\([^ ]*\)$/\1/p' deb_splash.out)"
+  filled "$work/deb_home/.local/share/sorvan"
+
+  "${apt[@]}" remove -y sorvan > apt-remove.log 2>&1 ||
+    { cat apt-remove.log >&2; fail "apt-get remove sorvan failed"; }
+  dpkg-query -W sorvan > /dev/null 2>&1 && fail "sorvan is still known to dpkg after its removal"
+  [ -e /usr/bin/sorvan ] && fail "/usr/bin/sorvan is left after the removal"
+  rm -f "$deb_mark"
+  trap - EXIT
+  echo "ok: the .deb installed with apt-get, listed by dpkg -L, run and removed"
+}
+if [ "$(id -u)" != 0 ]; then
+  echo "SKIP: the .deb is built but not installed: that needs root"
+elif ! command -v apt-get > /dev/null; then
+  echo "SKIP: the .deb is built but not installed: there is no apt-get"
+else
+  deb_install_test
+fi
+
+echo "ok: installed files, desktop entry, icon, man page, --help, one version everywhere, XDG data directory, the .deb"

@@ -117,7 +117,7 @@ TEST_P(ConsoleInGraphics, GivenLastRow_WhenLineEnds_ThenOutputWrapsToTop) {
 
 INSTANTIATE_TEST_SUITE_P(All, ConsoleInGraphics,
                          ::testing::Values(Adapter::Cga, Adapter::Ega, Adapter::Hercules, Adapter::Vga),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
 
 TEST(Keyboard, GivenKeysPushed_WhenPopped_ThenInOrderAndPeekLeavesThem) {
   Machine m(Adapter::Cga);

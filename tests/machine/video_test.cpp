@@ -95,7 +95,7 @@ TEST_P(EveryAdapter, GivenTextMode_WhenFrameTaken_ThenItIsTheTextScreen) {
 
 INSTANTIATE_TEST_SUITE_P(All, EveryAdapter,
                          ::testing::Values(Adapter::Cga, Adapter::Ega, Adapter::Hercules, Adapter::Vga),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
 
 class Planar : public ::testing::TestWithParam<Adapter> {};
 
@@ -136,6 +136,6 @@ TEST_P(Planar, GivenMapMaskOnOnePlane_WhenPixelSet_ThenOnlyThatPlaneChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EgaVga, Planar, ::testing::Values(Adapter::Ega, Adapter::Vga),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_P(Graphics, GivenMenuSaveUnder_ThenItsImageSizeHoldsTheLargestPullDown) {
 
 INSTANTIATE_TEST_SUITE_P(All, Graphics,
                          ::testing::ValuesIn(svtest::AllAdapters()),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
 
 class PlanarGraphics : public ::testing::TestWithParam<Adapter> {};
 
@@ -175,9 +175,9 @@ TEST_P(TwoColourGraphics, GivenAnyNonZeroColour_WhenDrawn_ThenLitAndZeroDark) {
 
 INSTANTIATE_TEST_SUITE_P(CgaHercules, TwoColourGraphics,
                          ::testing::Values(Adapter::Cga, Adapter::Hercules),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
 
 INSTANTIATE_TEST_SUITE_P(EgaVga, PlanarGraphics, ::testing::Values(Adapter::Ega, Adapter::Vga),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
 
 }  // namespace

@@ -160,8 +160,11 @@ TEST_F(BuiltText, GivenBuiltArticlesThenEachIsLongEnoughAndALearnerCanTypeIt) {
   }
   // A code found by the hint really lists the character (section a aside,
   // which the hint does not search).
-  for (auto& [ch, code] : code_of)
-    if (code != "a") EXPECT_TRUE(Lists(code, ch)) << code;
+  for (auto& [ch, code] : code_of) {
+    if (code != "a") {
+      EXPECT_TRUE(Lists(code, ch)) << code;
+    }
+  }
 }
 
 TEST_F(BuiltText, GivenTutorialExamplesThenTheyAreInTheirSectionAndAgreeWithTheTable) {

@@ -31,6 +31,7 @@ class Mktext : public ::testing::Test {
     opt.width = width;
     opt.indent = indent;
     opt.section = 4;
+    opt.version = version_;
     diags_.clear();
     examples_.clear();
     const std::string gb = mktext::RenderSection({"src.txt", text}, opt, data_, &gb_, &diags_, &examples_);
@@ -70,6 +71,7 @@ class Mktext : public ::testing::Test {
     return out;
   }
 
+  std::string version_ = "1.2.3";
   mktext::CodeData data_;
   mktext::Gb2312 gb_;
   mktext::Diagnostics diags_;
@@ -160,6 +162,15 @@ TEST_F(Mktext, GivenDirectivesWhenRenderingThenTheyExpandFromTheTableAndAreListe
   EXPECT_EQ(listed, (std::vector<std::string>{U8(u8"split 明 日 月\tstb"), U8(u8"code 明 stb"),
                                               U8(u8"short 明 st"), U8(u8"root 日 s"),
                                               U8(u8"code 明林 stkk")}));
+
+  // The version is the program's, given on mktext's command line.
+  lines = Render(U8(u8"版本 {{version}}\n"), false);
+  ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
+  EXPECT_EQ(lines, (std::vector<std::string>{U8(u8"    版本 1.2.3")}));
+  version_.clear();
+  Render("{{version}}\n", false);
+  ASSERT_EQ(diags_.size(), 1u);
+  EXPECT_NE(diags_[0].message.find("needs --program-version"), std::string::npos);
 }
 
 TEST_F(Mktext, GivenBlockDirectivesWhenRenderingThenLayoutSplitsAndSymbolsFitTheWidth) {

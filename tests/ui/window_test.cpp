@@ -87,7 +87,7 @@ TEST_P(Windows, ClearRegEnablesAllPlanesOnlyOnThePlanarAdapters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllAdapters, Windows, ::testing::ValuesIn(AllAdapters()),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
 
 }  // namespace
 }  // namespace svtest

@@ -256,7 +256,7 @@ TEST_P(WindowJourney, GivenTheWindowWhenALearnerRegistersAndClosesThenScreensSho
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, WindowJourney, testing::ValuesIn(kShapes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(WindowTest, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysToggle) {
   Open(pcm::Adapter::Vga);

@@ -1,7 +1,8 @@
 // mktext help OUT [options] SOURCE...      sections named by their file's leading number
 // mktext articles OUT [options] SOURCE...  articles numbered 0.. in the order given
 // Options: --table FILE (repeatable), --roots FILE, --splits FILE,
-//          --examples FILE (help: the generated examples, for tests), --width N.
+//          --examples FILE (help: the generated examples, for tests), --width N,
+//          --program-version V (what {{version}} gives).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: mktext help|articles OUT [--table FILE]... [--roots FILE] [--splits FILE]\n"
-               "              [--examples FILE] [--width N] SOURCE...\n";
+               "              [--examples FILE] [--width N] [--program-version V] SOURCE...\n";
   return 2;
 }
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   mktext::CodeData data;
   mktext::Diagnostics diags;
   std::string examples_path;
+  std::string version;
   std::vector<std::string> sources;
   int width = article ? 74 : 76;
   for (int i = 3; i < argc; ++i) {
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
       examples_path = next();
     else if (a == "--width")
       width = std::atoi(next().c_str());
+    else if (a == "--program-version")
+      version = next();
     else if (a.rfind("--", 0) == 0)
       return Usage();
     else
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
     opt.width = width;
     opt.article = article;
     opt.templates = !article;
+    opt.version = version;
     if (!article) {
       const std::string base = std::filesystem::path(path).filename().string();
       size_t d = 0;

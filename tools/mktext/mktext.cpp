@@ -447,6 +447,14 @@ bool Renderer::Inline(int n, const std::string& name, const std::string& arg, st
     return true;
   }
   if (name == "split") return SplitText(n, arg, out);
+  if (name == "version") {
+    if (opt_.version.empty()) {
+      Error(n, "{{version}} needs --program-version");
+      return false;
+    }
+    *out = opt_.version;
+    return true;
+  }
   if (name == "key") {
     const char k = data_.KeyOf(arg);
     if (!k) {

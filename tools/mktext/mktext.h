@@ -119,6 +119,7 @@ struct RenderOptions {
   bool article = false;   // check that a learner can type every character
   bool templates = false; // expand {{...}} directives
   int section = 0;        // for the examples list
+  std::string version;    // the program's version, for {{version}}
 };
 
 // A source: its name (for messages) and its UTF-8 text.
