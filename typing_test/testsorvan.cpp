@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/elapsed.h"
+#include "base/scope_exit.h"
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
@@ -97,6 +98,15 @@ void Sorvantest::InitTest() {
     int n = 0;
     if (fscanf(text_fp, "%d", &n) == 1) art_num = static_cast<int16_t>(n);
   }
+}
+
+void Sorvantest::Reset() {
+  text_buff[0] = 0;
+  text_point = text_buff;
+  art_len = 0;
+  art_num = 0;
+  count = 0;
+  error_count = 0;
 }
 
 void Sorvantest::CloseTest() {
@@ -328,6 +338,9 @@ int Sorvantest::AskRepeat(Window& res) {
 void Sorvantest::TestSorvan() {
   Init(graph_driver.graph_driver);
   InitTest();
+  // The article file is closed however the series ends, also when the run is
+  // abandoned inside it.
+  ScopeExit close_articles([this] { CloseTest(); });
   Window test_win;  // stays open for the whole series
   test_win.Init((WinLeft - 1) * graph_screen.CharWide,
                 (WinTop - 1) * graph_screen.CharHigh + graph_screen.CharTop,
@@ -340,7 +353,6 @@ void Sorvantest::TestSorvan() {
     answer = PlayText();
   } while (answer == 'y');
   test_win.Close();
-  CloseTest();
 }
 
 }  // namespace sv

@@ -11,6 +11,7 @@
 #include "base/screen.h"
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
+#include "engine/ssorvan_testing.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
 #include "tests/engine/engine_support.h"
@@ -30,11 +31,16 @@ class ComposerBase : public ::testing::Test {
     sv::ConstructHanzi();
     sv::setfillstyle(sv::SOLID_FILL, 15);
     sv::bar(0, 0, sv::graph_screen.ScrWide - 1, sv::graph_screen.ScrHigh - 1);
-    sv::ResetSorvanForTest(/*uninstall=*/true);
-    sv::InitSorvan();  // loads dir_/ssorvan.dat
-    sv::SetSorvanColor(0, 15);
+    StartComposer();
   }
   void TearDown() override { sv::DestroyHanzi(); }
+
+  // The composer anew, loading dir_/ssorvan.dat.
+  static void StartComposer() {
+    sv::ResetSorvan();
+    sv::InitSorvan();
+    sv::SetSorvanColor(0, 15);
+  }
 
   // Every result of GetSorvanKey until the queued keys run out.
   std::vector<int> ReadAll() {
@@ -124,7 +130,7 @@ TEST_F(ComposerVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBel
       {"capitals and escape pass and keep the code", Bytes("gA\x1b"), "tpp", "", 0, "g"},
   };
   for (const Case& c : cases) {
-    sv::ResetSorvanForTest();
+    StartComposer();
     const unsigned bells_before = machine_.m().bells();
     std::string verdicts, committed;
     for (int key : c.keys) {

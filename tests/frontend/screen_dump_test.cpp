@@ -54,6 +54,21 @@ TEST_P(ScreenDump, ReadsLinesInAnyColourPairAtTheirCellTops) {
   EXPECT_EQ(tm.Dump(), expected);
 }
 
+TEST_P(ScreenDump, GivenStateInTheServicesWhenTheScreenIsReadThenAllOfItStays) {
+  sv::srand(9);
+  const int next = sv::rand();
+  sv::srand(9);
+  sv::setcolor(2);
+  tm.Type("{F1}");
+  ASSERT_EQ(sv::getch(), 0);  // the scan code is still owed
+  const std::string first = tm.Dump();
+  EXPECT_EQ(tm.Dump(), first);
+  EXPECT_TRUE(sv::graphics_active());
+  EXPECT_EQ(sv::getcolor(), 2);
+  EXPECT_EQ(sv::getch(), 0x3B);
+  EXPECT_EQ(sv::rand(), next);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllAdapters, ScreenDump, ::testing::ValuesIn(AllAdapters()),
                          [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
 

@@ -64,23 +64,16 @@ class DrillTest : public ::testing::TestWithParam<pcm::Adapter> {
  protected:
   DrillTest() : env(GetParam()), keys(env.tm) {
     std::vector<std::string> errors;
-    const std::string table = env.dir.File("fixture.dat");
-    EXPECT_TRUE(sorvan_table::CompileTable({svtest::Fixture("lessons/table.txt")}, table, &errors))
+    EXPECT_TRUE(sorvan_table::CompileTable({svtest::Fixture("lessons/table.txt")},
+                                           env.dir.File("ssorvan.dat"), &errors))
         << (errors.empty() ? "" : errors[0]);
-    UseTable(table);
-    sv::user = sv::User();
-    sv::Prac_dz::level = 0;
-  }
-  ~DrillTest() override {
-    sv::Prac_dz::level = 0;
-    sv::Sound::turn = 0;
+    StartComposer();
   }
 
-  void UseTable(const std::string& path) {
-    std::string error;
-    ASSERT_TRUE(sv::LoadSorvanTable(path.c_str(), &error)) << error;
-    sv::ResetSorvanForTest();
-    sv::InitSorvanPara(sv::graph_driver.graph_driver);
+  // The composer anew on the ssorvan.dat of the working directory.
+  static void StartComposer() {
+    sv::ResetSorvan();
+    sv::InitSorvan();
     sv::SetSorvanColor(0, 15);
   }
 
@@ -152,8 +145,8 @@ TEST_P(DrillVgaTest, F1ShowsTheRootsKeyAndTheKeyEndingTheHintIsAnAnswer) {
 
 TEST_P(DrillVgaTest, RootsComeOnlyFromKeysThatCarryThem) {
   // Only q carries a root: every place gets it.
-  env.dir.Write("one_root.dat", RawTable({{"q", kShi}, {"bcd", kZhong + kGuo}}));
-  UseTable(env.dir.File("one_root.dat"));
+  env.dir.Write("ssorvan.dat", RawTable({{"q", kShi}, {"bcd", kZhong + kGuo}}));
+  StartComposer();
   sv::Prac_zy zy;
   zy.Init();
   zy.SetPage();
@@ -162,8 +155,8 @@ TEST_P(DrillVgaTest, RootsComeOnlyFromKeysThatCarryThem) {
   }
 
   // No key carries one: the run ends at once with speed 0.
-  env.dir.Write("no_root.dat", RawTable({{"bcd", kZhong + kGuo}}));
-  UseTable(env.dir.File("no_root.dat"));
+  env.dir.Write("ssorvan.dat", RawTable({{"bcd", kZhong + kGuo}}));
+  StartComposer();
   sv::user.zylx = 7;
   keys.Add("{dump}x");
   zy.Play();

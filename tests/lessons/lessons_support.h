@@ -145,7 +145,6 @@ class LessonsEnv {
     std::error_code ec;
     std::filesystem::copy_file(BuiltData("R-IDOZI.dat"), dir.File("R-IDOZI.dat"), ec);
     sv::ConstructHanzi();
-    sv::Sound::turn = 0;
   }
   ~LessonsEnv() {
     if (sv::HanziConstructed()) sv::DestroyHanzi();

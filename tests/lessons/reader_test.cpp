@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lessons/reader.h"
+#include "lessons/reader_testing.h"
 #include "lessons_support.h"
 
 namespace {
@@ -122,10 +123,10 @@ TEST_P(ReaderVgaTest, QueuedUpArrowsMoveTogetherWithOneRedraw) {
   keys.Add("{PgDn}");                // top: line 18
   keys.Add("{Up}{Up}{Up}{Up}");      // four lines back at once
   keys.Add("{dump}{Esc}");
-  unsigned long before = sv::Reader::pages_drawn;
+  unsigned long before = sv::ReaderPagesDrawn();
   Show(1, NumberedLines(1, 40));
   EXPECT_EQ(TopLine(), "L14");
-  EXPECT_EQ(sv::Reader::pages_drawn - before, 3u);  // first page, PgDn, the arrows
+  EXPECT_EQ(sv::ReaderPagesDrawn() - before, 3u);  // first page, PgDn, the arrows
   EXPECT_EQ(Row(0), "L14");
 }
 
@@ -162,6 +163,13 @@ TEST_P(ReaderVgaTest, AMissingFileEndsTheProgramWithItsName) {
     EXPECT_EQ(e.status, 0);
   }
   EXPECT_EQ(env.tm.m().console_text(), "Error: cannot open file x");
+}
+
+TEST_P(ReaderVgaTest, GivenTheKeysRunOutWhileReadingWhenAbandonedThenTheFileIsClosed) {
+  env.dir.Write("help.hlp", NumberedLines(1, 5));
+  sv::Reader reader;
+  EXPECT_THROW(reader.Play(1, "简介", "help.hlp"), sv::KeysExhausted);
+  EXPECT_EQ(sv::Reader::text_fp, nullptr);
 }
 
 // Direct calls on a buffer set by hand: beyond its '^' lies text that must

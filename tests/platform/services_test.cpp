@@ -6,6 +6,7 @@
 
 #include "base/screen.h"
 #include "platform/platform.h"
+#include "platform/platform_testing.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -163,6 +164,58 @@ TEST(Output, GivenPrintf_WhenLongerThanAnyBuffer_ThenAllOfItReachesTheConsole) {
   } catch (const sv::ProgramExit& e) {
     EXPECT_EQ(e.status, 3);
   }
+}
+
+// State a run leaves in the services: graphics mode and a colour, half of
+// an extended key, the generator part way, a spent heap and a failure
+// injected. Each check below reads one of them.
+void LeaveStateBehind(TestMachine& t) {
+  int driver = 0, mode = 0;
+  sv::initgraph(&driver, &mode, "bgi");
+  sv::setcolor(3);
+  t.Type("{Up}q");
+  ASSERT_EQ(sv::getch(), 0);  // the scan code 72 is still owed
+  sv::srand(7);
+  sv::rand();
+  sv::SetFreeMemory(100);
+  sv::FailWritesTo("user.tst");
+}
+
+TEST(RunState, GivenStateInTheServicesWhenTheMachineIsChosenAgainThenAllOfItStays) {
+  TestMachine t(Adapter::Vga);
+  TempDir dir;
+  sv::srand(7);
+  sv::rand();
+  const int second = sv::rand();
+  LeaveStateBehind(t);
+  sv::SetMachine(&t.m());
+  EXPECT_TRUE(sv::graphics_active());
+  EXPECT_EQ(sv::getcolor(), 3);
+  EXPECT_EQ(sv::getch(), 72);
+  EXPECT_EQ(sv::rand(), second);
+  EXPECT_EQ(sv::coreleft(), 100u);
+  EXPECT_EQ(sv::fopen("user.tst", "wb"), nullptr);
+}
+
+TEST(RunState, GivenStateInTheServicesWhenResetThenAFreshRunFindsTheDefaults) {
+  TestMachine t(Adapter::Vga);
+  TempDir dir;
+  LeaveStateBehind(t);
+  sv::ResetServices(250000);
+  EXPECT_FALSE(sv::graphics_active());
+  EXPECT_EQ(sv::getcolor(), 15);
+  EXPECT_EQ(sv::getch(), 'q');  // the owed scan code is gone, the typed key is not
+  EXPECT_EQ(sv::rand(), 346);   // seed 1
+  EXPECT_EQ(sv::coreleft(), 250000u);
+  sv::FILE* f = sv::fopen("user.tst", "wb");
+  EXPECT_NE(f, nullptr);
+  sv::fclose(f);
+  sv::FailWritesAfter(0);
+  sv::ResetServices(sv::kDefaultFreeMemory);
+  f = sv::fopen("out.bin", "wb");
+  EXPECT_EQ(sv::fwrite("ab", 1, 2, f), 2u);
+  sv::fclose(f);
+  EXPECT_EQ(sv::coreleft(), 600000u);
 }
 
 class SearchPath : public ::testing::Test {

@@ -10,10 +10,12 @@
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
+#include "platform/platform_testing.h"
 #include "shell/startup.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/user_record.h"
 #include "ui/menu.h"
+#include "ui/sound.h"
 #include "users/user.h"
 
 namespace svtest {
@@ -89,11 +91,6 @@ class RunTest : public ::testing::Test {
   void SetUp() override {
     CopyBuiltData(dir);
     ASSERT_TRUE(std::filesystem::exists(dir.File("R-IDOZI.dat"))) << "data files not built";
-    // The menu bar remembers its place for the whole process; start fresh.
-    sv::Menu::id = 0;
-    sv::Menu::status = 0;
-    for (sv::Menu_group& g : sv::Menu::menu_group)
-      if (g.locate >= 0) g.id = 0;
   }
   TempDir dir;
   TestMachine tm{pcm::Adapter::Vga};
@@ -165,6 +162,31 @@ TEST_F(RunTest, GivenTheWindowClosedBeforeLogIn_ThenNothingIsWritten) {
   tm.m().set_host(nullptr);
   EXPECT_TRUE(r.window_closed);
   EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
+}
+
+TEST_F(RunTest, GivenARunAbandonedInTheMenuWhenTheNextRunStartsThenItFindsAFreshSystem) {
+  dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
+  // B logs in, turns the sound on and leaves the 用户管理 pull-down open when
+  // the keys run out.
+  tm.Type("x{Down}{Down}{Enter}{Right}{Right}{Right}{Right}{Enter}{Down}{Enter}{Down}{Enter}"
+          "{Left}");
+  EXPECT_THROW(sv::RunSystem(), sv::KeysExhausted);
+  EXPECT_EQ(sv::Sound::turn, 1);
+  EXPECT_EQ(sv::Menu::image_buf, nullptr);  // given back by the abandoned menu
+  const size_t tones = tm.m().tones().size();
+  // What a test or the last run may have left: a spent heap, a failure.
+  sv::SetFreeMemory(100);
+  sv::FailWritesTo("user.tst");
+
+  // From the bar's first state, with the heap and the disk as at start-up:
+  // A logs in, resets the record, and the exit saves it.
+  tm.Type(std::string("x{Down}{Enter}") + kClearUnit + kExitFromUsers);
+  const sv::RunResult r = sv::RunSystem();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.ended_by_exit);
+  EXPECT_EQ(sv::Sound::turn, 0);
+  EXPECT_EQ(tm.m().tones().size(), tones);  // nothing sounded with sound off
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A") + Rec("B", 2));
 }
 
 }  // namespace

@@ -12,14 +12,13 @@
 #include "base/screen.h"
 #include "frontend/headless/key_script_format.h"
 #include "platform/platform.h"
+#include "shell/run_state.h"
 
 namespace svtest {
 
 TestMachine::TestMachine(pcm::Adapter adapter) : machine_(adapter) {
   sv::SetMachine(&machine_);
-  sv::SetFreeMemory(600000);
-  sv::FailWritesTo(nullptr);
-  sv::FailWritesAfter(-1);
+  sv::ResetRunState();
   int driver = 0, mode = 0;
   sv::detectgraph(&driver, &mode);
   sv::initgraph(&driver, &mode, "bgi");

@@ -9,9 +9,9 @@
 
 namespace svtest {
 
-// A machine of the given adapter, current for the platform services, in
-// graphics mode with graph_driver/graph_screen set for its profile. Free
-// memory is reset to the default and failure injection cleared.
+// A machine of the given adapter, current for the platform services, with
+// every run-wide state reset (shell/run_state.h), then in graphics mode with
+// graph_driver/graph_screen set for its profile.
 class TestMachine {
  public:
   explicit TestMachine(pcm::Adapter adapter);
@@ -23,7 +23,8 @@ class TestMachine {
   // Queues keys written in the key-script syntax: "abc{Enter}{F1}{Up}".
   void Type(const std::string& script);
   // The screen's text as the headless {dump} reads it (needs a loaded font).
-  std::string Dump();
+  // Reads only; the machine must be the current one.
+  std::string Dump() const;
   // Byte of video memory at pixel row y, byte column x (plane for EGA/VGA).
   unsigned char VideoByte(int y, int x, int plane = 0) const;
 

@@ -78,8 +78,6 @@ class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter> {
     machine_->m().set_host(keys_.get());
     sv::InitSorvan();
     sv::SetSorvanColor(0, 15);
-    sv::user = sv::User();
-    sv::Sound::turn = 0;
   }
   void TearDown() override {
     machine_->m().set_host(nullptr);
@@ -114,6 +112,12 @@ class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter> {
   std::unique_ptr<svtest::TestMachine> machine_;
   std::unique_ptr<PacedKeys> keys_;
 };
+
+// Descriptors the process holds open.
+size_t OpenFiles() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
 
 bool Contains(const std::string& hay, const std::string& needle) {
   return hay.find(needle) != std::string::npos;
@@ -304,6 +308,15 @@ TEST_P(TypingTestFixture, GivenRepeatAnswersWhenTheSeriesRunsThenYAndLowerYRepea
   keys_->AddScript("{Esc}y{Esc}Y{Esc}n");
   sv::Sorvantest().TestSorvan();
   EXPECT_EQ(keys_->left(), 0u);
+}
+
+TEST_P(TypingTestFixture, GivenTheKeysRunOutInsideTheSeriesWhenItIsAbandonedThenTheArticleFileIsClosed) {
+  WriteArticles("$1#0AB^");
+  keys_->AddScript("A");
+  const size_t open_before = OpenFiles();
+  EXPECT_THROW(sv::Sorvantest().TestSorvan(), sv::KeysExhausted);
+  EXPECT_EQ(sv::Sorvantest::text_fp, nullptr);
+  EXPECT_EQ(OpenFiles(), open_before);
 }
 
 // ------------------------------------------------------------- free test

@@ -30,13 +30,11 @@ TEST(Sound, GenSoundProgramsTheDivisorAndRestoresTheGate) {
 
 TEST(Sound, WarnSoundSweeps49TonesOnlyWhenSoundIsOn) {
   TestMachine tm(pcm::Adapter::Vga);
-  sv::Sound::turn = 0;
-  sv::Sound::WarnSound();
+  sv::Sound::WarnSound();  // sound is off at the start of a run
   EXPECT_TRUE(tm.m().tones().empty());
   EXPECT_EQ(tm.m().timer_divisor(), 0u);  // the timer was never programmed
   sv::Sound::turn = 1;
   sv::Sound::WarnSound();
-  sv::Sound::turn = 0;
   ASSERT_EQ(tm.m().tones().size(), 49u);
   for (unsigned k = 0; k < 49; ++k) {
     EXPECT_EQ(tm.m().tones()[k].divisor, 1192576u / (100 * (k + 1)));

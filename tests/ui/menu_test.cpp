@@ -11,22 +11,14 @@ namespace {
 
 class MenuBar : public ::testing::Test {
  protected:
-  MenuBar() : s(pcm::Adapter::Vga) {
-    // The bar's state lives for the whole run; every test starts a new run.
-    sv::Menu::status = 0;
-    sv::Menu::id = 0;
-    for (sv::Menu_group& h : sv::Menu::menu_group)
-      if (h.locate >= 0) h.id = 0;
-    menu.Init();
-  }
+  MenuBar() : s(pcm::Adapter::Vga) { menu.Init(); }
   // Runs Play with these keys; -1 when it was still waiting for more.
   int Play(const std::string& keys) {
     s.tm.Type(keys);
     try {
       return menu.Play();
     } catch (const sv::KeysExhausted&) {
-      sv::free(sv::Menu::image_buf);
-      sv::Menu::image_buf = nullptr;
+      EXPECT_EQ(sv::Menu::image_buf, nullptr) << "the save-under outlived the abandoned Play";
       return -1;
     }
   }

@@ -4,6 +4,7 @@
 
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
+#include "platform/platform_testing.h"
 #include "tests/users/users_support.h"
 
 namespace svtest {

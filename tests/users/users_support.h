@@ -46,8 +46,6 @@ class RegistryTest : public ::testing::Test {
     CopyBuiltData(dir);
     ASSERT_TRUE(std::filesystem::exists(dir.File("R-IDOZI.dat"))) << "data files not built";
     sv::ConstructHanzi();
-    sv::Sound::turn = 0;
-    sv::Prac_dz::level = 0;
   }
   void TearDown() override {
     if (sv::HanziConstructed()) sv::DestroyHanzi();
