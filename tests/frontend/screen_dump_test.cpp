@@ -6,25 +6,16 @@
 #include "frontend/headless/screen_dump.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/running_system.h"
+#include "tests/support/utf8.h"
 
 namespace svtest {
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-class ScreenDump : public ::testing::TestWithParam<pcm::Adapter> {
+// The read-back matches the glyphs of the built font.
+class ScreenDump : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
  protected:
-  void SetUp() override {
-    sv::SetDataDirectory(SORVAN_DATA_BUILD_DIR);  // the built R-IDOZI.dat
-    sv::ConstructHanzi();
-  }
-  void TearDown() override {
-    sv::DestroyHanzi();
-    sv::SetDataDirectory("");
-  }
-  TestMachine tm{GetParam()};
-  TempDir dir;
+  ScreenDump() : RunningSystem(GetParam()) {}
 };
 
 TEST_P(ScreenDump, ReadsLinesInAnyColourPairAtTheirCellTops) {

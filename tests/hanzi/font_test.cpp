@@ -13,8 +13,8 @@
 
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/hanzi/font_fixture.h"
-#include "tests/support/test_machine.h"
+#include "tests/hanzi/pattern_font.h"
+#include "tests/support/running_system.h"
 
 namespace svtest {
 namespace {
@@ -34,11 +34,10 @@ Matrix Read(unsigned char qu, unsigned char wei) {
   return m;
 }
 
-class FontFile : public ::testing::Test {
+// A machine and an empty working directory; each test writes its own font.
+class FontFile : public ::testing::Test, protected RunningSystem {
  protected:
-  void TearDown() override { sv::DestroyHanzi(); }
-  TestMachine tm{pcm::Adapter::Vga};
-  TempDir dir;
+  FontFile() : RunningSystem(pcm::Adapter::Vga, {}) {}
 };
 
 struct Place {

@@ -8,16 +8,15 @@
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/hanzi/font_fixture.h"
-#include "tests/support/test_machine.h"
+#include "tests/hanzi/pattern_font.h"
+#include "tests/support/running_system.h"
 
 namespace svtest {
 namespace {
 
-class TextDrawing : public ::testing::TestWithParam<pcm::Adapter> {
+class TextDrawing : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
  protected:
-  void SetUp() override { StartHanzi(dir, PatternFont()); }
-  void TearDown() override { sv::DestroyHanzi(); }
+  TextDrawing() : RunningSystem(GetParam(), {}) { StartHanzi(dir, PatternFont()); }
 
   bool Planar() { return tm.m().planar(); }
 
@@ -47,9 +46,6 @@ class TextDrawing : public ::testing::TestWithParam<pcm::Adapter> {
             << "column " << col << " cell row " << i << " pixel " << b;
       }
   }
-
-  TestMachine tm{GetParam()};
-  TempDir dir;
 };
 
 TEST_P(TextDrawing, PutStringOfTwoLettersAndAChineseCharacterAtColumn10) {
@@ -167,14 +163,13 @@ INSTANTIATE_TEST_SUITE_P(AllAdapters, TextDrawing, ::testing::ValuesIn(AllAdapte
                          [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
 
 TEST(TextFormatting, FormattedTextIsCutAt80Bytes) {
-  TestMachine tm(pcm::Adapter::Hercules);  // 90 columns: room to see a 81st byte
-  TempDir dir;
-  StartHanzi(dir, PatternFont());
+  RunningSystem s(pcm::Adapter::Hercules, {});  // 90 columns: room to see a 81st byte
+  StartHanzi(s.dir, PatternFont());
   const std::string long_text(100, 'A');
   sv::hanzi.PutString(1, 50, 15, 0, "%s", long_text.c_str());
   auto lit = [&](int col) {
     for (int i = 0; i < 18; ++i)
-      if (tm.VideoByte(50 + i, col - 1) != 0) return true;
+      if (s.tm.VideoByte(50 + i, col - 1) != 0) return true;
     return false;
   };
   EXPECT_TRUE(lit(80));
@@ -183,7 +178,6 @@ TEST(TextFormatting, FormattedTextIsCutAt80Bytes) {
   sv::hanzi.SetColor(15);
   sv::hanzi.WriteString("%s", long_text.c_str());
   EXPECT_EQ(sv::hanzi.pointx, 81u);
-  sv::DestroyHanzi();
 }
 
 }  // namespace

@@ -1,23 +1,29 @@
 // The three timed drills on a tiny code table, with keys handed over as the
 // drill asks for them.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
 #include "lessons/practice.h"
-#include "lessons_support.h"
-#include "tools/sorvan-table/table_tool.h"
+#include "platform/platform.h"
+#include "tests/support/key_feed.h"
+#include "tests/support/running_system.h"
+#include "tests/support/table_file.h"
+#include "tests/support/utf8.h"
+#include "ui/sound.h"
+#include "users/user.h"
 
 namespace {
 
-using svtest::DumpHas;
-using svtest::DumpRow;
+using svtest::KeyFeed;
 using svtest::KeyGroup;
-using svtest::KeyGroups;
-using svtest::LessonsEnv;
+using svtest::ScreenText;
 using svtest::U8;
 
 const std::string kZhong = "中";
@@ -26,26 +32,6 @@ const std::string kRen = "人";
 const std::string kMin = "民";
 const std::string kKou = "口";
 const std::string kShi = "士";
-
-// A table file made byte by byte, for tables the compiler refuses.
-std::string RawTable(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string body[26];
-  for (const auto& [code, text] : entries) {
-    unsigned char rest[3] = {0, 0, 0};
-    for (size_t i = 1; i < code.size(); ++i) rest[i - 1] = static_cast<unsigned char>(code[i]);
-    unsigned char unit[2];
-    sv::sorvanchange(rest, unit);
-    body[code[0] - 'a'] += std::string(reinterpret_cast<char*>(unit), 2) + text;
-  }
-  std::string image;
-  unsigned long offset = 27 * 4;
-  for (int k = 0; k <= 26; ++k) {
-    for (int i = 0; i < 4; ++i) image.push_back(static_cast<char>((offset >> (8 * i)) & 0xFF));
-    if (k < 26) offset += body[k].size();
-  }
-  for (const std::string& b : body) image += b;
-  return image;
-}
 
 // A key b..z that carries the root at `root`, or "" when none does.
 std::string KeyFor(const unsigned char* root) {
@@ -60,13 +46,10 @@ std::string KeyFor(const unsigned char* root) {
   return "";
 }
 
-class DrillTest : public ::testing::TestWithParam<pcm::Adapter> {
+class DrillTest : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
  protected:
-  DrillTest() : env(GetParam()), keys(env.tm) {
-    std::vector<std::string> errors;
-    EXPECT_TRUE(sorvan_table::CompileTable({svtest::Fixture("lessons/table.txt")},
-                                           env.dir.File("ssorvan.dat"), &errors))
-        << (errors.empty() ? "" : errors[0]);
+  DrillTest() : RunningSystem(GetParam()), keys(tm) {
+    svtest::CompileFixtureTable(dir, "lessons/table.txt");
     StartComposer();
   }
 
@@ -86,15 +69,14 @@ class DrillTest : public ::testing::TestWithParam<pcm::Adapter> {
   }
 
   // A practice line from the drill's first column.
-  std::string Row(const sv::Practice& d, int r) {
-    return DumpRow(env.tm.Dump(), svtest::CellY(r), d.left);
-  }
+  std::string Row(const sv::Practice& d, int r) { return Screen().Row(CellY(r), d.left); }
+  // Pixel row of text row r (from 1) on the current profile.
+  static int CellY(int r) { return (r - 1) * 18 + sv::graph_screen.CharTop; }
   static std::string PromptRow(const std::string& dump) {
-    return DumpRow(dump, sv::graph_screen.ScrHigh - 24);
+    return ScreenText(dump).Row(sv::graph_screen.ScrHigh - 24);
   }
 
-  LessonsEnv env;
-  KeyGroups keys;
+  KeyFeed keys;
 };
 
 class DrillVgaTest : public DrillTest {};
@@ -113,7 +95,7 @@ TEST_P(DrillTest, ARootPageHoldsHalfTheWidthInRootsAndTakesTheirKeys) {
     ASSERT_FALSE(key.empty()) << "place " << i << " holds no root";
     script += key;
   }
-  env.tm.Type(script);
+  tm.Type(script);
   EXPECT_EQ(zy.GetPage(), 0);
   EXPECT_EQ(zy.count, places);
   EXPECT_EQ(Row(zy, zy.top + 1), Row(zy, zy.top));  // the typed line matches the sample
@@ -123,7 +105,7 @@ TEST_P(DrillVgaTest, ARootIsAcceptedFromEitherKeyAndNothingElseAdvances) {
   sv::Prac_zy zy;
   Prepare(zy, kKou + kKou + kRen);
   // 'a', capitals, digits, Enter and the key of another root are ignored.
-  env.tm.Type("aBC1{Enter}d" "b" "AC" "c" "{Esc}");
+  tm.Type("aBC1{Enter}d" "b" "AC" "c" "{Esc}");
   EXPECT_EQ(zy.GetPage(), 1);
   EXPECT_EQ(zy.count, 2);
   EXPECT_EQ(Row(zy, zy.top + 1), U8(u8"口口"));
@@ -145,7 +127,7 @@ TEST_P(DrillVgaTest, F1ShowsTheRootsKeyAndTheKeyEndingTheHintIsAnAnswer) {
 
 TEST_P(DrillVgaTest, RootsComeOnlyFromKeysThatCarryThem) {
   // Only q carries a root: every place gets it.
-  env.dir.Write("ssorvan.dat", RawTable({{"q", kShi}, {"bcd", kZhong + kGuo}}));
+  dir.Write("ssorvan.dat", svtest::TableFile({{"q", kShi}, {"bcd", kZhong + kGuo}}));
   StartComposer();
   sv::Prac_zy zy;
   zy.Init();
@@ -155,14 +137,14 @@ TEST_P(DrillVgaTest, RootsComeOnlyFromKeysThatCarryThem) {
   }
 
   // No key carries one: the run ends at once with speed 0.
-  env.dir.Write("ssorvan.dat", RawTable({{"bcd", kZhong + kGuo}}));
+  dir.Write("ssorvan.dat", svtest::TableFile({{"bcd", kZhong + kGuo}}));
   StartComposer();
   sv::user.zylx = 7;
   keys.Add("{dump}x");
   zy.Play();
   EXPECT_EQ(sv::user.zylx, 7);
   ASSERT_EQ(keys.dumps.size(), 1u);
-  EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"您的速度是每分钟 0 个字元")));
+  EXPECT_TRUE(ScreenText(keys.dumps[0]).Has(U8(u8"您的速度是每分钟 0 个字元")));
 }
 
 // ---------------------------------------------------------------- runs
@@ -186,7 +168,7 @@ const RunCase kRunCases[] = {
 
 // Each group takes 5 s: 3 items and Esc are 20 s, so 3 * 60 / 20 = 9 a minute.
 template <class Drill>
-void PlayRun(KeyGroups& keys, pcm::Machine& m, Drill& drill, const RunCase& c,
+void PlayRun(KeyFeed& keys, pcm::Machine& m, Drill& drill, const RunCase& c,
              KeyGroup (*item)(Drill&, int)) {
   m.SetTimeOfDay(c.hour, c.minute, c.second, 0);
   keys.ms_per_group = 5000;
@@ -195,17 +177,17 @@ void PlayRun(KeyGroups& keys, pcm::Machine& m, Drill& drill, const RunCase& c,
   keys.next = [&]() -> KeyGroup {
     ++fed;
     if (fed <= c.items) return item(drill, fed - 1);
-    if (fed == c.items + 1) return {"{Esc}", ""};
-    if (fed == c.items + 2) return {"{dump}x", ""};
+    if (fed == c.items + 1) return {"{Esc}"};
+    if (fed == c.items + 2) return {"{dump}x"};
     return {};
   };
   drill.Play();
   keys.next = nullptr;
 }
 
-KeyGroup RootItem(sv::Prac_zy& d, int i) { return {KeyFor(d.buf + 2 * i), ""}; }
+KeyGroup RootItem(sv::Prac_zy& d, int i) { return {KeyFor(d.buf + 2 * i)}; }
 KeyGroup CharItem(sv::Prac_dz& d, int i) {
-  return {"", std::string(reinterpret_cast<char*>(d.buf + 2 * i), 2)};
+  return KeyGroup::Bytes(std::string(reinterpret_cast<char*>(d.buf + 2 * i), 2));
 }
 
 TEST_P(DrillVgaTest, ARunReportsItemsPerMinuteAndRaisesOnlyABetterRecord) {
@@ -216,18 +198,18 @@ TEST_P(DrillVgaTest, ARunReportsItemsPerMinuteAndRaisesOnlyABetterRecord) {
                                                                               : 9);
     sv::Prac_zy zy;
     sv::user.zylx = static_cast<int16_t>(c.record_before);
-    PlayRun(keys, env.tm.m(), zy, c, RootItem);
+    PlayRun(keys, tm.m(), zy, c, RootItem);
     EXPECT_EQ(sv::user.zylx, c.record_after);
     ASSERT_EQ(keys.dumps.size(), 1u);
-    EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"您的速度是每分钟 ") + speed + U8(u8" 个字元")));
-    EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"按任意键继续。")));
+    EXPECT_TRUE(ScreenText(keys.dumps[0]).Has(U8(u8"您的速度是每分钟 ") + speed + U8(u8" 个字元")));
+    EXPECT_TRUE(ScreenText(keys.dumps[0]).Has(U8(u8"按任意键继续。")));
 
     sv::Prac_dz dz;
     sv::user.dzlx = static_cast<int16_t>(c.record_before);
-    PlayRun(keys, env.tm.m(), dz, c, CharItem);
+    PlayRun(keys, tm.m(), dz, c, CharItem);
     EXPECT_EQ(sv::user.dzlx, c.record_after);
     ASSERT_EQ(keys.dumps.size(), 1u);
-    EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"您的速度是每分钟 ") + speed + U8(u8" 个汉字")));
+    EXPECT_TRUE(ScreenText(keys.dumps[0]).Has(U8(u8"您的速度是每分钟 ") + speed + U8(u8" 个汉字")));
   }
 }
 
@@ -235,8 +217,8 @@ TEST_P(DrillVgaTest, WordGroupSpeedCountsCharactersOfFinishedWordGroups) {
   // One word group typed, then Esc: 10 s for its bytes * 30.
   sv::Prac_cz cz;
   RunCase c = {"one word group", 10, 0, 0, 1, 0, 0};
-  PlayRun(keys, env.tm.m(), cz, c, +[](sv::Prac_cz& d, int) -> KeyGroup {
-    return {"", reinterpret_cast<char*>(d.buf)};
+  PlayRun(keys, tm.m(), cz, c, +[](sv::Prac_cz& d, int) -> KeyGroup {
+    return KeyGroup::Bytes(reinterpret_cast<char*>(d.buf));
   });
   const int bytes = static_cast<int>(std::strlen(reinterpret_cast<char*>(cz.buf)));
   EXPECT_EQ(sv::user.czlx, bytes * 30 / 10);
@@ -312,7 +294,7 @@ TEST_P(DrillVgaTest, WordGroupsTypedByCharactersOrWholeAndEscInsideOne) {
   keys.Add("{dump}{Esc}");
   EXPECT_EQ(cz.GetPage(), 1);
   EXPECT_EQ(cz.count, 4 + 6);  // the unfinished 人民 does not count
-  EXPECT_EQ(env.tm.m().tones().size(), 2u * 49u);  // one sweep per word group
+  EXPECT_EQ(tm.m().tones().size(), 2u * 49u);  // one sweep per word group
   ASSERT_EQ(keys.dumps.size(), 1u);
   EXPECT_NE(PromptRow(keys.dumps[0]).find(U8(u8"※该词组的Sorvan是 [ ddf ]")), std::string::npos)
       << PromptRow(keys.dumps[0]);
@@ -330,7 +312,7 @@ TEST_P(DrillVgaTest, NoMemoryForTheSectionListingEndsTheProgram) {
     EXPECT_EQ(e.status, 0);
   }
   sv::SetFreeMemory(600000);
-  EXPECT_EQ(env.tm.m().console_text(), "Momory overflow!");
+  EXPECT_EQ(Console(), "Momory overflow!");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllProfiles, DrillTest, ::testing::ValuesIn(svtest::AllAdapters()));

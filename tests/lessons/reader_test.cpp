@@ -1,16 +1,21 @@
 // The tutorial reader on small section files.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 
+#include "base/screen.h"
 #include "lessons/reader.h"
 #include "lessons/reader_testing.h"
-#include "lessons_support.h"
+#include "platform/platform.h"
+#include "tests/support/key_feed.h"
+#include "tests/support/running_system.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
-using svtest::DumpRow;
-using svtest::KeyGroups;
-using svtest::LessonsEnv;
+using svtest::KeyFeed;
+using svtest::ScreenText;
 
 // "L01\r\n" .. "Lnn\r\n" as section `code`.
 std::string NumberedLines(int code, int lines) {
@@ -23,13 +28,13 @@ std::string NumberedLines(int code, int lines) {
   return s + "\r\n^";
 }
 
-class ReaderTest : public ::testing::TestWithParam<pcm::Adapter> {
+class ReaderTest : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
  protected:
-  ReaderTest() : env(GetParam()), keys(env.tm) { keys.feed_on_poll = false; }
+  ReaderTest() : RunningSystem(GetParam()), keys(tm) { keys.feed_on_poll = false; }
 
   // Shows section `code` of `file` with the key groups added before.
   void Show(int code, const std::string& file) {
-    env.dir.Write("help.hlp", file);
+    dir.Write("help.hlp", file);
     sv::Reader reader;
     reader.Play(code, "简介", "help.hlp");
     EXPECT_EQ(keys.left(), 0u) << "the reader closed before all keys were read";
@@ -47,12 +52,11 @@ class ReaderTest : public ::testing::TestWithParam<pcm::Adapter> {
   // Text of window row i (from 0), read off the screen: the last one dumped
   // while the reader waited, else the screen now.
   std::string Row(int i) {
-    const std::string dump = keys.dumps.empty() ? env.tm.Dump() : keys.dumps.back();
-    return DumpRow(dump, svtest::CellY(sv::Reader::WinTop + i), sv::Reader::WinLeft);
+    const ScreenText screen = keys.dumps.empty() ? Screen() : ScreenText(keys.dumps.back());
+    return screen.Row((sv::Reader::WinTop + i - 1) * 18 + sv::graph_screen.CharTop, sv::Reader::WinLeft);
   }
 
-  LessonsEnv env;
-  KeyGroups keys;
+  KeyFeed keys;
 };
 
 TEST_P(ReaderTest, SectionAfterItsNumberShowsAnEmptyFirstRowThenItsLines) {
@@ -98,7 +102,7 @@ TEST_P(ReaderVgaTest, SectionSearchComparesTheWholeNumber) {
       {"#8unended", 8, "unended"},           // the end of the file ends the text
   };
   for (const Case& c : cases) {
-    env.dir.Write("t.hlp", c.file);
+    dir.Write("t.hlp", c.file);
     sv::Reader::text_fp = sv::fopen("t.hlp", "rb");
     ASSERT_NE(sv::Reader::text_fp, nullptr);
     sv::Reader().LoadText(c.code);
@@ -110,7 +114,7 @@ TEST_P(ReaderVgaTest, SectionSearchComparesTheWholeNumber) {
 }
 
 TEST_P(ReaderVgaTest, ASectionIsCutAfterTwentyThousandBytes) {
-  env.dir.Write("t.hlp", "#0" + std::string(20005, 'y') + "^");
+  dir.Write("t.hlp", "#0" + std::string(20005, 'y') + "^");
   sv::Reader::text_fp = sv::fopen("t.hlp", "rb");
   sv::Reader().LoadText(0);
   sv::fclose(sv::Reader::text_fp);
@@ -162,11 +166,11 @@ TEST_P(ReaderVgaTest, AMissingFileEndsTheProgramWithItsName) {
   } catch (const sv::ProgramExit& e) {
     EXPECT_EQ(e.status, 0);
   }
-  EXPECT_EQ(env.tm.m().console_text(), "Error: cannot open file x");
+  EXPECT_EQ(Console(), "Error: cannot open file x");
 }
 
 TEST_P(ReaderVgaTest, GivenTheKeysRunOutWhileReadingWhenAbandonedThenTheFileIsClosed) {
-  env.dir.Write("help.hlp", NumberedLines(1, 5));
+  dir.Write("help.hlp", NumberedLines(1, 5));
   sv::Reader reader;
   EXPECT_THROW(reader.Play(1, "简介", "help.hlp"), sv::KeysExhausted);
   EXPECT_EQ(sv::Reader::text_fp, nullptr);

@@ -2,18 +2,16 @@
 // the start-up sequence's ways of ending.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
 #include "platform/platform_testing.h"
 #include "shell/startup.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
+#include "tests/support/utf8.h"
 #include "ui/menu.h"
 #include "ui/sound.h"
 #include "users/user.h"
@@ -21,61 +19,23 @@
 namespace svtest {
 namespace {
 
-std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-struct DumpLine {
-  int y, x;
-  std::string text;
+class FaceTest : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
+ protected:
+  FaceTest() : RunningSystem(GetParam(), kAllBuiltData) {}
 };
 
-std::vector<DumpLine> Parse(const std::string& dump) {
-  std::vector<DumpLine> out;
-  std::istringstream in(dump);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("---", 0) == 0) continue;
-    std::istringstream l(line);
-    DumpLine d;
-    if (!(l >> d.y >> d.x)) continue;
-    std::getline(l, d.text);
-    if (!d.text.empty() && d.text[0] == ' ') d.text.erase(0, 1);
-    out.push_back(d);
-  }
-  return out;
-}
-
-bool Shows(const std::vector<DumpLine>& lines, int y, int x, const std::string& prefix) {
-  for (const DumpLine& d : lines)
-    if (d.y == y && d.x == x && d.text.rfind(prefix, 0) == 0) return true;
-  return false;
-}
-
-void CopyBuiltData(const TempDir& dir) {
-  for (const char* f : {"R-IDOZI.dat", "ssorvan.dat", "help.hlp", "testtext.txt"}) {
-    std::error_code ec;
-    std::filesystem::copy_file(BuiltData(f), dir.File(f), ec);
-  }
-}
-
-class FaceTest : public ::testing::TestWithParam<pcm::Adapter> {};
-
 TEST_P(FaceTest, GivenAnyProfile_ThenTheSplashLinesSitTwentyRowsApartInTheBody) {
-  TempDir dir;
-  CopyBuiltData(dir);
-  TestMachine tm(GetParam());
-  sv::ConstructHanzi();
   EXPECT_THROW(sv::face(), sv::KeysExhausted);  // it waits for a key
-  const std::vector<DumpLine> lines = Parse(tm.Dump());
-  sv::DestroyHanzi();
+  const ScreenText screen = Screen();
 
   const sv::Face_locate& r = sv::face_locate[sv::graph_driver.graph_driver];
   const int x = static_cast<int>((r.x0 + 8) / 8 + 1);
-  const std::string expected[] = {"Sorvan", Utf8(u8"Sorvan发明人: 林嘉禾"),
-                                  Utf8(u8"软件设计:"), Utf8(u8"按任意键继续......")};
+  const std::string expected[] = {"Sorvan", U8(u8"Sorvan发明人: 林嘉禾"),
+                                  U8(u8"软件设计:"), U8(u8"按任意键继续......")};
   const int rows[] = {0, 1, 2, 5};
   for (int i = 0; i < 4; ++i)
-    EXPECT_TRUE(Shows(lines, static_cast<int>(r.y0) + 8 + 20 * rows[i], x, expected[i]))
-        << "line " << rows[i] << ":\n" << tm.Dump();
+    EXPECT_TRUE(screen.Shows(static_cast<int>(r.y0) + 8 + 20 * rows[i], x, expected[i]))
+        << "line " << rows[i] << ":\n" << screen.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, FaceTest, ::testing::ValuesIn(AllAdapters()));
@@ -86,15 +46,7 @@ class CloseWhenIdle : public pcm::MachineHost {
   void WaitForKey() override { throw sv::WindowClosed{}; }
 };
 
-class RunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    CopyBuiltData(dir);
-    ASSERT_TRUE(std::filesystem::exists(dir.File("R-IDOZI.dat"))) << "data files not built";
-  }
-  TempDir dir;
-  TestMachine tm{pcm::Adapter::Vga};
-};
+using RunTest = SystemTest;
 
 // Key scripts through the menu bar, from its first state.
 const char kClearUnit[] = "{Right}{Right}{Right}{Enter}{Down}{Down}{Enter}";  // 15
@@ -132,12 +84,10 @@ TEST_F(RunTest, GivenReRegistrationLeftWithEsc_ThenTheMainScreenIsBackWithTheSam
   EXPECT_EQ(sv::user.zylx, 2);
   // The menu bar is drawn again and the log-in backdrop is gone.
   sv::ConstructHanzi();
-  const std::string dump = tm.Dump();
-  sv::DestroyHanzi();
-  const std::vector<DumpLine> lines = Parse(dump);
-  EXPECT_TRUE(Shows(lines, 8, 2, Utf8(u8"教程"))) << dump;
-  EXPECT_EQ(dump.find(Utf8(u8"用户注册")), std::string::npos) << dump;
-  EXPECT_NE(dump.find(Utf8(u8"重新注册")), std::string::npos) << dump;  // its pull-down is open
+  const ScreenText screen = Screen();
+  EXPECT_TRUE(screen.Shows(8, 2, U8(u8"教程"))) << screen.dump();
+  EXPECT_FALSE(screen.Has(U8(u8"用户注册"))) << screen.dump();
+  EXPECT_NE(screen.dump().find(U8(u8"重新注册")), std::string::npos) << screen.dump();  // pulled down
 }
 
 TEST_F(RunTest, GivenTheWindowClosedAfterLogIn_ThenTheRecordIsSavedAsAtExit) {

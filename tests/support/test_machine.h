@@ -20,6 +20,7 @@ class TestMachine {
   TestMachine& operator=(const TestMachine&) = delete;
 
   pcm::Machine& m() { return machine_; }
+  const pcm::Machine& m() const { return machine_; }
   // Queues keys written in the key-script syntax: "abc{Enter}{F1}{Up}".
   void Type(const std::string& script);
   // The screen's text as the headless {dump} reads it (needs a loaded font).
@@ -46,6 +47,10 @@ class TempDir {
   std::string path_;
   std::string old_cwd_;
 };
+
+// A whole file's bytes ("" when it cannot be read), and a file written whole.
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
 
 // tests/fixtures/<name>
 std::string Fixture(const std::string& name);

@@ -5,85 +5,43 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <string>
 
 #include "base/screen.h"
-#include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
-#include "frontend/headless/key_script_format.h"
-#include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/key_feed.h"
+#include "tests/support/running_system.h"
+#include "tests/support/table_file.h"
+#include "tests/support/utf8.h"
 #include "typing_test/testfree.h"
 #include "typing_test/testsorvan.h"
-#include "ui/sound.h"
 #include "users/user.h"
 
 namespace {
 
-using pcm::KeyStroke;
-
-// Feeds one key each time the system waits or polls, advancing the clock by a
-// fixed step first, like a learner typing at a steady pace.
-class PacedKeys : public pcm::MachineHost {
- public:
-  PacedKeys(pcm::Machine& m, unsigned ms_per_key) : m_(m), ms_(ms_per_key) {}
-  void Add(KeyStroke k) { keys_.push_back(k); }
-  void AddBytes(const std::string& bytes) {
-    for (unsigned char b : bytes) keys_.push_back(KeyStroke{b, 0});
-  }
-  void AddScript(const std::string& script) {
-    std::string error;
-    std::vector<frontend::ScriptEvent> events;
-    ASSERT_TRUE(frontend::ParseKeyScript(script, &events, &error)) << error;
-    for (const auto& e : events) {
-      if (e.kind == frontend::ScriptEvent::Kind::Key) keys_.push_back(e.key);
-    }
-  }
-  void WaitForKey() override { Feed(); }
-  void PollKeys() override { Feed(); }
-  size_t left() const { return keys_.size(); }
-
- private:
-  void Feed() {
-    if (keys_.empty() || m_.KeyWaiting()) return;
-    m_.AdvanceMs(ms_);
-    m_.PushKey(keys_.front());
-    keys_.pop_front();
-  }
-  pcm::Machine& m_;
-  unsigned ms_;
-  std::deque<KeyStroke> keys_;
-};
+using svtest::U8;
 
 // GB2312 bytes of a few characters (the sources are compiled to GB2312).
 const std::string kZhong = "中";
 const std::string kGuo = "国";
 const std::string kRen = "人";
 
-class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter> {
+// Keys come one at a time, a second apart, each time the system waits or
+// polls.
+class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter>,
+                          protected svtest::RunningSystem {
  protected:
-  void SetUp() override {
-    machine_ = std::make_unique<svtest::TestMachine>(GetParam());
-    std::filesystem::copy_file(svtest::BuiltData("R-IDOZI.dat"), dir_.File("R-IDOZI.dat"));
+  TypingTestFixture() : RunningSystem(GetParam()), keys(tm) {
     // An empty code table: these tests hand the composer character bytes,
     // which it passes on, and never need a lookup.
-    std::string empty_table;
-    for (int k = 0; k < 27; ++k) empty_table += std::string("\x6c\0\0\0", 4);
-    dir_.Write("ssorvan.dat", empty_table);
-    sv::ConstructHanzi();
-    keys_ = std::make_unique<PacedKeys>(machine_->m(), 1000);
-    machine_->m().set_host(keys_.get());
+    dir.Write("ssorvan.dat", svtest::TableFile({}));
+    keys.ms_per_group = 1000;
     sv::InitSorvan();
     sv::SetSorvanColor(0, 15);
   }
-  void TearDown() override {
-    machine_->m().set_host(nullptr);
-    sv::DestroyHanzi();
-  }
-  void WriteArticles(const std::string& bytes) { dir_.Write("testtext.txt", bytes); }
+  void WriteArticles(const std::string& bytes) { dir.Write("testtext.txt", bytes); }
   // Runs one test on the article file and returns the repeat answer.
   int RunOneTest() {
     sv::Sorvantest t;
@@ -103,14 +61,12 @@ class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter> {
     t.LoadText();
     EXPECT_THROW(t.PlayText(), sv::KeysExhausted);
     t.CloseTest();
-    return Screen();
+    return ScreenDump();
   }
   static int graph_driver_index() { return sv::graph_driver.graph_driver; }
-  std::string Screen() { return machine_->Dump(); }
+  std::string ScreenDump() { return tm.Dump(); }
 
-  svtest::TempDir dir_;
-  std::unique_ptr<svtest::TestMachine> machine_;
-  std::unique_ptr<PacedKeys> keys_;
+  svtest::KeyFeed keys;
 };
 
 // Descriptors the process holds open.
@@ -122,9 +78,6 @@ size_t OpenFiles() {
 bool Contains(const std::string& hay, const std::string& needle) {
   return hay.find(needle) != std::string::npos;
 }
-
-// The screen read-back speaks UTF-8, while this file's plain literals are GB2312.
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 TEST_P(TypingTestFixture, GivenHeaderCountWhenLoadingThenOnlyNumberedArticlesInRangeAreChosen) {
   WriteArticles("$2\r\n#0AB^\r\n#1CD^\r\n#5EF^\r\n");
@@ -175,7 +128,7 @@ TEST_P(TypingTestFixture, GivenTextCutInsideACharacterWhenLoadingThenTheHalfChar
 
 TEST_P(TypingTestFixture, GivenArticleStartingWithLineEndWhenShownThenFirstLinePairIsEmpty) {
   WriteArticles("$1#0\r\nAB^");
-  keys_->AddScript("{Esc}n");
+  keys.AddEach("{Esc}n");
   RunOneTest();
   // Shown again after the run: the article stays on the page behind the result.
   sv::Sorvantest t;
@@ -248,26 +201,26 @@ TEST_P(TypingTestFixture, GivenTypedKeysWhenTheTestEndsThenCountAndErrorsFollowT
     for (size_t i = 0; i < script.size();) {
       unsigned char b = script[i];
       if (b >= 0x80) {
-        keys_->AddBytes(script.substr(i, 1));
+        keys.AddEachByte(script.substr(i, 1));
         ++i;
         continue;
       }
       size_t j = i;
       while (j < script.size() && static_cast<unsigned char>(script[j]) < 0x80) ++j;
-      keys_->AddScript(script.substr(i, j - i));
+      keys.AddEach(script.substr(i, j - i));
       i = j;
     }
-    keys_->AddScript("n");
+    keys.AddEach("n");
     RunOneTest();
     EXPECT_EQ(sv::Sorvantest::count, c.count) << c.name;
     EXPECT_EQ(sv::Sorvantest::error_count, c.errors) << c.name;
-    EXPECT_EQ(keys_->left(), 0u) << c.name;
+    EXPECT_EQ(keys.left(), 0u) << c.name;
   }
 }
 
 TEST_P(TypingTestFixture, GivenEscOnTheFirstKeyWhenResultsShowThenAccuracyIsZeroRightAligned) {
   WriteArticles("$1#0" + kZhong + "^");
-  keys_->AddScript("{Esc}");
+  keys.AddEach("{Esc}");
   const std::string screen = ScreenAtRepeatQuestion();
   // "%5.2f" right-aligns: after the label (columns 21-32) and its blank, the
   // field's own blank, so the figure starts at column 35.
@@ -282,10 +235,9 @@ TEST_P(TypingTestFixture, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRe
   std::string article;
   for (int i = 0; i < 10; ++i) article += kZhong;
   WriteArticles("$1#0" + article + "^");
-  keys_ = std::make_unique<PacedKeys>(machine_->m(), 3000);
-  machine_->m().set_host(keys_.get());
-  for (int i = 0; i < 8; ++i) keys_->AddBytes(kZhong);
-  keys_->AddBytes(kGuo + kRen);
+  keys.ms_per_group = 3000;
+  for (int i = 0; i < 8; ++i) keys.AddEachByte(kZhong);
+  keys.AddEachByte(kGuo + kRen);
   sv::user.zhcs = 7;
   const std::string screen = ScreenAtRepeatQuestion();
   EXPECT_TRUE(Contains(screen, U8(u8"您的速度是每分钟 10 个汉字"))) << screen;
@@ -296,23 +248,23 @@ TEST_P(TypingTestFixture, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRe
 
 TEST_P(TypingTestFixture, GivenATestAcrossMidnightWhenScoredThenTheSpeedIsPositive) {
   WriteArticles("$1#0" + kZhong + kZhong + "^");
-  machine_->m().SetTimeOfDay(23, 59, 58, 0);
-  keys_->AddBytes(kZhong + kZhong);  // four keys, one second each
-  keys_->AddScript("n");
+  tm.m().SetTimeOfDay(23, 59, 58, 0);
+  keys.AddEachByte(kZhong + kZhong);  // four keys, one second each
+  keys.AddEach("n");
   RunOneTest();
   EXPECT_GT(sv::user.zhcs, 0);
 }
 
 TEST_P(TypingTestFixture, GivenRepeatAnswersWhenTheSeriesRunsThenYAndLowerYRepeatOthersEnd) {
   WriteArticles("$1#0AB^");
-  keys_->AddScript("{Esc}y{Esc}Y{Esc}n");
+  keys.AddEach("{Esc}y{Esc}Y{Esc}n");
   sv::Sorvantest().TestSorvan();
-  EXPECT_EQ(keys_->left(), 0u);
+  EXPECT_EQ(keys.left(), 0u);
 }
 
 TEST_P(TypingTestFixture, GivenTheKeysRunOutInsideTheSeriesWhenItIsAbandonedThenTheArticleFileIsClosed) {
   WriteArticles("$1#0AB^");
-  keys_->AddScript("A");
+  keys.AddEach("A");
   const size_t open_before = OpenFiles();
   EXPECT_THROW(sv::Sorvantest().TestSorvan(), sv::KeysExhausted);
   EXPECT_EQ(sv::Sorvantest::text_fp, nullptr);
@@ -324,18 +276,18 @@ TEST_P(TypingTestFixture, GivenTheKeysRunOutInsideTheSeriesWhenItIsAbandonedThen
 class FreeTestFixture : public TypingTestFixture {};
 
 TEST_P(FreeTestFixture, GivenEscAtOnceWhenScoredThenSpeedIsZero) {
-  keys_->AddScript("{Esc}n");
+  keys.AddEach("{Esc}n");
   sv::user.zycs = 0;
   sv::Testfree().Play();
   EXPECT_EQ(sv::Sorvantest::count, 0);
   EXPECT_EQ(sv::user.zycs, 0);
-  EXPECT_EQ(keys_->left(), 0u);
+  EXPECT_EQ(keys.left(), 0u);
 }
 
 TEST_P(FreeTestFixture, GivenEntryWhenCountingThenEnterEndsARowAndBackspaceTakesBackOneOrTwoBytes) {
-  keys_->AddScript("AB{Backspace}{Enter} C");
-  keys_->AddBytes(kZhong + kGuo);
-  keys_->AddScript("{Backspace}{Esc}n");
+  keys.AddEach("AB{Backspace}{Enter} C");
+  keys.AddEachByte(kZhong + kGuo);
+  keys.AddEach("{Backspace}{Esc}n");
   sv::Testfree().Play();
   // A (1), B taken back, Enter (0), space (1), C (1), 中 (2), 国 taken back.
   EXPECT_EQ(sv::Sorvantest::count, 5);
@@ -347,9 +299,9 @@ TEST_P(FreeTestFixture, GivenAFullPageWhenEntryGoesOnThenThePageIsClearedAndEntr
   std::string script;
   for (int i = 0; i < sv::Sorvantest::WinHigh; ++i) script += "Q{Enter}";
   script += "Z";
-  keys_->AddScript(script);
+  keys.AddEach(script);
   EXPECT_THROW(t._Play(), sv::KeysExhausted);
-  const std::string screen = Screen();
+  const std::string screen = ScreenDump();
   // The top row holds the Z typed after the page was full; no Q is left.
   EXPECT_TRUE(Contains(screen, "Z")) << screen;
   EXPECT_FALSE(Contains(screen, " Q")) << screen;

@@ -2,19 +2,25 @@
 #include <gtest/gtest.h>
 
 #include "base/screen.h"
+#include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/support/running_system.h"
+#include "tests/support/utf8.h"
 #include "ui/menu.h"
+#include "ui/window.h"
 
 namespace svtest {
 namespace {
 
-class MenuBar : public ::testing::Test {
+class MenuBar : public ::testing::Test, protected RunningSystem {
  protected:
-  MenuBar() : s(pcm::Adapter::Vga) { menu.Init(); }
+  MenuBar() : RunningSystem(pcm::Adapter::Vga) {
+    PaintWhite();
+    menu.Init();
+  }
   // Runs Play with these keys; -1 when it was still waiting for more.
   int Play(const std::string& keys) {
-    s.tm.Type(keys);
+    tm.Type(keys);
     try {
       return menu.Play();
     } catch (const sv::KeysExhausted&) {
@@ -22,16 +28,15 @@ class MenuBar : public ::testing::Test {
       return -1;
     }
   }
-  UiScreen s;
   sv::Menu menu;
 };
 
 TEST_F(MenuBar, InitDrawsTheSevenHeadsAndTheEmblem) {
-  EXPECT_EQ(s.Lines(), U8(u8"8 2 教程\n8 12 练习\n8 22 测试\n8 32 用户管理\n8 42 选项\n8 52 帮助\n"
+  EXPECT_EQ(Screen().Lines(), U8(u8"8 2 教程\n8 12 练习\n8 22 测试\n8 32 用户管理\n8 42 选项\n8 52 帮助\n"
                           u8"8 62 退出\n8 72 【Orlo】\n"));
-  EXPECT_EQ(s.tm.m().Pixel(0, 200), 7);
-  EXPECT_EQ(s.tm.m().Pixel(2, 200), 0);
-  EXPECT_EQ(s.tm.m().Pixel(300, 26), 0);  // the line under the bar
+  EXPECT_EQ(tm.m().Pixel(0, 200), 7);
+  EXPECT_EQ(tm.m().Pixel(2, 200), 0);
+  EXPECT_EQ(tm.m().Pixel(300, 26), 0);  // the line under the bar
 }
 
 TEST_F(MenuBar, HeadsAndItemsWrapAround) {
@@ -58,30 +63,31 @@ TEST_F(MenuBar, ClosingAPullDownRestoresExactlyThePixelsItCovered) {
   sv::ClearBox(0, 27, 400, 160, 11, 5);
   sv::hanzi.PutString(3, 40, 4, 14, "%s", "work area text");
   sv::ClearReg();
-  const auto before = s.tm.m().Frame();
+  const auto before = tm.m().Frame();
   EXPECT_EQ(Play("{Enter}{Down}{Esc}{Right}{Enter}{Right}{Right}{Right}{Esc}"), -1);
-  const auto after = s.tm.m().Frame();
-  const int w = s.tm.m().width();
+  const auto after = tm.m().Frame();
+  const int w = tm.m().width();
   for (int y = 26; y < 180; ++y)
     for (int x = 0; x < w; ++x) ASSERT_EQ(after[y * w + x], before[y * w + x]) << x << "," << y;
 }
 
 TEST_F(MenuBar, WithoutMemoryForTheSaveUnderTheProgramEndsWithStatus1) {
   sv::SetFreeMemory(1000);
-  s.tm.Type("{Enter}");
+  tm.Type("{Enter}");
   try {
     menu.Play();
     FAIL() << "Play went on";
   } catch (const sv::ProgramExit& e) {
     EXPECT_EQ(e.status, 1);
   }
-  EXPECT_EQ(s.tm.m().console_text(), "Error : Memory overflow!");
+  EXPECT_EQ(Console(), "Error : Memory overflow!");
 }
 
 TEST(MenuBarOnHercules, EmblemEndsOneColumnBeforeTheLast) {
-  UiScreen s(pcm::Adapter::Hercules);
+  RunningSystem s(pcm::Adapter::Hercules);
+  s.PaintWhite();
   sv::Menu().Init();
-  const std::string lines = s.Lines();
+  const std::string lines = s.Screen().Lines();
   EXPECT_NE(lines.find(U8(u8"8 82 【Orlo】\n")), std::string::npos) << lines;
 }
 

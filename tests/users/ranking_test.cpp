@@ -1,8 +1,14 @@
 // The ranking file lfb.tmp written by User::List.
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <string>
 #include <vector>
 
-#include "tests/users/users_support.h"
+#include "platform/platform.h"
+#include "tests/support/running_system.h"
+#include "tests/support/user_record.h"
+#include "users/user.h"
 
 namespace svtest {
 namespace {
@@ -36,7 +42,7 @@ std::string Row(int rank, const std::string& name, int a, int b, int c, int d, i
   return line;
 }
 
-class RankingTest : public RegistryTest {
+class RankingTest : public SystemTest {
  protected:
   // Runs the ranking; the reader it opens waits for a key that never comes.
   std::string List() {

@@ -1,16 +1,22 @@
 // The registry user.tst: log-in, registration, Save, ClearUnit, ClearUsers.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
 
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
+#include "platform/platform.h"
 #include "platform/platform_testing.h"
-#include "tests/users/users_support.h"
+#include "tests/support/running_system.h"
+#include "tests/support/user_record.h"
+#include "users/user.h"
 
 namespace svtest {
 namespace {
 
 using sv::user;
+using RegistryTest = SystemTest;
 
 TEST_F(RegistryTest, GivenNoRegistry_WhenLoggingIn_ThenItIsCreatedAndTheTypedNameAppended) {
   tm.Type("AB{Enter}");

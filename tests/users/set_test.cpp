@@ -1,9 +1,15 @@
 // The option dialogs: sound and the single-character practice level.
-#include "tests/users/users_support.h"
+#include <gtest/gtest.h>
+
+#include "lessons/practice.h"
+#include "tests/support/running_system.h"
+#include "ui/sound.h"
 #include "users/set.h"
 
 namespace svtest {
 namespace {
+
+using RegistryTest = SystemTest;
 
 struct SoundCase {
   int turn_before;

@@ -21,11 +21,12 @@
 #include "platform/platform.h"
 #include "shell/startup.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/utf8.h"
 #include "users/user.h"
 
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using svtest::U8;
 
 struct Picture {
   int w = 0, h = 0;

@@ -5,30 +5,23 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "engine/sorvan_tabl.h"
+#include "tests/support/running_system.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/user_record.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using svtest::ReadFile;
 using svtest::Rec;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using svtest::U8;
+using svtest::WriteFile;
 
 class LearnersE2E : public ::testing::Test {
  protected:
@@ -38,11 +31,7 @@ class LearnersE2E : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "data");
-    for (const char* f : {"R-IDOZI.dat", "ssorvan.dat", "help.hlp", "testtext.txt"}) {
-      std::error_code ec;  // the runs here read only the font and the table
-      fs::copy_file(fs::path(SORVAN_DATA_BUILD_DIR) / f, root / "data" / f,
-                    fs::copy_options::overwrite_existing, ec);
-    }
+    svtest::CopyBuiltData(root / "data");
   }
   void TearDown() override { fs::remove_all(root); }
 
@@ -104,9 +93,9 @@ TEST_F(LearnersE2E, GivenReRegistrationLeftWithEsc_ThenAFreshMainScreenShows) {
             0);
   const size_t dump = out.find("--- screen");
   ASSERT_NE(dump, std::string::npos) << out;
-  const std::string screen = out.substr(dump);
-  EXPECT_NE(screen.find("\n8 2 " + Utf8(u8"教程")), std::string::npos) << screen;
-  EXPECT_EQ(screen.find(Utf8(u8"用户注册")), std::string::npos) << screen;
+  const svtest::ScreenText screen(out.substr(dump));
+  EXPECT_TRUE(screen.Shows(8, 2, U8(u8"教程"))) << screen.dump();
+  EXPECT_EQ(screen.dump().find(U8(u8"用户注册")), std::string::npos) << screen.dump();
   EXPECT_EQ(Registry(), Rec("A", 1));
 }
 

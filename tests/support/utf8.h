@@ -1,0 +1,12 @@
+// UTF-8 text written in a test source. Plain literals of the sources that
+// are compiled to GB2312 are GB2312; the screen read-back, the tools and the
+// data sources speak UTF-8, so those texts are written u8"..." and read here.
+#pragma once
+
+#include <string>
+
+namespace svtest {
+
+inline std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+}  // namespace svtest
