@@ -22,7 +22,8 @@ using svtest::U8;
 
 class ComposerBase : public ::testing::Test, protected svtest::RunningSystem {
  protected:
-  explicit ComposerBase(pcm::Adapter adapter) : RunningSystem(adapter) {
+  explicit ComposerBase(pcm::Adapter adapter)
+      : RunningSystem(adapter), prompt_y(kPromptY[static_cast<int>(adapter)]) {
     svtest::CompileFixtureTable(dir, "engine/table.tsv");
     PaintWhite();
     StartComposer();
@@ -48,16 +49,20 @@ class ComposerBase : public ::testing::Test, protected svtest::RunningSystem {
   // True when columns first..last of the prompt line hold nothing but the
   // background colour.
   bool Blank(int first, int last) {
-    for (int y = sv::prompt_line; y < sv::prompt_line + 16; ++y) {
+    for (int y = prompt_y; y < prompt_y + 16; ++y) {
       for (int x = (first - 1) * 8; x < last * 8; ++x) {
-        if (tm.m().Pixel(x, y) != tm.m().Pixel(0, sv::prompt_line)) return false;
+        if (tm.m().Pixel(x, y) != tm.m().Pixel(0, prompt_y)) return false;
       }
     }
     return true;
   }
 
   // The text runs of the prompt line as the screen reads back: "X TEXT | ...".
-  std::string PromptLine() { return Screen().RunsOf(sv::prompt_line); }
+  std::string PromptLine() { return Screen().RunsOf(prompt_y); }
+
+  // The pixel row of the prompt line on CGA, EGA, Hercules and VGA.
+  static constexpr int kPromptY[] = {176, 326, 324, 456};
+  const int prompt_y;
 };
 
 class ComposerVga : public ComposerBase {
@@ -180,14 +185,16 @@ TEST_F(ComposerVga, GivenHintWhenPromptingThenWaitsWithoutTakingTheKey) {
 }
 
 TEST_P(Composer, GivenAnyAdapterWhenPreparingThenSeparatorLineAboveThePromptLine) {
-  const int y = sv::graph_screen.ScrHigh - 24 - 3;
-  EXPECT_EQ(sv::prompt_line, sv::graph_screen.ScrHigh - 24);
+  EXPECT_EQ(sv::prompt_line, prompt_y);
+  const int y = prompt_y - 3;
   pcm::Machine& m = tm.m();
+  const int w = m.width();
   EXPECT_EQ(m.Pixel(2, y), 0);
-  EXPECT_EQ(m.Pixel(sv::graph_screen.ScrWide - 3, y), 0);
+  EXPECT_EQ(m.Pixel(w - 3, y), 0);
   EXPECT_NE(m.Pixel(1, y), 0);
-  EXPECT_NE(m.Pixel(sv::graph_screen.ScrWide - 2, y), 0);
-  EXPECT_EQ(sv::help_color, sv::SorvanPromptLine[sv::graph_driver.graph_driver].help_color);
+  EXPECT_NE(m.Pixel(w - 2, y), 0);
+  // Hints are drawn black on the two-colour adapters, light red on the others.
+  EXPECT_EQ(sv::help_color, m.planar() ? 12 : 0);
   // A second preparation does not load the table again.
   dir.Write("ssorvan.dat", "damaged");
   EXPECT_NO_THROW(sv::InitSorvan());

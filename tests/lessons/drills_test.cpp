@@ -22,6 +22,7 @@
 namespace {
 
 using svtest::KeyFeed;
+using svtest::Columns;
 using svtest::KeyGroup;
 using svtest::ScreenText;
 using svtest::U8;
@@ -68,18 +69,21 @@ class DrillTest : public ::testing::TestWithParam<pcm::Adapter>, protected svtes
     std::memcpy(d.buf, page.data(), page.size());
   }
 
-  // A practice line from the drill's first column.
-  std::string Row(const sv::Practice& d, int r) { return Screen().Row(CellY(r), d.left); }
-  // Pixel row of text row r (from 1) on the current profile.
-  static int CellY(int r) { return (r - 1) * 18 + sv::graph_screen.CharTop; }
-  static std::string PromptRow(const std::string& dump) {
-    return ScreenText(dump).Row(sv::graph_screen.ScrHigh - 24);
-  }
+  // A drill's sample line, and the typed line under it, from column 6 on.
+  std::string SampleLine() { return Screen().Row(kSampleY[static_cast<int>(GetParam())], 6); }
+  std::string TypedLine() { return Screen().Row(kSampleY[static_cast<int>(GetParam())] + 18, 6); }
+
+  // Pixel row of the sample line on CGA, EGA, Hercules and VGA.
+  static constexpr int kSampleY[] = {72, 166, 164, 167};
 
   KeyFeed keys;
 };
 
-class DrillVgaTest : public DrillTest {};
+class DrillVgaTest : public DrillTest {
+ protected:
+  // The prompt line of a screen dumped on VGA.
+  static std::string PromptRow(const std::string& dump) { return ScreenText(dump).Row(456); }
+};
 
 // ---------------------------------------------------------------- roots
 
@@ -98,7 +102,8 @@ TEST_P(DrillTest, ARootPageHoldsHalfTheWidthInRootsAndTakesTheirKeys) {
   tm.Type(script);
   EXPECT_EQ(zy.GetPage(), 0);
   EXPECT_EQ(zy.count, places);
-  EXPECT_EQ(Row(zy, zy.top + 1), Row(zy, zy.top));  // the typed line matches the sample
+  EXPECT_EQ(Columns(SampleLine()), 2 * places);
+  EXPECT_EQ(TypedLine(), SampleLine());
 }
 
 TEST_P(DrillVgaTest, ARootIsAcceptedFromEitherKeyAndNothingElseAdvances) {
@@ -108,7 +113,7 @@ TEST_P(DrillVgaTest, ARootIsAcceptedFromEitherKeyAndNothingElseAdvances) {
   tm.Type("aBC1{Enter}d" "b" "AC" "c" "{Esc}");
   EXPECT_EQ(zy.GetPage(), 1);
   EXPECT_EQ(zy.count, 2);
-  EXPECT_EQ(Row(zy, zy.top + 1), U8(u8"口口"));
+  EXPECT_EQ(TypedLine(), U8(u8"口口"));
 }
 
 TEST_P(DrillVgaTest, F1ShowsTheRootsKeyAndTheKeyEndingTheHintIsAnAnswer) {
@@ -214,14 +219,15 @@ TEST_P(DrillVgaTest, ARunReportsItemsPerMinuteAndRaisesOnlyABetterRecord) {
 }
 
 TEST_P(DrillVgaTest, WordGroupSpeedCountsCharactersOfFinishedWordGroups) {
-  // One word group typed, then Esc: 10 s for its bytes * 30.
+  // One word group typed, then Esc, in 10 s: 12 a minute for a word group
+  // of two characters, 18 for one of three.
   sv::Prac_cz cz;
   RunCase c = {"one word group", 10, 0, 0, 1, 0, 0};
   PlayRun(keys, tm.m(), cz, c, +[](sv::Prac_cz& d, int) -> KeyGroup {
     return KeyGroup::Bytes(reinterpret_cast<char*>(d.buf));
   });
-  const int bytes = static_cast<int>(std::strlen(reinterpret_cast<char*>(cz.buf)));
-  EXPECT_EQ(sv::user.czlx, bytes * 30 / 10);
+  const std::string typed = reinterpret_cast<char*>(cz.buf);
+  EXPECT_EQ(sv::user.czlx, typed == kZhong + kGuo + kRen ? 18 : 12);
 }
 
 // ---------------------------------------------------------------- characters
@@ -260,7 +266,7 @@ TEST_P(DrillVgaTest, ACommittedWordGroupFillsSeveralPlacesAndF1ShowsTheCode) {
   ASSERT_EQ(keys.dumps.size(), 1u);
   EXPECT_NE(PromptRow(keys.dumps[0]).find(U8(u8"※该单字的Sorvan是 [ dd ]")), std::string::npos)
       << PromptRow(keys.dumps[0]);
-  EXPECT_EQ(Row(dz, dz.top + 1), U8(u8"中中国人"));
+  EXPECT_EQ(TypedLine(), U8(u8"中中国人"));
 }
 
 // ---------------------------------------------------------------- word groups
@@ -298,7 +304,7 @@ TEST_P(DrillVgaTest, WordGroupsTypedByCharactersOrWholeAndEscInsideOne) {
   ASSERT_EQ(keys.dumps.size(), 1u);
   EXPECT_NE(PromptRow(keys.dumps[0]).find(U8(u8"※该词组的Sorvan是 [ ddf ]")), std::string::npos)
       << PromptRow(keys.dumps[0]);
-  EXPECT_EQ(Row(cz, cz.top + 1), U8(u8"中国 中国人 人"));
+  EXPECT_EQ(TypedLine(), U8(u8"中国 中国人 人"));
 }
 
 TEST_P(DrillVgaTest, NoMemoryForTheSectionListingEndsTheProgram) {

@@ -53,7 +53,18 @@ class ReaderTest : public ::testing::TestWithParam<pcm::Adapter>, protected svte
   // while the reader waited, else the screen now.
   std::string Row(int i) {
     const ScreenText screen = keys.dumps.empty() ? Screen() : ScreenText(keys.dumps.back());
-    return screen.Row((sv::Reader::WinTop + i - 1) * 18 + sv::graph_screen.CharTop, sv::Reader::WinLeft);
+    return screen.Row(window().top_y + 18 * i, window().left);
+  }
+
+  // The reader's window on each profile: the pixel row of its first line,
+  // its first column, its rows, and how far PgDn moves.
+  struct Window {
+    int top_y, left, rows, page;
+  };
+  const Window& window() const {
+    static constexpr Window kWindows[] = {
+        {54, 3, 6, 4}, {58, 3, 14, 12}, {56, 8, 14, 12}, {59, 3, 20, 18}};  // CGA EGA Herc VGA
+    return kWindows[static_cast<int>(GetParam())];
   }
 
   KeyFeed keys;
@@ -66,7 +77,7 @@ TEST_P(ReaderTest, SectionAfterItsNumberShowsAnEmptyFirstRowThenItsLines) {
   EXPECT_EQ(Row(0), "");
   EXPECT_EQ(Row(1), "first line");
   EXPECT_EQ(Row(2), "second");
-  for (int i = 3; i < sv::Reader::WinHigh; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
+  for (int i = 3; i < window().rows; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
 }
 
 TEST_P(ReaderTest, PgDnMovesWinHighMinusTwoLinesAndPgUpComesBack) {
@@ -74,9 +85,8 @@ TEST_P(ReaderTest, PgDnMovesWinHighMinusTwoLinesAndPgUpComesBack) {
   keys.Add("{dump}{PgUp}");
   keys.Add("{Esc}");
   Show(1, NumberedLines(1, 40));
-  const int step = sv::Reader::WinHigh - 2;  // 4, 12, 12, 18
   char expected[16];
-  std::snprintf(expected, sizeof expected, "L%02d", step);  // row 0 is the empty line
+  std::snprintf(expected, sizeof expected, "L%02d", window().page);  // row 0 is the empty line
   ASSERT_EQ(keys.dumps.size(), 1u);
   EXPECT_EQ(Row(0), expected);
   EXPECT_EQ(TopLine(), "");
@@ -155,7 +165,7 @@ TEST_P(ReaderVgaTest, DownStopsWhenTheEndMarkReachesTheTop) {
   keys.Add("{dump}{Esc}");
   Show(1, "#1\r\nA\r\nB\r\n^");  // three lines: "", "A", "B"
   EXPECT_EQ(*sv::Reader::text_point, '^');
-  for (int i = 0; i < sv::Reader::WinHigh; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
+  for (int i = 0; i < window().rows; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
 }
 
 TEST_P(ReaderVgaTest, AMissingFileEndsTheProgramWithItsName) {
@@ -218,7 +228,7 @@ TEST_P(ReaderBufferTest, NothingBeyondTheEndMarkIsShownOrReached) {
   Load(std::string(77, 'x'));
   sv::Reader().SetPage();
   EXPECT_EQ(Row(0), std::string(76, 'x'));
-  for (int i = 1; i < sv::Reader::WinHigh; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
+  for (int i = 1; i < window().rows; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
   for (int i = 0; i < 3; ++i) sv::Reader().DoDown();
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }

@@ -45,14 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{Adapter::Cga, 1, 0, 0xBA00, 0},
                       AddressCase{Adapter::Cga, 2, 3, 0xB800, 83},
                       AddressCase{Adapter::Cga, 199, 79, 0xBA00, 7999},
-                      AddressCase{Adapter::Ega, 22, 5, 0xA000, 22 * 80 + 5},
+                      AddressCase{Adapter::Ega, 22, 5, 0xA000, 1765},
                       AddressCase{Adapter::Ega, 349, 79, 0xA000, 27999},
                       AddressCase{Adapter::Vga, 479, 79, 0xA000, 38399},
                       AddressCase{Adapter::Hercules, 0, 0, 0xB000, 0},
                       AddressCase{Adapter::Hercules, 1, 0, 0xB200, 0},
                       AddressCase{Adapter::Hercules, 3, 2, 0xB600, 2},
                       AddressCase{Adapter::Hercules, 5, 1, 0xB200, 91},
-                      AddressCase{Adapter::Hercules, 347, 89, 0xB600, 86 * 90 + 89}));
+                      AddressCase{Adapter::Hercules, 347, 89, 0xB600, 7829}));
 
 class EveryAdapter : public ::testing::TestWithParam<Adapter> {};
 

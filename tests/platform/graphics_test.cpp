@@ -105,7 +105,8 @@ TEST_P(Graphics, GivenMenuSaveUnder_ThenItsImageSizeHoldsTheLargestPullDown) {
   TestMachine t(GetParam());
   const unsigned menu = sv::imagesize(0, 0, 160, 180);
   EXPECT_GE(menu, sv::imagesize(0, 0, 161, 127));  // 162 x 128 pixels
-  EXPECT_EQ(menu, 6u + 21u * 181u * (t.m().planar() ? 4u : 1u));
+  // The header, then 181 rows of 21 bytes, on each of the four planes.
+  EXPECT_EQ(menu, t.m().planar() ? 15210u : 3807u);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Graphics,

@@ -112,13 +112,7 @@ TEST(Clock, GivenMachineClock_WhenRead_ThenTimeOfDayAndSecondsFollowIt) {
 TEST(Random, GivenSeed_WhenDrawn_ThenTheDocumentedSequence) {
   TestMachine t(Adapter::Vga);
   sv::srand(1);
-  uint32_t seed = 1;
-  for (int i = 0; i < 5; ++i) {
-    seed = seed * 22695477u + 1u;
-    EXPECT_EQ(sv::rand(), static_cast<int>((seed >> 16) & 0x7FFF));
-  }
-  sv::srand(1);
-  EXPECT_EQ(sv::rand(), 346);
+  for (int r : {346, 130, 10982, 1090, 11656}) EXPECT_EQ(sv::rand(), r);
   sv::srand(1);
   EXPECT_EQ(sv::random(10), 346 * 10 / 32768);
   EXPECT_EQ(sv::random(0), 0);
@@ -319,11 +313,12 @@ TEST(Profiles, GivenAdapterCode_WhenDriverAndScreenInit_ThenProfileAndLayoutFoll
   sv::Screen s;
   s.Init(d.graph_driver);
   EXPECT_EQ(s.ScrHigh, 350);
-  EXPECT_EQ((2 - 1) * 18 + s.CharTop, 22);  // text row 2
+  EXPECT_EQ(s.CharTop, 4);
   d.Init(7);
   s.Init(d.graph_driver);
   EXPECT_EQ(s.MaxCol, 90);
-  EXPECT_EQ((90 - 1) * s.CharWide, 712);  // text column 90
+  EXPECT_EQ(s.CharWide, 8);
+  EXPECT_EQ(s.CharTop, 2);
   sv::Driver fresh;
   fresh.Init(2);  // not an adapter of ours
   EXPECT_EQ(fresh.graph_driver, 0);

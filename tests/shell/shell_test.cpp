@@ -28,13 +28,17 @@ TEST_P(FaceTest, GivenAnyProfile_ThenTheSplashLinesSitTwentyRowsApartInTheBody) 
   EXPECT_THROW(sv::face(), sv::KeysExhausted);  // it waits for a key
   const ScreenText screen = Screen();
 
-  const sv::Face_locate& r = sv::face_locate[sv::graph_driver.graph_driver];
-  const int x = static_cast<int>((r.x0 + 8) / 8 + 1);
+  // Where the first line starts on CGA, EGA, Hercules and VGA.
+  static constexpr struct {
+    int y, x;
+  } kFirst[] = {{42, 22}, {117, 22}, {116, 27}, {182, 22}};
+  const int y = kFirst[static_cast<int>(GetParam())].y;
+  const int x = kFirst[static_cast<int>(GetParam())].x;
   const std::string expected[] = {"Sorvan", U8(u8"Sorvan发明人: 林嘉禾"),
                                   U8(u8"软件设计:"), U8(u8"按任意键继续......")};
   const int rows[] = {0, 1, 2, 5};
   for (int i = 0; i < 4; ++i)
-    EXPECT_TRUE(screen.Shows(static_cast<int>(r.y0) + 8 + 20 * rows[i], x, expected[i]))
+    EXPECT_TRUE(screen.Shows(y + 20 * rows[i], x, expected[i]))
         << "line " << rows[i] << ":\n" << screen.dump();
 }
 

@@ -8,6 +8,7 @@
 // as 1..26, 0 where the code has ended).
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct TableEntry {
   std::string text;  // GB2312
   bool operator==(const TableEntry&) const = default;
 };
+inline void PrintTo(const TableEntry& e, std::ostream* os) { *os << e.code << " " << e.text; }
 
 // The file of these entries, each in its code's section, in order.
 std::string TableFile(const std::vector<TableEntry>& entries);

@@ -9,4 +9,8 @@ namespace svtest {
 
 inline std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
+// UTF-8 text in GB2312 by the C library's converter, apart from the tools'
+// own; "" when it has no GB2312 form.
+std::string Gb2312(const std::string& utf8);
+
 }  // namespace svtest

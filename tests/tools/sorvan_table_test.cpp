@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/table_file.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/utf8.h"
 #include "tools/sorvan-table/table_tool.h"
@@ -115,6 +117,23 @@ TEST(SorvanTableCommand, GivenFixtureTableWhenQueryingThenUtf8AnswersAndStatus) 
   }
 }
 
+TEST(SorvanTableCompile, GivenTheFixtureSourceWhenCompiledThenTheFileHoldsItsEntriesInOrder) {
+  svtest::TempDir dir;
+  svtest::CompileFixtureTable(dir, "engine/table.tsv", "t.dat");
+  // The source's entries, each in its code's section, in source order.
+  std::vector<std::vector<svtest::TableEntry>> want(26);
+  std::istringstream source(svtest::ReadFile(Fixture()));
+  for (std::string line; std::getline(source, line);) {
+    const size_t tab = line.find('\t');
+    if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+    want[line[0] - 'a'].push_back({line.substr(0, tab), svtest::Gb2312(line.substr(tab + 1))});
+  }
+  std::vector<std::vector<svtest::TableEntry>> got;
+  std::string error;
+  ASSERT_TRUE(svtest::ReadTableFile(dir.Read("t.dat"), &got, &error)) << error;
+  for (int k = 0; k < 26; ++k) EXPECT_EQ(got[k], want[k]) << "section " << char('a' + k);
+}
+
 TEST(SorvanTableCommand, GivenBrokenTablesWhenCheckingThenOneLinePerBreach) {
   svtest::TempDir dir;
   dir.Write("damaged.dat", "short");
@@ -124,13 +143,7 @@ TEST(SorvanTableCommand, GivenBrokenTablesWhenCheckingThenOneLinePerBreach) {
   EXPECT_EQ(status, 1);
 
   // Built by hand, past the compiler: a table with a root on b only.
-  std::string image;
-  for (int k = 0; k <= 26; ++k) {
-    const unsigned v = 27 * 4 + (k >= 2 ? 4 : 0);
-    image += std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8), 0, 0};
-  }
-  image += std::string("\x00\x00\xD2\xBB", 4);  // section a empty, b holds one root
-  dir.Write("roots.dat", image);
+  dir.Write("roots.dat", svtest::TableFile({{"b", "一"}}));
   const std::string out = RunTool("check " + dir.File("roots.dat"), &status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(out.find("key c carries no root (one-key entry)\n"), std::string::npos) << out;

@@ -64,6 +64,11 @@ class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter>,
     return ScreenDump();
   }
   static int graph_driver_index() { return sv::graph_driver.graph_driver; }
+  // The test window's text cells across and rows down on this profile.
+  int WindowWidth() const { return kWidths[static_cast<int>(GetParam())]; }
+  int WindowRows() const { return kRows[static_cast<int>(GetParam())]; }
+  static constexpr int kWidths[] = {76, 76, 86, 76};  // CGA EGA Hercules VGA
+  static constexpr int kRows[] = {6, 14, 14, 20};
   std::string ScreenDump() { return tm.Dump(); }
 
   svtest::KeyFeed keys;
@@ -142,7 +147,7 @@ TEST_P(TypingTestFixture, GivenArticleStartingWithLineEndWhenShownThenFirstLineP
 TEST_P(TypingTestFixture, GivenLongLineWhenShownThenItContinuesOnTheNextPairWithoutSplittingACharacter) {
   sv::Sorvantest t;
   t.Init(graph_driver_index());
-  const int wide = sv::Sorvantest::WinWide;
+  const int wide = WindowWidth();
   struct Case {
     std::string text;
     int first_line_bytes;
@@ -297,7 +302,7 @@ TEST_P(FreeTestFixture, GivenAFullPageWhenEntryGoesOnThenThePageIsClearedAndEntr
   sv::Testfree t;
   t.Init(graph_driver_index());
   std::string script;
-  for (int i = 0; i < sv::Sorvantest::WinHigh; ++i) script += "Q{Enter}";
+  for (int i = 0; i < WindowRows(); ++i) script += "Q{Enter}";
   script += "Z";
   keys.AddEach(script);
   EXPECT_THROW(t._Play(), sv::KeysExhausted);
@@ -305,7 +310,7 @@ TEST_P(FreeTestFixture, GivenAFullPageWhenEntryGoesOnThenThePageIsClearedAndEntr
   // The top row holds the Z typed after the page was full; no Q is left.
   EXPECT_TRUE(Contains(screen, "Z")) << screen;
   EXPECT_FALSE(Contains(screen, " Q")) << screen;
-  EXPECT_EQ(sv::Sorvantest::count, sv::Sorvantest::WinHigh + 1);
+  EXPECT_EQ(sv::Sorvantest::count, WindowRows() + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, TypingTestFixture, ::testing::ValuesIn(svtest::AllAdapters()));

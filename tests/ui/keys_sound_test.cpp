@@ -1,6 +1,8 @@
 // Key codes and speaker tones.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "platform/platform.h"
 #include "tests/support/test_machine.h"
 #include "ui/getkey.h"
@@ -35,10 +37,16 @@ TEST(Sound, WarnSoundSweeps49TonesOnlyWhenSoundIsOn) {
   EXPECT_EQ(tm.m().timer_divisor(), 0u);  // the timer was never programmed
   sv::Sound::turn = 1;
   sv::Sound::WarnSound();
-  ASSERT_EQ(tm.m().tones().size(), 49u);
-  for (unsigned k = 0; k < 49; ++k) {
-    EXPECT_EQ(tm.m().tones()[k].divisor, 1192576u / (100 * (k + 1)));
-    EXPECT_EQ(tm.m().tones()[k].steps, 9u);
+  // 100 Hz to 4900 Hz in steps of 100 Hz.
+  const unsigned kDivisors[] = {
+      11925, 5962, 3975, 2981, 2385, 1987, 1703, 1490, 1325, 1192, 1084, 993, 917,
+      851,   795,  745,  701,  662,  627,  596,  567,  542,  518,  496,  477, 458,
+      441,   425,  411,  397,  384,  372,  361,  350,  340,  331,  322,  313, 305,
+      298,   290,  283,  277,  271,  265,  259,  253,  248,  243};
+  ASSERT_EQ(tm.m().tones().size(), std::size(kDivisors));
+  for (size_t k = 0; k < std::size(kDivisors); ++k) {
+    EXPECT_EQ(tm.m().tones()[k].divisor, kDivisors[k]) << k;
+    EXPECT_EQ(tm.m().tones()[k].steps, 9u) << k;
   }
 }
 
