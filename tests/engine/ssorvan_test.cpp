@@ -65,9 +65,9 @@ class ComposerBase : public ::testing::Test, protected svtest::RunningSystem {
   const int prompt_y;
 };
 
-class ComposerVga : public ComposerBase {
+class ComposerOnVga : public ComposerBase {
  protected:
-  ComposerVga() : ComposerBase(pcm::Adapter::Vga) {}
+  ComposerOnVga() : ComposerBase(pcm::Adapter::Vga) {}
 };
 
 class Composer : public ::testing::WithParamInterface<pcm::Adapter>, public ComposerBase {
@@ -83,7 +83,7 @@ std::vector<int> Bytes(const std::string& s) {
 
 constexpr int kF1 = 315;
 
-TEST_F(ComposerVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBells) {
+TEST_F(ComposerOnVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBells) {
   struct Case {
     const char* name;
     std::vector<int> keys;
@@ -132,7 +132,7 @@ TEST_F(ComposerVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBel
   }
 }
 
-TEST_F(ComposerVga, GivenCommitWhenReadingThenEveryByteBeforeTheNextKey) {
+TEST_F(ComposerOnVga, GivenCommitWhenReadingThenEveryByteBeforeTheNextKey) {
   tm.Type("cdefZ");
   std::vector<int> want = Bytes("林");
   want.push_back('Z');
@@ -148,7 +148,7 @@ TEST_F(ComposerVga, GivenCommitWhenReadingThenEveryByteBeforeTheNextKey) {
   EXPECT_EQ(sv::GetSorvanKey(), 'Z');
 }
 
-TEST_F(ComposerVga, GivenWildcardWhenPagingThenPagesOfFiftyColumnsAndCountOfTheRest) {
+TEST_F(ComposerOnVga, GivenWildcardWhenPagingThenPagesOfFiftyColumnsAndCountOfTheRest) {
   tm.Type("x/");
   ReadAll();
   EXPECT_EQ(PromptLine(),
@@ -158,7 +158,7 @@ TEST_F(ComposerVga, GivenWildcardWhenPagingThenPagesOfFiftyColumnsAndCountOfTheR
   EXPECT_EQ(PromptLine(), U8(u8"3 Sorvan: x/ | 19 1.常xh 2.堂xi | 74 [ | 78 0]"));
 }
 
-TEST_F(ComposerVga, GivenThreeKeysWhenEnterThenCodeAndListAreaBlankAndCountZero) {
+TEST_F(ComposerOnVga, GivenThreeKeysWhenEnterThenCodeAndListAreaBlankAndCountZero) {
   tm.Type("ghi");
   ReadAll();
   EXPECT_FALSE(Blank(11, 14));
@@ -171,7 +171,7 @@ TEST_F(ComposerVga, GivenThreeKeysWhenEnterThenCodeAndListAreaBlankAndCountZero)
   EXPECT_EQ(PromptLine(), "3 Sorvan: | 74 [ | 78 0]");
 }
 
-TEST_F(ComposerVga, GivenHintWhenPromptingThenWaitsWithoutTakingTheKey) {
+TEST_F(ComposerOnVga, GivenHintWhenPromptingThenWaitsWithoutTakingTheKey) {
   tm.Type("Z");
   sv::PromptSorvan(U("国"), "※该单字的Sorvan是");
   EXPECT_FALSE(Blank(3, 30));
@@ -200,6 +200,7 @@ TEST_P(Composer, GivenAnyAdapterWhenPreparingThenSeparatorLineAboveThePromptLine
   EXPECT_NO_THROW(sv::InitSorvan());
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, Composer, ::testing::ValuesIn(svtest::AllAdapters()));
+INSTANTIATE_TEST_SUITE_P(Adapters, Composer, ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
 
 }  // namespace

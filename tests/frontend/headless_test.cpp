@@ -49,7 +49,7 @@ TEST(KeyScriptStream, GivenATokenSplitAcrossWritesWhenStreamedThenItArrivesWhole
   close(fds[0]);
 }
 
-class HeadlessHostTest : public ::testing::Test {
+class HeadlessHost : public ::testing::Test {
  protected:
   void SetUp() override { sv::SetMachine(&machine_); }
   void TearDown() override { sv::SetMachine(nullptr); }
@@ -68,7 +68,7 @@ class HeadlessHostTest : public ::testing::Test {
   svtest::TempDir dir_;
 };
 
-TEST_F(HeadlessHostTest, GivenScriptWhenSystemAsksForKeysThenTokensRunFirstAndClockAdvances) {
+TEST_F(HeadlessHost, GivenScriptWhenSystemAsksForKeysThenTokensRunFirstAndClockAdvances) {
   frontend::HeadlessHost host = Host("{wait 1000}a{shot s}{F1}");
   const uint32_t start = machine_.hundredths_of_day();
 
@@ -90,7 +90,7 @@ TEST_F(HeadlessHostTest, GivenScriptWhenSystemAsksForKeysThenTokensRunFirstAndCl
   EXPECT_THROW(host.WaitForKey(), sv::KeysExhausted);
 }
 
-TEST_F(HeadlessHostTest, GivenShotOfTwoColourScreenThenPngIsBlackAndWhiteAtScreenSize) {
+TEST_F(HeadlessHost, GivenShotOfTwoColourScreenThenPngIsBlackAndWhiteAtScreenSize) {
   machine_.SetGraphicsMode(true);
   machine_.SetPixel(0, 0, 1);
   frontend::HeadlessHost host = Host("");
@@ -108,7 +108,7 @@ TEST_F(HeadlessHostTest, GivenShotOfTwoColourScreenThenPngIsBlackAndWhiteAtScree
   EXPECT_EQ(png.substr(41, 6), std::string("\0\0\0\xFF\xFF\xFF", 6));
 }
 
-TEST_F(HeadlessHostTest, GivenTonesAndBellsThenToneLogHasOneLineEach) {
+TEST_F(HeadlessHost, GivenTonesAndBellsThenToneLogHasOneLineEach) {
   const std::string log_path = dir_.File("tones.log");
   std::FILE* log = std::fopen(log_path.c_str(), "w");
   ASSERT_TRUE(log);

@@ -18,7 +18,7 @@ class ScreenDump : public ::testing::TestWithParam<pcm::Adapter>, protected Runn
   ScreenDump() : RunningSystem(GetParam()) {}
 };
 
-TEST_P(ScreenDump, ReadsLinesInAnyColourPairAtTheirCellTops) {
+TEST_P(ScreenDump, GivenTextInAnyColourPairWhenReadBackThenEachLineIsAtItsCellTop) {
   sv::setfillstyle(sv::SOLID_FILL, 15);
   sv::bar(0, 0, tm.m().width() - 1, 120);
   sv::setfillstyle(sv::CLOSE_DOT_FILL, 3);
@@ -60,8 +60,8 @@ TEST_P(ScreenDump, GivenStateInTheServicesWhenTheScreenIsReadThenAllOfItStays) {
   EXPECT_EQ(sv::rand(), next);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllAdapters, ScreenDump, ::testing::ValuesIn(AllAdapters()),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Adapters, ScreenDump, ::testing::ValuesIn(AllAdapters()),
+                         svtest::AdapterParamName);
 
 }  // namespace
 }  // namespace svtest

@@ -48,7 +48,7 @@ class TextDrawing : public ::testing::TestWithParam<pcm::Adapter>, protected Run
   }
 };
 
-TEST_P(TextDrawing, PutStringOfTwoLettersAndAChineseCharacterAtColumn10) {
+TEST_P(TextDrawing, GivenTwoLettersAndACharacterWhenPutAtColumn10ThenEachCellHoldsItsGlyph) {
   sv::hanzi.PutString(10, 40, 6, 5, "ab\xB0\xA1");
   // Two-colour adapters: any colour but 0 is lit on dark.
   const int bg = Planar() ? 5 : 0;
@@ -67,7 +67,7 @@ TEST_P(TextDrawing, PutStringOfTwoLettersAndAChineseCharacterAtColumn10) {
   }
 }
 
-TEST_P(TextDrawing, ColourPairs) {
+TEST_P(TextDrawing, GivenColourPairsWhenTextIsDrawnThenForegroundAndBackgroundFollowThem) {
   struct Pair {
     int c, bc;
   };
@@ -84,7 +84,7 @@ TEST_P(TextDrawing, ColourPairs) {
   }
 }
 
-TEST_P(TextDrawing, BlackAndWhiteWritersIgnoreTheBackgroundColour) {
+TEST_P(TextDrawing, GivenTheBlackAndWhiteWritersWhenDrawingThenTheBackgroundColourIsIgnored) {
   sv::hanzi.GotoXY(4, 3);
   sv::hanzi.SetColor(0);
   sv::hanzi.SetBkColor(4);
@@ -103,7 +103,7 @@ TEST_P(TextDrawing, BlackAndWhiteWritersIgnoreTheBackgroundColour) {
   ExpectCell(8, y, EnglishRows('Z'), 15, 0);
 }
 
-TEST_P(TextDrawing, WriteCharPairsLeadBytesAndDropsALoneOne) {
+TEST_P(TextDrawing, GivenLeadBytesWhenWrittenOneByOneThenPairsAreDrawnAndALoneOneDropped) {
   sv::hanzi.GotoXY(5, 1);
   sv::hanzi.SetColor(15);
   sv::hanzi.SetBkColor(0);
@@ -125,7 +125,7 @@ TEST_P(TextDrawing, WriteCharPairsLeadBytesAndDropsALoneOne) {
   EXPECT_EQ(sv::hanzi.pointy, 2u);
 }
 
-TEST_P(TextDrawing, BytesWithoutAGlyphShowBlankCells) {
+TEST_P(TextDrawing, GivenBytesWithoutAGlyphWhenDrawnThenTheCellsAreBlank) {
   std::array<unsigned char, 18> blank{};
   sv::hanzi.GotoXY(1, 4);
   sv::hanzi.SetColor(15);
@@ -141,7 +141,7 @@ TEST_P(TextDrawing, BytesWithoutAGlyphShowBlankCells) {
   EXPECT_EQ(sv::hanzi.pointx, 2u);
 }
 
-TEST_P(TextDrawing, TextBeyondTheScreenDrawsNothingThere) {
+TEST_P(TextDrawing, GivenTextBeyondTheScreenWhenDrawnThenNothingIsDrawnThere) {
   const int cols = tm.m().width() / 8;
   const std::vector<uint8_t> before = tm.m().Frame();
   sv::hanzi.PutString(0, 20, 15, 0, "a");                       // column 0
@@ -159,10 +159,10 @@ TEST_P(TextDrawing, TextBeyondTheScreenDrawsNothingThere) {
   EXPECT_EQ(tm.m().Pixel(8, tm.m().height() - 1) != 0, (EnglishRows('A')[8] & 0x80) != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllAdapters, TextDrawing, ::testing::ValuesIn(AllAdapters()),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Adapters, TextDrawing, ::testing::ValuesIn(AllAdapters()),
+                         svtest::AdapterParamName);
 
-TEST(TextFormatting, FormattedTextIsCutAt80Bytes) {
+TEST(TextFormatting, GivenFormattedTextWhenLongerThan80BytesThenItIsCut) {
   RunningSystem s(pcm::Adapter::Hercules, {});  // 90 columns: room to see a 81st byte
   StartHanzi(s.dir, PatternFont());
   const std::string long_text(100, 'A');

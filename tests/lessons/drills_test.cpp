@@ -47,9 +47,9 @@ std::string KeyFor(const unsigned char* root) {
   return "";
 }
 
-class DrillTest : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
+class Drills : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
  protected:
-  DrillTest() : RunningSystem(GetParam()), keys(tm) {
+  Drills() : RunningSystem(GetParam()), keys(tm) {
     svtest::CompileFixtureTable(dir, "lessons/table.txt");
     StartComposer();
   }
@@ -79,7 +79,7 @@ class DrillTest : public ::testing::TestWithParam<pcm::Adapter>, protected svtes
   KeyFeed keys;
 };
 
-class DrillVgaTest : public DrillTest {
+class DrillsOnVga : public Drills {
  protected:
   // The prompt line of a screen dumped on VGA.
   static std::string PromptRow(const std::string& dump) { return ScreenText(dump).Row(456); }
@@ -87,7 +87,7 @@ class DrillVgaTest : public DrillTest {
 
 // ---------------------------------------------------------------- roots
 
-TEST_P(DrillTest, ARootPageHoldsHalfTheWidthInRootsAndTakesTheirKeys) {
+TEST_P(Drills, GivenARootPageWhenItsKeysAreTypedThenItHoldsHalfTheWidthInRootsAndTakesThem) {
   sv::Prac_zy zy;
   zy.Init();
   zy.SetPage();
@@ -106,7 +106,7 @@ TEST_P(DrillTest, ARootPageHoldsHalfTheWidthInRootsAndTakesTheirKeys) {
   EXPECT_EQ(TypedLine(), SampleLine());
 }
 
-TEST_P(DrillVgaTest, ARootIsAcceptedFromEitherKeyAndNothingElseAdvances) {
+TEST_P(DrillsOnVga, GivenARootWhenOtherKeysAreTypedThenOnlyItsKeyInEitherCaseAdvances) {
   sv::Prac_zy zy;
   Prepare(zy, kKou + kKou + kRen);
   // 'a', capitals, digits, Enter and the key of another root are ignored.
@@ -116,7 +116,7 @@ TEST_P(DrillVgaTest, ARootIsAcceptedFromEitherKeyAndNothingElseAdvances) {
   EXPECT_EQ(TypedLine(), U8(u8"口口"));
 }
 
-TEST_P(DrillVgaTest, F1ShowsTheRootsKeyAndTheKeyEndingTheHintIsAnAnswer) {
+TEST_P(DrillsOnVga, GivenARootWhenF1ThenItsKeyIsShownAndTheKeyEndingTheHintIsAnAnswer) {
   sv::Prac_zy zy;
   Prepare(zy, kRen + kKou);
   keys.Add("{F1}");
@@ -130,7 +130,7 @@ TEST_P(DrillVgaTest, F1ShowsTheRootsKeyAndTheKeyEndingTheHintIsAnAnswer) {
   EXPECT_EQ(PromptRow(keys.dumps[1]).find(U8(u8"※")), std::string::npos);
 }
 
-TEST_P(DrillVgaTest, RootsComeOnlyFromKeysThatCarryThem) {
+TEST_P(DrillsOnVga, GivenTablesWithFewRootsWhenPagesAreMadeThenRootsComeOnlyFromKeysThatCarryThem) {
   // Only q carries a root: every place gets it.
   dir.Write("ssorvan.dat", svtest::TableFile({{"q", kShi}, {"bcd", kZhong + kGuo}}));
   StartComposer();
@@ -195,7 +195,7 @@ KeyGroup CharItem(sv::Prac_dz& d, int i) {
   return KeyGroup::Bytes(std::string(reinterpret_cast<char*>(d.buf + 2 * i), 2));
 }
 
-TEST_P(DrillVgaTest, ARunReportsItemsPerMinuteAndRaisesOnlyABetterRecord) {
+TEST_P(DrillsOnVga, GivenARunWhenItEndsThenItemsPerMinuteAreShownAndOnlyABetterRecordIsKept) {
   for (const RunCase& c : kRunCases) {
     SCOPED_TRACE(c.what);
     const std::string speed = std::to_string(c.record_after > c.record_before ? c.record_after
@@ -218,7 +218,7 @@ TEST_P(DrillVgaTest, ARunReportsItemsPerMinuteAndRaisesOnlyABetterRecord) {
   }
 }
 
-TEST_P(DrillVgaTest, WordGroupSpeedCountsCharactersOfFinishedWordGroups) {
+TEST_P(DrillsOnVga, GivenAWordGroupRunWhenItEndsThenOnlyFinishedWordGroupsCount) {
   // One word group typed, then Esc, in 10 s: 12 a minute for a word group
   // of two characters, 18 for one of three.
   sv::Prac_cz cz;
@@ -232,7 +232,7 @@ TEST_P(DrillVgaTest, WordGroupSpeedCountsCharactersOfFinishedWordGroups) {
 
 // ---------------------------------------------------------------- characters
 
-TEST_P(DrillVgaTest, TheLevelDecidesWhichRowsCharactersComeFrom) {
+TEST_P(DrillsOnVga, GivenEitherLevelWhenPagesAreMadeThenCharactersComeFromItsRows) {
   for (int level : {0, 1}) {
     sv::Prac_dz::level = level;
     sv::Prac_dz dz;
@@ -253,7 +253,7 @@ TEST_P(DrillVgaTest, TheLevelDecidesWhichRowsCharactersComeFrom) {
   }
 }
 
-TEST_P(DrillVgaTest, ACommittedWordGroupFillsSeveralPlacesAndF1ShowsTheCode) {
+TEST_P(DrillsOnVga, GivenACharacterPageWhenAWordGroupIsCommittedThenItFillsSeveralPlacesAndF1ShowsTheCode) {
   sv::Prac_dz dz;
   Prepare(dz, kZhong + kZhong + kGuo + kRen + kMin);
   keys.Add("{F1}");
@@ -271,7 +271,7 @@ TEST_P(DrillVgaTest, ACommittedWordGroupFillsSeveralPlacesAndF1ShowsTheCode) {
 
 // ---------------------------------------------------------------- word groups
 
-TEST_P(DrillVgaTest, AWordGroupPageEndsAtTheFirstWordGroupThatDoesNotFit) {
+TEST_P(DrillsOnVga, GivenWordGroupsWhenAPageIsMadeThenItEndsAtTheFirstThatDoesNotFit) {
   const std::set<std::string> words = {kZhong + kGuo, kZhong + kGuo + kRen, kRen + kMin};
   sv::Prac_cz cz;
   cz.Init();
@@ -288,7 +288,7 @@ TEST_P(DrillVgaTest, AWordGroupPageEndsAtTheFirstWordGroupThatDoesNotFit) {
   }
 }
 
-TEST_P(DrillVgaTest, WordGroupsTypedByCharactersOrWholeAndEscInsideOne) {
+TEST_P(DrillsOnVga, GivenAWordGroupPageWhenTypedByCharactersOrWholeThenEachCountsAndEscEndsInsideOne) {
   sv::Sound::turn = 1;
   sv::Prac_cz cz;
   Prepare(cz, kZhong + kGuo + '\0' + kZhong + kGuo + kRen + '\0' + kRen + kMin + '\0' + '\0');
@@ -307,7 +307,7 @@ TEST_P(DrillVgaTest, WordGroupsTypedByCharactersOrWholeAndEscInsideOne) {
   EXPECT_EQ(TypedLine(), U8(u8"中国 中国人 人"));
 }
 
-TEST_P(DrillVgaTest, NoMemoryForTheSectionListingEndsTheProgram) {
+TEST_P(DrillsOnVga, GivenNoMemoryForTheSectionListingWhenAPageIsMadeThenTheProgramEnds) {
   sv::Prac_cz cz;
   unsigned char word[41];
   sv::SetFreeMemory(100);
@@ -321,7 +321,9 @@ TEST_P(DrillVgaTest, NoMemoryForTheSectionListingEndsTheProgram) {
   EXPECT_EQ(Console(), "Momory overflow!");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllProfiles, DrillTest, ::testing::ValuesIn(svtest::AllAdapters()));
-INSTANTIATE_TEST_SUITE_P(Vga, DrillVgaTest, ::testing::Values(pcm::Adapter::Vga));
+INSTANTIATE_TEST_SUITE_P(Adapters, Drills, ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
+INSTANTIATE_TEST_SUITE_P(Vga, DrillsOnVga, ::testing::Values(pcm::Adapter::Vga),
+                         svtest::AdapterParamName);
 
 }  // namespace

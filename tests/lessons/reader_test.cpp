@@ -28,9 +28,9 @@ std::string NumberedLines(int code, int lines) {
   return s + "\r\n^";
 }
 
-class ReaderTest : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
+class Reader : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
  protected:
-  ReaderTest() : RunningSystem(GetParam()), keys(tm) { keys.feed_on_poll = false; }
+  Reader() : RunningSystem(GetParam()), keys(tm) { keys.feed_on_poll = false; }
 
   // Shows section `code` of `file` with the key groups added before.
   void Show(int code, const std::string& file) {
@@ -70,7 +70,7 @@ class ReaderTest : public ::testing::TestWithParam<pcm::Adapter>, protected svte
   KeyFeed keys;
 };
 
-TEST_P(ReaderTest, SectionAfterItsNumberShowsAnEmptyFirstRowThenItsLines) {
+TEST_P(Reader, GivenASectionWhenShownThenAnEmptyFirstRowThenItsLines) {
   keys.Add("{dump}{Esc}");
   Show(3, "#2\r\nother\r\n^\r\n#3\r\nfirst line\r\nsecond\r\n^");
   EXPECT_EQ(Section(), "\r\nfirst line\r\nsecond\r\n^");
@@ -80,7 +80,7 @@ TEST_P(ReaderTest, SectionAfterItsNumberShowsAnEmptyFirstRowThenItsLines) {
   for (int i = 3; i < window().rows; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
 }
 
-TEST_P(ReaderTest, PgDnMovesWinHighMinusTwoLinesAndPgUpComesBack) {
+TEST_P(Reader, GivenALongSectionWhenPgDnThenItMovesAPageAndPgUpComesBack) {
   keys.Add("{PgDn}");
   keys.Add("{dump}{PgUp}");
   keys.Add("{Esc}");
@@ -93,11 +93,12 @@ TEST_P(ReaderTest, PgDnMovesWinHighMinusTwoLinesAndPgUpComesBack) {
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllProfiles, ReaderTest, ::testing::ValuesIn(svtest::AllAdapters()));
+INSTANTIATE_TEST_SUITE_P(Adapters, Reader, ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
 
-class ReaderVgaTest : public ReaderTest {};
+class ReaderOnVga : public Reader {};
 
-TEST_P(ReaderVgaTest, SectionSearchComparesTheWholeNumber) {
+TEST_P(ReaderOnVga, GivenSectionNumbersWhenSearchingThenTheWholeNumberIsCompared) {
   struct Case {
     const char* file;
     int code;
@@ -123,7 +124,7 @@ TEST_P(ReaderVgaTest, SectionSearchComparesTheWholeNumber) {
   }
 }
 
-TEST_P(ReaderVgaTest, ASectionIsCutAfterTwentyThousandBytes) {
+TEST_P(ReaderOnVga, GivenALongSectionWhenLoadedThenItIsCutAfterTwentyThousandBytes) {
   dir.Write("t.hlp", "#0" + std::string(20005, 'y') + "^");
   sv::Reader::text_fp = sv::fopen("t.hlp", "rb");
   sv::Reader().LoadText(0);
@@ -133,7 +134,7 @@ TEST_P(ReaderVgaTest, ASectionIsCutAfterTwentyThousandBytes) {
   EXPECT_EQ(sv::Reader::text_buff[20000], '^');
 }
 
-TEST_P(ReaderVgaTest, QueuedUpArrowsMoveTogetherWithOneRedraw) {
+TEST_P(ReaderOnVga, GivenQueuedUpArrowsWhenReadThenTheyMoveTogetherWithOneRedraw) {
   keys.Add("{PgDn}");                // top: line 18
   keys.Add("{Up}{Up}{Up}{Up}");      // four lines back at once
   keys.Add("{dump}{Esc}");
@@ -144,14 +145,14 @@ TEST_P(ReaderVgaTest, QueuedUpArrowsMoveTogetherWithOneRedraw) {
   EXPECT_EQ(Row(0), "L14");
 }
 
-TEST_P(ReaderVgaTest, AnEscQueuedBehindAnArrowIsDropped) {
+TEST_P(ReaderOnVga, GivenAnEscQueuedBehindAnArrowWhenReadThenItIsDropped) {
   keys.Add("{Down}{Esc}");  // the Esc ends the run of arrows and is lost
   keys.Add("{Esc}");
   Show(1, NumberedLines(1, 5));
   EXPECT_EQ(TopLine(), "L01");
 }
 
-TEST_P(ReaderVgaTest, UpOnTheFirstLineRedrawsTheSamePage) {
+TEST_P(ReaderOnVga, GivenTheFirstLineWhenUpThenTheSamePageIsRedrawn) {
   keys.Add("{dump}{Up}");
   keys.Add("{dump}{Esc}");
   Show(1, NumberedLines(1, 5));
@@ -160,7 +161,7 @@ TEST_P(ReaderVgaTest, UpOnTheFirstLineRedrawsTheSamePage) {
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-TEST_P(ReaderVgaTest, DownStopsWhenTheEndMarkReachesTheTop) {
+TEST_P(ReaderOnVga, GivenAShortSectionWhenDownThenItStopsWithTheEndMarkAtTheTop) {
   for (int i = 0; i < 6; ++i) keys.Add("{Down}");
   keys.Add("{dump}{Esc}");
   Show(1, "#1\r\nA\r\nB\r\n^");  // three lines: "", "A", "B"
@@ -168,7 +169,7 @@ TEST_P(ReaderVgaTest, DownStopsWhenTheEndMarkReachesTheTop) {
   for (int i = 0; i < window().rows; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
 }
 
-TEST_P(ReaderVgaTest, AMissingFileEndsTheProgramWithItsName) {
+TEST_P(ReaderOnVga, GivenAMissingFileWhenReadingThenTheProgramEndsNamingIt) {
   sv::Reader reader;
   try {
     reader.Play(0, "龙虎榜", "x");
@@ -179,7 +180,7 @@ TEST_P(ReaderVgaTest, AMissingFileEndsTheProgramWithItsName) {
   EXPECT_EQ(Console(), "Error: cannot open file x");
 }
 
-TEST_P(ReaderVgaTest, GivenTheKeysRunOutWhileReadingWhenAbandonedThenTheFileIsClosed) {
+TEST_P(ReaderOnVga, GivenTheKeysRunOutWhileReadingWhenAbandonedThenTheFileIsClosed) {
   dir.Write("help.hlp", NumberedLines(1, 5));
   sv::Reader reader;
   EXPECT_THROW(reader.Play(1, "简介", "help.hlp"), sv::KeysExhausted);
@@ -188,7 +189,7 @@ TEST_P(ReaderVgaTest, GivenTheKeysRunOutWhileReadingWhenAbandonedThenTheFileIsCl
 
 // Direct calls on a buffer set by hand: beyond its '^' lies text that must
 // never be shown or stepped into.
-class ReaderBufferTest : public ReaderTest {
+class ReaderBuffer : public Reader {
  protected:
   void Load(const std::string& text) {
     sv::Reader().Init(sv::graph_driver.graph_driver);
@@ -198,7 +199,7 @@ class ReaderBufferTest : public ReaderTest {
   }
 };
 
-TEST_P(ReaderBufferTest, ALineLongerThanTheWindowIsCutAtItsEdge) {
+TEST_P(ReaderBuffer, GivenALineLongerThanTheWindowWhenShownThenItIsCutAtTheEdge) {
   Load(std::string(100, 'x') + "\r\nnext\r\n");
   sv::Reader().SetPage();
   EXPECT_EQ(Row(0), std::string(76, 'x'));
@@ -209,7 +210,7 @@ TEST_P(ReaderBufferTest, ALineLongerThanTheWindowIsCutAtItsEdge) {
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-TEST_P(ReaderBufferTest, NoHalfCharacterAtTheRightEdge) {
+TEST_P(ReaderBuffer, GivenACharacterAcrossTheRightEdgeWhenShownThenNoHalfOfItIs) {
   // 1 + 38 characters: the last one would straddle the edge.
   std::string line = "a";
   for (int i = 0; i < 38; ++i) line += "字";
@@ -223,7 +224,7 @@ TEST_P(ReaderBufferTest, NoHalfCharacterAtTheRightEdge) {
   EXPECT_EQ(Row(1), svtest::U8(u8"字"));
 }
 
-TEST_P(ReaderBufferTest, NothingBeyondTheEndMarkIsShownOrReached) {
+TEST_P(ReaderBuffer, GivenTextBeyondTheEndMarkWhenShownOrScrolledThenItIsNeverReached) {
   // 77 bytes: a full row, then one byte and the end mark.
   Load(std::string(77, 'x'));
   sv::Reader().SetPage();
@@ -233,7 +234,7 @@ TEST_P(ReaderBufferTest, NothingBeyondTheEndMarkIsShownOrReached) {
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-TEST_P(ReaderBufferTest, ALoneLineFeedNeverMovesBeforeTheBuffer) {
+TEST_P(ReaderBuffer, GivenALoneLineFeedWhenScrollingUpThenNothingBeforeTheBufferIsReached) {
   Load("\nA\r\nB\r\n");  // a LF right after the section number
   sv::Reader r;
   r.SetPage();
@@ -247,7 +248,9 @@ TEST_P(ReaderBufferTest, ALoneLineFeedNeverMovesBeforeTheBuffer) {
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vga, ReaderVgaTest, ::testing::Values(pcm::Adapter::Vga));
-INSTANTIATE_TEST_SUITE_P(Vga, ReaderBufferTest, ::testing::Values(pcm::Adapter::Vga));
+INSTANTIATE_TEST_SUITE_P(Vga, ReaderOnVga, ::testing::Values(pcm::Adapter::Vga),
+                         svtest::AdapterParamName);
+INSTANTIATE_TEST_SUITE_P(Vga, ReaderBuffer, ::testing::Values(pcm::Adapter::Vga),
+                         svtest::AdapterParamName);
 
 }  // namespace

@@ -28,7 +28,7 @@ struct CountingHost : pcm::MachineHost {
   void Delay(unsigned steps) override { delayed += steps; }
 };
 
-TEST(Keys, GivenExtendedKeys_WhenRead_ThenZeroThenScanCode) {
+TEST(Keys, GivenExtendedKeysWhenReadThenZeroThenScanCode) {
   TestMachine t(Adapter::Vga);
   t.Type("{Up}{Ctrl+2}a{F1}");
   EXPECT_EQ(sv::getch(), 0);
@@ -40,7 +40,7 @@ TEST(Keys, GivenExtendedKeys_WhenRead_ThenZeroThenScanCode) {
   EXPECT_THROW(sv::getch(), sv::KeysExhausted);
 }
 
-TEST(Keys, GivenHost_WhenGetchWaits_ThenScreenPresentedAndHostAskedForKeys) {
+TEST(Keys, GivenHostWhenGetchWaitsThenScreenPresentedAndHostAskedForKeys) {
   TestMachine t(Adapter::Ega);
   CountingHost host;
   host.feed_on_wait = &t.m();
@@ -54,7 +54,7 @@ TEST(Keys, GivenHost_WhenGetchWaits_ThenScreenPresentedAndHostAskedForKeys) {
   t.m().set_host(nullptr);
 }
 
-TEST(Keys, GivenKeyWaiting_WhenPolled_ThenReportedAndLeftInBuffer) {
+TEST(Keys, GivenKeyWaitingWhenPolledThenReportedAndLeftInBuffer) {
   TestMachine t(Adapter::Cga);
   CountingHost host;
   t.m().set_host(&host);
@@ -67,7 +67,7 @@ TEST(Keys, GivenKeyWaiting_WhenPolled_ThenReportedAndLeftInBuffer) {
   t.m().set_host(nullptr);
 }
 
-TEST(Keys, GivenNothingCanArrive_WhenPollingForever_ThenRunEndsAsOutOfKeys) {
+TEST(Keys, GivenNothingCanArriveWhenPollingForeverThenRunEndsAsOutOfKeys) {
   TestMachine t(Adapter::Vga);
   EXPECT_THROW(
       {
@@ -76,7 +76,7 @@ TEST(Keys, GivenNothingCanArrive_WhenPollingForever_ThenRunEndsAsOutOfKeys) {
       sv::KeysExhausted);
 }
 
-TEST(Speaker, GivenDelaySteps_WhenToneSounds_ThenStepsCountedAndHostDelayed) {
+TEST(Speaker, GivenDelayStepsWhenToneSoundsThenStepsCountedAndHostDelayed) {
   TestMachine t(Adapter::Vga);
   CountingHost host;
   t.m().set_host(&host);
@@ -95,7 +95,7 @@ TEST(Speaker, GivenDelaySteps_WhenToneSounds_ThenStepsCountedAndHostDelayed) {
   t.m().set_host(nullptr);
 }
 
-TEST(Clock, GivenMachineClock_WhenRead_ThenTimeOfDayAndSecondsFollowIt) {
+TEST(Clock, GivenMachineClockWhenReadThenTimeOfDayAndSecondsFollowIt) {
   TestMachine t(Adapter::Vga);
   t.m().AdvanceMs(61 * 1000 + 500);
   struct sv::time now;
@@ -109,7 +109,7 @@ TEST(Clock, GivenMachineClock_WhenRead_ThenTimeOfDayAndSecondsFollowIt) {
   EXPECT_EQ(out, t.m().CalendarSeconds());
 }
 
-TEST(Random, GivenSeed_WhenDrawn_ThenTheDocumentedSequence) {
+TEST(Random, GivenSeedWhenDrawnThenTheDocumentedSequence) {
   TestMachine t(Adapter::Vga);
   sv::srand(1);
   for (int r : {346, 130, 10982, 1090, 11656}) EXPECT_EQ(sv::rand(), r);
@@ -127,7 +127,7 @@ TEST(Random, GivenSeed_WhenDrawn_ThenTheDocumentedSequence) {
   EXPECT_EQ(sv::rand(), a);
 }
 
-TEST(Heap, GivenBudget_WhenAllocating_ThenRefusedPastItAndFreeGivesBack) {
+TEST(Heap, GivenBudgetWhenAllocatingThenRefusedPastItAndFreeGivesBack) {
   TestMachine t(Adapter::Vga);
   EXPECT_EQ(sv::coreleft(), 600000u);
   sv::SetFreeMemory(1000);
@@ -145,7 +145,7 @@ TEST(Heap, GivenBudget_WhenAllocating_ThenRefusedPastItAndFreeGivesBack) {
   EXPECT_EQ(sv::coreleft(), 1000u);
 }
 
-TEST(Output, GivenPrintf_WhenLongerThanAnyBuffer_ThenAllOfItReachesTheConsole) {
+TEST(Output, GivenPrintfWhenLongerThanAnyBufferThenAllOfItReachesTheConsole) {
   TestMachine t(Adapter::Vga);
   const std::string long_text(3000, 'x');
   EXPECT_EQ(sv::printf("%s|%d", long_text.c_str(), 42), 3003);
@@ -234,7 +234,7 @@ class SearchPath : public ::testing::Test {
   std::string old_path_;
 };
 
-TEST_F(SearchPath, GivenFileInSeveralPlaces_WhenSearched_ThenWorkingDirThenPathThenDataDir) {
+TEST_F(SearchPath, GivenFileInSeveralPlacesWhenSearchedThenWorkingDirThenPathThenDataDir) {
   for (const char* place : {"cwd", "bin", "data"}) dir_.Write(std::string(place) + "/f.dat", place);
   const char* found = sv::searchpath("f.dat");
   ASSERT_NE(found, nullptr);
@@ -250,7 +250,7 @@ TEST_F(SearchPath, GivenFileInSeveralPlaces_WhenSearched_ThenWorkingDirThenPathT
   EXPECT_EQ(sv::searchpath(""), nullptr);
 }
 
-TEST(Files, GivenWritesToNameFail_WhenOpened_ThenOnlyWritingModesFail) {
+TEST(Files, GivenWritesToNameFailWhenOpenedThenOnlyWritingModesFail) {
   TestMachine t(Adapter::Vga);
   TempDir dir;
   dir.Write("user.tst", "abc");
@@ -272,7 +272,7 @@ TEST(Files, GivenWritesToNameFail_WhenOpened_ThenOnlyWritingModesFail) {
   sv::fclose(f);
 }
 
-TEST(Files, GivenDiskFullAfterBudget_WhenWriting_ThenOnlyWhatFitsIsWritten) {
+TEST(Files, GivenDiskFullAfterBudgetWhenWritingThenOnlyWhatFitsIsWritten) {
   TestMachine t(Adapter::Vga);
   TempDir dir;
   sv::FailWritesAfter(10);
@@ -291,7 +291,7 @@ TEST(Files, GivenDiskFullAfterBudget_WhenWriting_ThenOnlyWhatFitsIsWritten) {
   EXPECT_EQ(dir.Read("out.bin"), "12345678abx7");
 }
 
-TEST(Files, GivenHandle_WhenReadAtOffset_ThenUntranslatedBytes) {
+TEST(Files, GivenHandleWhenReadAtOffsetThenUntranslatedBytes) {
   TestMachine t(Adapter::Vga);
   TempDir dir;
   dir.Write("font.dat", std::string("\r\n\x1A\xFF" "tail", 8));
@@ -306,7 +306,7 @@ TEST(Files, GivenHandle_WhenReadAtOffset_ThenUntranslatedBytes) {
   EXPECT_EQ(sv::open_readonly("missing.dat"), -1);
 }
 
-TEST(Profiles, GivenAdapterCode_WhenDriverAndScreenInit_ThenProfileAndLayoutFollow) {
+TEST(Profiles, GivenAdapterCodeWhenDriverAndScreenInitThenProfileAndLayoutFollow) {
   sv::Driver d;
   d.Init(3);
   EXPECT_EQ(d.graph_driver, 1);

@@ -19,12 +19,12 @@
 namespace svtest {
 namespace {
 
-class FaceTest : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
+class Splash : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
  protected:
-  FaceTest() : RunningSystem(GetParam(), kAllBuiltData) {}
+  Splash() : RunningSystem(GetParam(), kAllBuiltData) {}
 };
 
-TEST_P(FaceTest, GivenAnyProfile_ThenTheSplashLinesSitTwentyRowsApartInTheBody) {
+TEST_P(Splash, GivenAnyProfileThenTheSplashLinesSitTwentyRowsApartInTheBody) {
   EXPECT_THROW(sv::face(), sv::KeysExhausted);  // it waits for a key
   const ScreenText screen = Screen();
 
@@ -42,7 +42,7 @@ TEST_P(FaceTest, GivenAnyProfile_ThenTheSplashLinesSitTwentyRowsApartInTheBody) 
         << "line " << rows[i] << ":\n" << screen.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, FaceTest, ::testing::ValuesIn(AllAdapters()));
+INSTANTIATE_TEST_SUITE_P(Adapters, Splash, ::testing::ValuesIn(AllAdapters()), AdapterParamName);
 
 // Ends the run as a closed window does once the keys are used up.
 class CloseWhenIdle : public pcm::MachineHost {
@@ -50,13 +50,13 @@ class CloseWhenIdle : public pcm::MachineHost {
   void WaitForKey() override { throw sv::WindowClosed{}; }
 };
 
-using RunTest = SystemTest;
+using StartUp = SystemTest;
 
 // Key scripts through the menu bar, from its first state.
 const char kClearUnit[] = "{Right}{Right}{Right}{Enter}{Down}{Down}{Enter}";  // 15
 const char kExitFromUsers[] = "{Right}{Right}{Right}{Enter}";                 // 22
 
-TEST_F(RunTest, GivenEscInTheUserListAtStartUp_ThenTheProgramEndsWithStatusZero) {
+TEST_F(StartUp, GivenEscInTheUserListAtStartUpThenTheProgramEndsWithStatusZero) {
   dir.Write("user.tst", Rec("A", 1));
   tm.Type("x{Esc}");
   const sv::RunResult r = sv::RunSystem();
@@ -69,7 +69,7 @@ TEST_F(RunTest, GivenEscInTheUserListAtStartUp_ThenTheProgramEndsWithStatusZero)
   EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
 }
 
-TEST_F(RunTest, GivenAResetRecord_WhenTheLearnerExits_ThenTheRecordIsSavedAndGraphicsLeft) {
+TEST_F(StartUp, GivenAResetRecordWhenTheLearnerExitsThenTheRecordIsSavedAndGraphicsLeft) {
   dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
   tm.Type(std::string("x{Down}{Enter}") + kClearUnit + kExitFromUsers);
   const sv::RunResult r = sv::RunSystem();
@@ -78,7 +78,7 @@ TEST_F(RunTest, GivenAResetRecord_WhenTheLearnerExits_ThenTheRecordIsSavedAndGra
   EXPECT_EQ(dir.Read("user.tst"), Rec("A") + Rec("B", 2));
 }
 
-TEST_F(RunTest, GivenReRegistrationLeftWithEsc_ThenTheMainScreenIsBackWithTheSameLearner) {
+TEST_F(StartUp, GivenReRegistrationLeftWithEscThenTheMainScreenIsBackWithTheSameLearner) {
   dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
   // Log in as B, then 用户管理 / 重新注册 and Esc in the list.
   tm.Type("x{Down}{Down}{Enter}{Right}{Right}{Right}{Enter}{Down}{Down}{Down}{Down}{Enter}{Esc}");
@@ -94,7 +94,7 @@ TEST_F(RunTest, GivenReRegistrationLeftWithEsc_ThenTheMainScreenIsBackWithTheSam
   EXPECT_NE(screen.dump().find(U8(u8"重新注册")), std::string::npos) << screen.dump();  // pulled down
 }
 
-TEST_F(RunTest, GivenTheWindowClosedAfterLogIn_ThenTheRecordIsSavedAsAtExit) {
+TEST_F(StartUp, GivenTheWindowClosedAfterLogInThenTheRecordIsSavedAsAtExit) {
   dir.Write("user.tst", Rec("A", 1));
   CloseWhenIdle host;
   tm.m().set_host(&host);
@@ -107,7 +107,7 @@ TEST_F(RunTest, GivenTheWindowClosedAfterLogIn_ThenTheRecordIsSavedAsAtExit) {
   EXPECT_EQ(dir.Read("user.tst"), Rec("A"));
 }
 
-TEST_F(RunTest, GivenTheWindowClosedBeforeLogIn_ThenNothingIsWritten) {
+TEST_F(StartUp, GivenTheWindowClosedBeforeLogInThenNothingIsWritten) {
   dir.Write("user.tst", Rec("A", 1));
   CloseWhenIdle host;
   tm.m().set_host(&host);
@@ -118,7 +118,7 @@ TEST_F(RunTest, GivenTheWindowClosedBeforeLogIn_ThenNothingIsWritten) {
   EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
 }
 
-TEST_F(RunTest, GivenARunAbandonedInTheMenuWhenTheNextRunStartsThenItFindsAFreshSystem) {
+TEST_F(StartUp, GivenARunAbandonedInTheMenuWhenTheNextRunStartsThenItFindsAFreshSystem) {
   dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
   // B logs in, turns the sound on and leaves the 用户管理 pull-down open when
   // the keys run out.

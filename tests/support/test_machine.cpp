@@ -94,4 +94,8 @@ std::vector<pcm::Adapter> AllAdapters() {
   return {pcm::Adapter::Cga, pcm::Adapter::Ega, pcm::Adapter::Hercules, pcm::Adapter::Vga};
 }
 
+std::string AdapterParamName(const ::testing::TestParamInfo<pcm::Adapter>& info) {
+  return pcm::AdapterName(info.param);
+}
+
 }  // namespace svtest

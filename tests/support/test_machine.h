@@ -2,10 +2,18 @@
 // code, scripted keys, a scratch working directory and fixture paths.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "machine/machine.h"
+
+namespace pcm {
+// How a test parameter of an adapter is shown: by its name.
+inline void PrintTo(Adapter a, std::ostream* os) { *os << AdapterName(a); }
+}  // namespace pcm
 
 namespace svtest {
 
@@ -57,7 +65,9 @@ std::string Fixture(const std::string& name);
 // The built data file of that name (R-IDOZI.dat, ssorvan.dat, ...).
 std::string BuiltData(const std::string& name);
 
-// All four adapters, for TEST_P.
+// All four adapters, for TEST_P, and the name of each case: the adapter's
+// ("cga", "ega", "hercules", "vga").
 std::vector<pcm::Adapter> AllAdapters();
+std::string AdapterParamName(const ::testing::TestParamInfo<pcm::Adapter>& info);
 
 }  // namespace svtest

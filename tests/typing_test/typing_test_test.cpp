@@ -30,10 +30,10 @@ const std::string kRen = "人";
 
 // Keys come one at a time, a second apart, each time the system waits or
 // polls.
-class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter>,
+class TypingTest : public ::testing::TestWithParam<pcm::Adapter>,
                           protected svtest::RunningSystem {
  protected:
-  TypingTestFixture() : RunningSystem(GetParam()), keys(tm) {
+  TypingTest() : RunningSystem(GetParam()), keys(tm) {
     // An empty code table: these tests hand the composer character bytes,
     // which it passes on, and never need a lookup.
     dir.Write("ssorvan.dat", svtest::TableFile({}));
@@ -84,7 +84,7 @@ bool Contains(const std::string& hay, const std::string& needle) {
   return hay.find(needle) != std::string::npos;
 }
 
-TEST_P(TypingTestFixture, GivenHeaderCountWhenLoadingThenOnlyNumberedArticlesInRangeAreChosen) {
+TEST_P(TypingTest, GivenHeaderCountWhenLoadingThenOnlyNumberedArticlesInRangeAreChosen) {
   WriteArticles("$2\r\n#0AB^\r\n#1CD^\r\n#5EF^\r\n");
   sv::Sorvantest t;
   t.Init(graph_driver_index());
@@ -101,7 +101,7 @@ TEST_P(TypingTestFixture, GivenHeaderCountWhenLoadingThenOnlyNumberedArticlesInR
   t.CloseTest();
 }
 
-TEST_P(TypingTestFixture, GivenNoHeaderOrMissingArticleWhenLoadingThenArticleZeroOrEmptyText) {
+TEST_P(TypingTest, GivenNoHeaderOrMissingArticleWhenLoadingThenArticleZeroOrEmptyText) {
   struct Case {
     const char* file;
     int len;
@@ -120,7 +120,7 @@ TEST_P(TypingTestFixture, GivenNoHeaderOrMissingArticleWhenLoadingThenArticleZer
   }
 }
 
-TEST_P(TypingTestFixture, GivenTextCutInsideACharacterWhenLoadingThenTheHalfCharacterIsDropped) {
+TEST_P(TypingTest, GivenTextCutInsideACharacterWhenLoadingThenTheHalfCharacterIsDropped) {
   std::string body(19999, 'A');
   WriteArticles("$1#0" + body + kZhong + "^");
   sv::Sorvantest t;
@@ -131,7 +131,7 @@ TEST_P(TypingTestFixture, GivenTextCutInsideACharacterWhenLoadingThenTheHalfChar
   t.CloseTest();
 }
 
-TEST_P(TypingTestFixture, GivenArticleStartingWithLineEndWhenShownThenFirstLinePairIsEmpty) {
+TEST_P(TypingTest, GivenArticleStartingWithLineEndWhenShownThenFirstLinePairIsEmpty) {
   WriteArticles("$1#0\r\nAB^");
   keys.AddEach("{Esc}n");
   RunOneTest();
@@ -144,7 +144,7 @@ TEST_P(TypingTestFixture, GivenArticleStartingWithLineEndWhenShownThenFirstLineP
   EXPECT_EQ(t.SetTextLine(1), 1);
 }
 
-TEST_P(TypingTestFixture, GivenLongLineWhenShownThenItContinuesOnTheNextPairWithoutSplittingACharacter) {
+TEST_P(TypingTest, GivenLongLineWhenShownThenItContinuesOnTheNextPairWithoutSplittingACharacter) {
   sv::Sorvantest t;
   t.Init(graph_driver_index());
   const int wide = WindowWidth();
@@ -188,7 +188,7 @@ std::string Expand(const std::string& s) {
   return out;
 }
 
-TEST_P(TypingTestFixture, GivenTypedKeysWhenTheTestEndsThenCountAndErrorsFollowTheRules) {
+TEST_P(TypingTest, GivenTypedKeysWhenTheTestEndsThenCountAndErrorsFollowTheRules) {
   const Typing cases[] = {
       {"spaces are skipped and not counted", "A B", "AB", 2, 0},
       {"ASCII is case exact and ignores space, Enter, F1", "AB", "{Space}{Enter}{F1}AC", 2, 1},
@@ -223,7 +223,7 @@ TEST_P(TypingTestFixture, GivenTypedKeysWhenTheTestEndsThenCountAndErrorsFollowT
   }
 }
 
-TEST_P(TypingTestFixture, GivenEscOnTheFirstKeyWhenResultsShowThenAccuracyIsZeroRightAligned) {
+TEST_P(TypingTest, GivenEscOnTheFirstKeyWhenResultsShowThenAccuracyIsZeroRightAligned) {
   WriteArticles("$1#0" + kZhong + "^");
   keys.AddEach("{Esc}");
   const std::string screen = ScreenAtRepeatQuestion();
@@ -234,7 +234,7 @@ TEST_P(TypingTestFixture, GivenEscOnTheFirstKeyWhenResultsShowThenAccuracyIsZero
   EXPECT_TRUE(Contains(screen, U8(u8"您的速度是每分钟 0 个汉字"))) << screen;
 }
 
-TEST_P(TypingTestFixture, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRecordAgree) {
+TEST_P(TypingTest, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRecordAgree) {
   // Ten characters, the last two wrong: twenty keys three seconds apart, so
   // 60 seconds, 20 bytes entered, 4 of them wrong.
   std::string article;
@@ -251,7 +251,7 @@ TEST_P(TypingTestFixture, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRe
   EXPECT_EQ(sv::user.zhcs, 8);
 }
 
-TEST_P(TypingTestFixture, GivenATestAcrossMidnightWhenScoredThenTheSpeedIsPositive) {
+TEST_P(TypingTest, GivenATestAcrossMidnightWhenScoredThenTheSpeedIsPositive) {
   WriteArticles("$1#0" + kZhong + kZhong + "^");
   tm.m().SetTimeOfDay(23, 59, 58, 0);
   keys.AddEachByte(kZhong + kZhong);  // four keys, one second each
@@ -260,14 +260,14 @@ TEST_P(TypingTestFixture, GivenATestAcrossMidnightWhenScoredThenTheSpeedIsPositi
   EXPECT_GT(sv::user.zhcs, 0);
 }
 
-TEST_P(TypingTestFixture, GivenRepeatAnswersWhenTheSeriesRunsThenYAndLowerYRepeatOthersEnd) {
+TEST_P(TypingTest, GivenRepeatAnswersWhenTheSeriesRunsThenYAndLowerYRepeatOthersEnd) {
   WriteArticles("$1#0AB^");
   keys.AddEach("{Esc}y{Esc}Y{Esc}n");
   sv::Sorvantest().TestSorvan();
   EXPECT_EQ(keys.left(), 0u);
 }
 
-TEST_P(TypingTestFixture, GivenTheKeysRunOutInsideTheSeriesWhenItIsAbandonedThenTheArticleFileIsClosed) {
+TEST_P(TypingTest, GivenTheKeysRunOutInsideTheSeriesWhenItIsAbandonedThenTheArticleFileIsClosed) {
   WriteArticles("$1#0AB^");
   keys.AddEach("A");
   const size_t open_before = OpenFiles();
@@ -278,9 +278,9 @@ TEST_P(TypingTestFixture, GivenTheKeysRunOutInsideTheSeriesWhenItIsAbandonedThen
 
 // ------------------------------------------------------------- free test
 
-class FreeTestFixture : public TypingTestFixture {};
+class FreeTest : public TypingTest {};
 
-TEST_P(FreeTestFixture, GivenEscAtOnceWhenScoredThenSpeedIsZero) {
+TEST_P(FreeTest, GivenEscAtOnceWhenScoredThenSpeedIsZero) {
   keys.AddEach("{Esc}n");
   sv::user.zycs = 0;
   sv::Testfree().Play();
@@ -289,7 +289,7 @@ TEST_P(FreeTestFixture, GivenEscAtOnceWhenScoredThenSpeedIsZero) {
   EXPECT_EQ(keys.left(), 0u);
 }
 
-TEST_P(FreeTestFixture, GivenEntryWhenCountingThenEnterEndsARowAndBackspaceTakesBackOneOrTwoBytes) {
+TEST_P(FreeTest, GivenEntryWhenCountingThenEnterEndsARowAndBackspaceTakesBackOneOrTwoBytes) {
   keys.AddEach("AB{Backspace}{Enter} C");
   keys.AddEachByte(kZhong + kGuo);
   keys.AddEach("{Backspace}{Esc}n");
@@ -298,7 +298,7 @@ TEST_P(FreeTestFixture, GivenEntryWhenCountingThenEnterEndsARowAndBackspaceTakes
   EXPECT_EQ(sv::Sorvantest::count, 5);
 }
 
-TEST_P(FreeTestFixture, GivenAFullPageWhenEntryGoesOnThenThePageIsClearedAndEntryResumesAtTheTop) {
+TEST_P(FreeTest, GivenAFullPageWhenEntryGoesOnThenThePageIsClearedAndEntryResumesAtTheTop) {
   sv::Testfree t;
   t.Init(graph_driver_index());
   std::string script;
@@ -313,7 +313,9 @@ TEST_P(FreeTestFixture, GivenAFullPageWhenEntryGoesOnThenThePageIsClearedAndEntr
   EXPECT_EQ(sv::Sorvantest::count, WindowRows() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, TypingTestFixture, ::testing::ValuesIn(svtest::AllAdapters()));
-INSTANTIATE_TEST_SUITE_P(Adapters, FreeTestFixture, ::testing::ValuesIn(svtest::AllAdapters()));
+INSTANTIATE_TEST_SUITE_P(Adapters, TypingTest, ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
+INSTANTIATE_TEST_SUITE_P(Adapters, FreeTest, ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
 
 }  // namespace

@@ -45,7 +45,7 @@ class PopUpList : public ::testing::Test, protected RunningSystem {
   sv::Gen_menu list;
 };
 
-TEST_F(PopUpList, ThirteenEntriesInTwelveRowsScrollOneRowAtATime) {
+TEST_F(PopUpList, GivenThirteenEntriesInTwelveRowsWhenMovingThenTheListScrollsOneRowAtATime) {
   MakeEntries(13);
   list.Init(30, 100, pointers.data(), 13, 12, 20, 0);
   EXPECT_EQ(Play(Repeat("{Down}", 11)), -2);
@@ -64,7 +64,7 @@ TEST_F(PopUpList, ThirteenEntriesInTwelveRowsScrollOneRowAtATime) {
   EXPECT_EQ(list.begin, 0);
 }
 
-TEST_F(PopUpList, InitShowsAPreselectedEntryInTheBottomRow) {
+TEST_F(PopUpList, GivenAPreselectedEntryWhenTheListOpensThenItIsShownInTheBottomRow) {
   MakeEntries(20);
   list.Init(30, 100, pointers.data(), 20, 12, 20, 14);
   EXPECT_EQ(list.begin, 3);
@@ -76,7 +76,7 @@ TEST_F(PopUpList, InitShowsAPreselectedEntryInTheBottomRow) {
   EXPECT_EQ(Play("{Down}{Enter}"), 19);  // no wrap at the end
 }
 
-TEST_F(PopUpList, FewEntriesLeaveTheOtherRowsYellowAndEntriesAreShownAsTyped) {
+TEST_F(PopUpList, GivenFewEntriesWhenTheListOpensThenTheOtherRowsStayYellowAndEntriesShowAsTyped) {
   const char* entries[] = {"100%s %d%%  ", "plain name  "};
   list.Init(10, 200, entries, 2, 5, 12, 1);
   EXPECT_EQ(Play("{Up}{Enter}"), 0);

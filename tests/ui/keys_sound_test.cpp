@@ -11,13 +11,13 @@
 namespace svtest {
 namespace {
 
-TEST(GetKey, FoldsExtendedKeysInto256PlusTheScanCode) {
+TEST(GetKey, GivenExtendedKeysWhenReadThenTheyFoldInto256PlusTheScanCode) {
   TestMachine tm(pcm::Adapter::Vga);
   tm.Type("a{Up}{Ctrl+2}{Esc}{F1}{PgDn}");
   for (int expected : {97, 328, 259, 27, 315, 337}) EXPECT_EQ(sv::GetKey(), expected);
 }
 
-TEST(Sound, GenSoundProgramsTheDivisorAndRestoresTheGate) {
+TEST(Sound, GivenAFrequencyWhenSoundedThenTheDivisorIsProgrammedAndTheGateRestored) {
   TestMachine tm(pcm::Adapter::Vga);
   const unsigned char gate = sv::inportb(0x61);
   sv::Sound::GenSound(100, 9);
@@ -30,7 +30,7 @@ TEST(Sound, GenSoundProgramsTheDivisorAndRestoresTheGate) {
   EXPECT_EQ(sv::inportb(0x61), gate);
 }
 
-TEST(Sound, WarnSoundSweeps49TonesOnlyWhenSoundIsOn) {
+TEST(Sound, GivenEitherSoundOptionWhenWarningThen49TonesSweepOnlyWithSoundOn) {
   TestMachine tm(pcm::Adapter::Vga);
   sv::Sound::WarnSound();  // sound is off at the start of a run
   EXPECT_TRUE(tm.m().tones().empty());

@@ -27,7 +27,7 @@ class Windows : public ::testing::TestWithParam<pcm::Adapter>, protected Running
   }
 };
 
-TEST_P(Windows, TitledWindowHasItsBarAndFourLineFrameAboveIt) {
+TEST_P(Windows, GivenATitleWhenAWindowOpensThenItHasItsBarAndAFourLineFrameAboveIt) {
   sv::Window w;
   w.Init(160, 60, 320, 80, "标题");
   w.Open();
@@ -53,7 +53,7 @@ TEST_P(Windows, TitledWindowHasItsBarAndFourLineFrameAboveIt) {
   EXPECT_EQ(Colours(160, 41, 479, 58), (std::set<int>{Shown(wc.title), Shown(wc.title_bk)}));
 }
 
-TEST_P(Windows, UntitledWindowHasItsFrameTightAroundTheBody) {
+TEST_P(Windows, GivenNoTitleWhenAWindowOpensThenItsFrameIsTightAroundTheBody) {
   sv::Window w;
   w.Init(160, 60, 320, 80, "");
   w.Open();
@@ -65,7 +65,7 @@ TEST_P(Windows, UntitledWindowHasItsFrameTightAroundTheBody) {
   EXPECT_EQ(tm.m().Frame(), before);
 }
 
-TEST_P(Windows, ClearFillsTheBodyAndTextIsPlacedOnTheColumnGridLiterally) {
+TEST_P(Windows, GivenAWindowWhenClearedAndWrittenThenTheBodyIsFilledAndTextIsLiteralOnTheColumnGrid) {
   sv::Window w;
   w.Init(163, 60, 320, 80, "");
   w.Open();
@@ -76,7 +76,7 @@ TEST_P(Windows, ClearFillsTheBodyAndTextIsPlacedOnTheColumnGridLiterally) {
   EXPECT_EQ(Screen().Lines(), "68 22 100%d %s\n");  // (163 + 8) / 8 + 1
 }
 
-TEST_P(Windows, ClearRegEnablesAllPlanesOnlyOnThePlanarAdapters) {
+TEST_P(Windows, GivenOnePlaneEnabledWhenClearRegThenAllPlanesAreEnabledOnThePlanarAdapters) {
   sv::outportb(0x3C4, 2);
   sv::outportb(0x3C5, 0x08);
   sv::ClearReg();
@@ -87,8 +87,8 @@ TEST_P(Windows, ClearRegEnablesAllPlanesOnlyOnThePlanarAdapters) {
   EXPECT_EQ(Pixel(3, 15), Shown(9));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllAdapters, Windows, ::testing::ValuesIn(AllAdapters()),
-                         [](const auto& info) { return std::string(pcm::AdapterName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Adapters, Windows, ::testing::ValuesIn(AllAdapters()),
+                         svtest::AdapterParamName);
 
 }  // namespace
 }  // namespace svtest

@@ -28,7 +28,7 @@ std::string Table(const std::vector<std::string>& rows) {
   return t + "\r\n" + kFoot;
 }
 
-class RankingTest : public SystemTest {
+class Ranking : public SystemTest {
  protected:
   // Runs the ranking; the reader it opens waits for a key that never comes.
   std::string List() {
@@ -37,7 +37,7 @@ class RankingTest : public SystemTest {
   }
 };
 
-TEST_F(RankingTest, GivenOneLearner_ThenTheTableHasOneRowOfRankOne) {
+TEST_F(Ranking, GivenOneLearnerThenTheTableHasOneRowOfRankOne) {
   dir.Write("user.tst", Rec("LI", 0, 0, 0, 0, 0));
   SetUser("LI", 1, 2, 3, 4, 5);  // newer than the file: saved first
   const std::string expected =
@@ -50,7 +50,7 @@ TEST_F(RankingTest, GivenOneLearner_ThenTheTableHasOneRowOfRankOne) {
   EXPECT_EQ(dir.Read("user.tst"), Rec("LI", 1, 2, 3, 4, 5));
 }
 
-TEST_F(RankingTest, GivenEqualRecords_ThenTheSelectionExchangeDecidesTheOrder) {
+TEST_F(Ranking, GivenEqualRecordsThenTheSelectionExchangeDecidesTheOrder) {
   dir.Write("user.tst", Rec("U1", 1, 0, 0, 5, 0) + Rec("U2", 2, 0, 0, 5, 0) + Rec("U3", 3, 0, 0, 9, 0));
   SetUser("U2", 2, 0, 0, 5, 0);
   EXPECT_EQ(List(), Table({"   1┃U3                  ┃3       ┃0       ┃0       ┃9       ┃0       ",
@@ -58,7 +58,7 @@ TEST_F(RankingTest, GivenEqualRecords_ThenTheSelectionExchangeDecidesTheOrder) {
                            "   3┃U1                  ┃1       ┃0       ┃0       ┃5       ┃0       "}));
 }
 
-TEST_F(RankingTest, GivenOddNames_ThenTheyAreWrittenLiterallyAndTheColumnsStayAligned) {
+TEST_F(Ranking, GivenOddNamesThenTheyAreWrittenLiterallyAndTheColumnsStayAligned) {
   // A negative record ranks below zero (values compare as signed words).
   dir.Write("user.tst", Rec("%s%d%n", 0, 0, 0, -1, 0) + Rec("张三", 0, 0, 0, 0, 0) +
                             Rec("Q", 0, 0, 0, 300, 0));

@@ -16,9 +16,9 @@ namespace svtest {
 namespace {
 
 using sv::user;
-using RegistryTest = SystemTest;
+using Registry = SystemTest;
 
-TEST_F(RegistryTest, GivenNoRegistry_WhenLoggingIn_ThenItIsCreatedAndTheTypedNameAppended) {
+TEST_F(Registry, GivenNoRegistryWhenLoggingInThenItIsCreatedAndTheTypedNameAppended) {
   tm.Type("AB{Enter}");
   EXPECT_EQ(user.Init(), 1);
   EXPECT_EQ(dir.Read("user.tst"), Rec("AB"));
@@ -26,7 +26,7 @@ TEST_F(RegistryTest, GivenNoRegistry_WhenLoggingIn_ThenItIsCreatedAndTheTypedNam
   EXPECT_EQ(user.zhcs, 0);
 }
 
-TEST_F(RegistryTest, GivenATornLastRecord_WhenLoggingIn_ThenOnlyWholeRecordsAreListed) {
+TEST_F(Registry, GivenATornLastRecordWhenLoggingInThenOnlyWholeRecordsAreListed) {
   const std::string whole = Rec("U1", 1, 2, 3, 4, 5) + Rec("U2", 6, 7, 8, 9, 10);
   dir.Write("user.tst", whole + "torn-tail!");
   // Down past the last entry stays on U2: the torn tail is no entry.
@@ -43,7 +43,7 @@ TEST_F(RegistryTest, GivenATornLastRecord_WhenLoggingIn_ThenOnlyWholeRecordsAreL
   EXPECT_EQ(dir.Read("user.tst"), whole + Rec("NEW"));
 }
 
-TEST_F(RegistryTest, GivenTheList_WhenEscIsPressed_ThenTheUserStaysAndInitReturnsZero) {
+TEST_F(Registry, GivenTheListWhenEscIsPressedThenTheUserStaysAndInitReturnsZero) {
   dir.Write("user.tst", Rec("U1", 3) + Rec("%s%d", 4));
   SetUser("OLD", 7);
   tm.Type("{Esc}");
@@ -54,7 +54,7 @@ TEST_F(RegistryTest, GivenTheList_WhenEscIsPressed_ThenTheUserStaysAndInitReturn
   EXPECT_NE(dump.find(" %s%d"), std::string::npos) << dump;  // names are shown as typed
 }
 
-TEST_F(RegistryTest, GivenMoreThan99Learners_WhenLoggingIn_ThenTheListScrollsToTheLastOne) {
+TEST_F(Registry, GivenMoreThan99LearnersWhenLoggingInThenTheListScrollsToTheLastOne) {
   std::string file;
   for (int k = 0; k < 130; ++k) {
     char name[8];
@@ -73,7 +73,7 @@ TEST_F(RegistryTest, GivenMoreThan99Learners_WhenLoggingIn_ThenTheListScrollsToT
   EXPECT_EQ(dump.find(" U000"), std::string::npos) << dump;
 }
 
-TEST_F(RegistryTest, GivenANameNearlyFull_WhenACharacterIsChosen_ThenOnlyWholeCharactersEnter) {
+TEST_F(Registry, GivenANameNearlyFullWhenACharacterIsChosenThenOnlyWholeCharactersEnter) {
   sv::InitSorvan();
   unsigned char list[sv::kCandidateBufferSize];
   ASSERT_GT(sv::fromSORVANtoLM(reinterpret_cast<const unsigned char*>("b"), list), 0);
@@ -102,7 +102,7 @@ TEST_F(RegistryTest, GivenANameNearlyFull_WhenACharacterIsChosen_ThenOnlyWholeCh
   }
 }
 
-TEST_F(RegistryTest, GivenTypedName_WhenBackspaceIsPressed_ThenWholeCharactersAndBytesGo) {
+TEST_F(Registry, GivenTypedNameWhenBackspaceIsPressedThenWholeCharactersAndBytesGo) {
   sv::InitSorvan();
   unsigned char list[sv::kCandidateBufferSize];
   ASSERT_GT(sv::fromSORVANtoLM(reinterpret_cast<const unsigned char*>("b"), list), 0);
@@ -112,7 +112,7 @@ TEST_F(RegistryTest, GivenTypedName_WhenBackspaceIsPressed_ThenWholeCharactersAn
   EXPECT_EQ(UserName(), "A" + hz + "D" + std::string(16, ' '));
 }
 
-TEST_F(RegistryTest, GivenANamePresentTwice_WhenSaving_ThenTheFirstIsUpdated) {
+TEST_F(Registry, GivenANamePresentTwiceWhenSavingThenTheFirstIsUpdated) {
   dir.Write("user.tst", Rec("A", 1) + Rec("B", 2) + Rec("A", 3));
   SetUser("A", 9, 8, 7, 6, -2);
   user.Save();
@@ -123,7 +123,7 @@ TEST_F(RegistryTest, GivenANamePresentTwice_WhenSaving_ThenTheFirstIsUpdated) {
   EXPECT_EQ(dir.Read("user.tst"), Rec("A", 9, 8, 7, 6, -2) + Rec("B", 2) + Rec("A", 3) + Rec("C", 4));
 }
 
-TEST_F(RegistryTest, GivenClearUsers_WhenSavingLater_ThenTheFileHoldsTheCurrentLearnerAlone) {
+TEST_F(Registry, GivenClearUsersWhenSavingLaterThenTheFileHoldsTheCurrentLearnerAlone) {
   dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
   SetUser("B", 5);
   user.ClearUsers();
@@ -133,7 +133,7 @@ TEST_F(RegistryTest, GivenClearUsers_WhenSavingLater_ThenTheFileHoldsTheCurrentL
   EXPECT_EQ(dir.Read("user.tst"), Rec("B", 5));
 }
 
-TEST_F(RegistryTest, GivenClearUnit_ThenTheFileChangesOnlyAtTheNextSave) {
+TEST_F(Registry, GivenClearUnitThenTheFileChangesOnlyAtTheNextSave) {
   dir.Write("user.tst", Rec("A", 5, 5, 5, 5, 5));
   SetUser("A", 5, 5, 5, 5, 5);
   user.ClearUnit();
@@ -159,7 +159,7 @@ class UnprotectOnKey : public pcm::MachineHost {
   pcm::Machine& m_;
 };
 
-TEST_F(RegistryTest, GivenAWriteProtectedRegistry_WhenSaving_ThenItAsksToRetryAndLosesNothing) {
+TEST_F(Registry, GivenAWriteProtectedRegistryWhenSavingThenItAsksToRetryAndLosesNothing) {
   const std::string before = Rec("A", 1) + Rec("B", 2);
   dir.Write("user.tst", before);
   SetUser("C", 7);
@@ -174,7 +174,7 @@ TEST_F(RegistryTest, GivenAWriteProtectedRegistry_WhenSaving_ThenItAsksToRetryAn
   EXPECT_EQ(dir.Read("user.tst"), before + Rec("C", 7));
 }
 
-TEST_F(RegistryTest, GivenAFullDisk_WhenSaving_ThenTheRecordsStayAndALaterSaveFitsTheGrid) {
+TEST_F(Registry, GivenAFullDiskWhenSavingThenTheRecordsStayAndALaterSaveFitsTheGrid) {
   const std::string before = Rec("A", 1) + Rec("B", 2);
   dir.Write("user.tst", before);
   SetUser("C", 7);

@@ -134,7 +134,7 @@ testing::AssertionResult ShowsScreen(const Picture& pic, const pcm::Machine& m, 
   return testing::AssertionSuccess();
 }
 
-class WindowTest : public testing::Test {
+class SdlWindow : public testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -181,7 +181,7 @@ struct Step {
   std::function<void()> act;
 };
 
-class WindowJourney : public WindowTest, public testing::WithParamInterface<Shape> {
+class WindowJourney : public SdlWindow, public testing::WithParamInterface<Shape> {
  protected:
   // Runs the system; a step whose text does not come within a few idle
   // rounds fails the test and closes the window.
@@ -259,7 +259,7 @@ TEST_P(WindowJourney, GivenTheWindowWhenALearnerRegistersAndClosesThenScreensSho
 INSTANTIATE_TEST_SUITE_P(Adapters, WindowJourney, testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WindowTest, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysToggle) {
+TEST_F(SdlWindow, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysToggle) {
   Open(pcm::Adapter::Vga);
   const struct {
     SDL_Scancode key;
@@ -298,7 +298,7 @@ TEST_F(WindowTest, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeys
   EXPECT_FALSE(machine_->KeyWaiting());
 }
 
-TEST_F(WindowTest, GivenNoSoundDeviceThenToneAndBellStaySilentAndKeysStillWork) {
+TEST_F(SdlWindow, GivenNoSoundDeviceThenToneAndBellStaySilentAndKeysStillWork) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   Open(pcm::Adapter::Ega);
   machine_->Out(0x43, 0xB6);

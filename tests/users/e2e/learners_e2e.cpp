@@ -23,7 +23,7 @@ using svtest::Rec;
 using svtest::U8;
 using svtest::WriteFile;
 
-class LearnersE2E : public ::testing::Test {
+class Learners : public ::testing::Test {
  protected:
   void SetUp() override {
     root = fs::temp_directory_path() /
@@ -56,7 +56,7 @@ class LearnersE2E : public ::testing::Test {
 const char kToUsers[] = "{Right}{Right}{Right}{Enter}";  // 用户管理, pull-down open
 const char kExitFromUsers[] = "{Right}{Right}{Right}{Enter}";
 
-TEST_F(LearnersE2E, GivenANewLearner_WhenTypingANameWithCapitalsAndCharacters_ThenItIsAppended) {
+TEST_F(Learners, GivenANewLearnerWhenTypingANameWithCapitalsAndCharactersThenItIsAppended) {
   std::string error;
   ASSERT_TRUE(sv::LoadSorvanTable((root / "data" / "ssorvan.dat").c_str(), &error)) << error;
   unsigned char list[sv::kCandidateBufferSize];
@@ -69,7 +69,7 @@ TEST_F(LearnersE2E, GivenANewLearner_WhenTypingANameWithCapitalsAndCharacters_Th
   EXPECT_EQ(Registry(), Rec("OLD", 3) + Rec("LI" + hz));
 }
 
-TEST_F(LearnersE2E, GivenARegistry_WhenAReturningLearnerPicksTheirName_ThenTheirRecordIsUsed) {
+TEST_F(Learners, GivenARegistryWhenAReturningLearnerPicksTheirNameThenTheirRecordIsUsed) {
   WriteFile(root / "data" / "user.tst", Rec("A", 1) + Rec("B", 2));
   // B from the list, 初始化个人纪录, 退出: only B's record is reset.
   EXPECT_EQ(Run(std::string("x{Down}{Down}{Enter}") + kToUsers + "{Down}{Down}{Enter}" +
@@ -78,13 +78,13 @@ TEST_F(LearnersE2E, GivenARegistry_WhenAReturningLearnerPicksTheirName_ThenTheir
   EXPECT_EQ(Registry(), Rec("A", 1) + Rec("B"));
 }
 
-TEST_F(LearnersE2E, GivenEscInTheListAtStartUp_ThenTheProgramEndsWithStatusZero) {
+TEST_F(Learners, GivenEscInTheListAtStartUpThenTheProgramEndsWithStatusZero) {
   WriteFile(root / "data" / "user.tst", Rec("A", 1));
   EXPECT_EQ(Run("x{Esc}"), 0);
   EXPECT_EQ(Registry(), Rec("A", 1));
 }
 
-TEST_F(LearnersE2E, GivenReRegistrationLeftWithEsc_ThenAFreshMainScreenShows) {
+TEST_F(Learners, GivenReRegistrationLeftWithEscThenAFreshMainScreenShows) {
   WriteFile(root / "data" / "user.tst", Rec("A", 1));
   std::string out;
   EXPECT_EQ(Run(std::string("x{Down}{Enter}") + kToUsers + "{Down}{Down}{Down}{Down}{Enter}{Esc}" +
@@ -99,7 +99,7 @@ TEST_F(LearnersE2E, GivenReRegistrationLeftWithEsc_ThenAFreshMainScreenShows) {
   EXPECT_EQ(Registry(), Rec("A", 1));
 }
 
-TEST_F(LearnersE2E, GivenTheSoundDialog_WhenChoosingOn_ThenTheSweepIsInTheToneLog) {
+TEST_F(Learners, GivenTheSoundDialogWhenChoosingOnThenTheSweepIsInTheToneLog) {
   WriteFile(root / "data" / "user.tst", Rec("A", 1));
   // 选项 / 声音, 打开; then 退出 (two heads to the right).
   EXPECT_EQ(Run("x{Down}{Enter}{Right}{Right}{Right}{Right}{Enter}{Down}{Enter}{Down}{Enter}"
