@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,22 +16,17 @@
 #include "frontend/headless/screen_dump.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/running_system.h"
 
 namespace {
 
+// A VGA system with the built font and the built code table loaded.
 struct World {
-  World() : machine(pcm::Adapter::Vga) {
-    std::filesystem::copy_file(std::string(SORVAN_DATA_BUILD_DIR) + "/R-IDOZI.dat",
-                               dir.File("R-IDOZI.dat"));
-    sv::ConstructHanzi();
+  World() {
     std::string error;
-    if (!sv::LoadSorvanTable((std::string(SORVAN_DATA_BUILD_DIR) + "/ssorvan.dat").c_str(),
-                             &error))
-      std::abort();
+    if (!sv::LoadSorvanTable(svtest::BuiltData("ssorvan.dat").c_str(), &error)) std::abort();
   }
-  svtest::TempDir dir;
-  svtest::TestMachine machine;
+  svtest::RunningSystem system{pcm::Adapter::Vga};
 };
 
 World& world() {

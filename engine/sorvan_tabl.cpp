@@ -124,6 +124,11 @@ bool NextSorvanEntry(int k, int* pos, SorvanEntry* entry) {
 
 bool SorvanTableLoaded() { return table[0] != nullptr; }
 
+void UnloadSorvanTable() {
+  FreeBlocks(table);
+  for (unsigned short& len : table_len) len = 0;
+}
+
 bool LoadSorvanTable(const char* path, std::string* error) {
   FILE* f = sv::fopen(path, "rb");
   if (f == nullptr) {

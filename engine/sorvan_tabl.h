@@ -23,6 +23,8 @@ void sorvan_init();
 // before (if any) stays in place.
 bool LoadSorvanTable(const char* path, std::string* error);
 bool SorvanTableLoaded();
+// Gives the loaded table's memory back; SorvanTableLoaded() is false after.
+void UnloadSorvanTable();
 
 void sorvanchange(const unsigned char* bm, unsigned char* pt);
 void AntiChange(const unsigned char* pt, unsigned char* bm);

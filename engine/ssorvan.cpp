@@ -6,6 +6,7 @@
 
 #include "base/screen.h"
 #include "engine/sorvan_tabl.h"
+#include "engine/ssorvan_testing.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
 #include "ui/getkey.h"
@@ -303,11 +304,7 @@ void PromptSorvan(const unsigned char* str1, const char* text) {
   }
 }
 
-void ResetSorvanForTest(bool uninstall) {
-  InitSorvanPara(graph_driver.graph_driver);
-  if (list_buff == nullptr) {
-    list_buff = static_cast<unsigned char*>(malloc(kCandidateBufferSize));
-  }
+void ResetSorvan() {
   std::memset(bm, 0, sizeof bm);
   bm_point = 0;
   num = 0;
@@ -316,11 +313,14 @@ void ResetSorvanForTest(bool uninstall) {
   page_num = 0;
   std::memset(thekeybuf, 0, sizeof thekeybuf);
   point = 0;
-  if (uninstall) {
-    sorvan_install = 0;
-  } else if (SorvanTableLoaded()) {
-    sorvan_install = 1;  // InitSorvan keeps the table the test loaded
-  }
+  if (list_buff != nullptr) free(list_buff);
+  list_buff = nullptr;
+  UnloadSorvanTable();
+  sorvan_install = 0;
+  prompt_line = 0;
+  PromptColor = 0;
+  PromptBkColor = 0;
+  help_color = 0;
 }
 
 const unsigned char* SorvanBm() { return bm; }

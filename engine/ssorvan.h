@@ -29,14 +29,10 @@ void LoadHanzi(unsigned char* hanzi, int pos);
 void trademarke();
 void PromptSorvan(const unsigned char* str1, const char* text);
 
-// For tests: back to Idle with nothing waiting in the delivery buffer, the
-// prompt line placed for the current profile and the candidate list
-// allocated, so a test can run the composer on a table it loaded itself with
-// LoadSorvanTable (InitSorvan then keeps that table). With `uninstall` the
-// next InitSorvan prepares the engine again, loading ssorvan.dat.
-void ResetSorvanForTest(bool uninstall = false);
-// The typed code and the list, for tests that look at the state.
-const unsigned char* SorvanBm();
-int SorvanCandidateCount();
+// The composer as before the first InitSorvan of a run: nothing typed,
+// nothing waiting to be delivered, the candidate list given back and the code
+// table unloaded, so the next InitSorvan prepares everything anew. Part of
+// the run-wide reset (shell/run_state.h).
+void ResetSorvan();
 
 }  // namespace sv

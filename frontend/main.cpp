@@ -95,9 +95,10 @@ bool EnterDirectory(const fs::path& dir, std::string* error) {
   return true;
 }
 
-int RunSystemReporting(const std::function<void(const sv::RunResult&)>& after) {
+int RunSystemReporting(unsigned long free_memory,
+                       const std::function<void(const sv::RunResult&)>& after) {
   try {
-    sv::RunResult r = sv::RunSystem();
+    sv::RunResult r = sv::RunSystem(free_memory);
     if (after) after(r);
     return r.status;
   } catch (const sv::KeysExhausted&) {
@@ -168,12 +169,12 @@ int main(int argc, char** argv) {
 
   pcm::Machine machine(o.adapter);
   sv::SetMachine(&machine);
-  if (o.free_memory) sv::SetFreeMemory(*o.free_memory);
+  const unsigned long free_memory = o.free_memory.value_or(sv::kDefaultFreeMemory);
 
   if (o.headless) {
     frontend::HeadlessHost host(machine, script, config);
     machine.set_host(&host);
-    int status = RunSystemReporting(nullptr);
+    int status = RunSystemReporting(free_memory, nullptr);
     machine.set_host(nullptr);
     return status;
   }
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   machine.set_host(window.get());
-  int status = RunSystemReporting([&](const sv::RunResult& r) {
+  int status = RunSystemReporting(free_memory, [&](const sv::RunResult& r) {
     // A fatal message stays readable until the learner has seen it.
     if (r.ended_by_exit && window->MessageSinceLastKey()) window->ShowUntilKey();
   });

@@ -26,6 +26,11 @@ const Prac_para Practice::prac_para[4] = {
 };
 Window Practice::prac_win;
 
+void Practice::Reset() {
+  prac_win = Window();
+  Prac_dz::level = 0;
+}
+
 void Practice::Init() {
   randomize();
   const Prac_para& p = prac_para[graph_driver.graph_driver];

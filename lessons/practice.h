@@ -35,6 +35,11 @@ class Practice {
   int CharColor2 = 0;
   int count = 0;
 
+  // The drills as a fresh run finds them: the practice window never opened
+  // and single characters drawn from the first level. Part of the run-wide
+  // reset (shell/run_state.h).
+  static void Reset();
+
   void Init();
 
  protected:

@@ -7,8 +7,10 @@
 
 #include <cstdio>
 
+#include "base/scope_exit.h"
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
+#include "lessons/reader_testing.h"
 #include "lessons/section_file.h"
 #include "platform/platform.h"
 #include "ui/getkey.h"
@@ -20,6 +22,8 @@ constexpr int kMaxSectionBytes = 20000;
 constexpr unsigned char kEnd = '^';
 constexpr unsigned char kCR = '\r';
 constexpr unsigned char kLF = '\n';
+// How many times the text area has been drawn in this run.
+unsigned long pages_drawn = 0;
 }  // namespace
 
 Window win;
@@ -42,20 +46,27 @@ int Reader::CharColor = 0;
 FILE* Reader::text_fp = nullptr;
 unsigned char Reader::text_buff[20001] = {kEnd};
 unsigned char* Reader::text_point = Reader::text_buff;
-unsigned long Reader::pages_drawn = 0;
+
+unsigned long ReaderPagesDrawn() { return pages_drawn; }
+
+void Reader::Reset() {
+  text_buff[0] = kEnd;
+  text_point = text_buff;
+  pages_drawn = 0;
+}
 
 void Reader::Play(int code, const char* text, const char* filename) {
   Init(graph_driver.graph_driver);
-  // A run cut short (the key source ran dry) may have left the last file open.
-  if (text_fp != nullptr) {
-    fclose(text_fp);
-    text_fp = nullptr;
-  }
   text_fp = fopen(filename, "rb");
   if (text_fp == nullptr) {
     printf("Error: cannot open file %s", filename);
     exit(0);
   }
+  // Closed however the reading ends, also when the run is abandoned in it.
+  ScopeExit close_file([] {
+    fclose(text_fp);
+    text_fp = nullptr;
+  });
   LoadText(code);
 
   char title[100];
@@ -67,8 +78,6 @@ void Reader::Play(int code, const char* text, const char* filename) {
   win.Open();
   PlayText();
   win.Close();
-  fclose(text_fp);
-  text_fp = nullptr;
 }
 
 void Reader::Init(int driver) {

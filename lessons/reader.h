@@ -19,9 +19,10 @@ class Reader {
   static FILE* text_fp;
   static unsigned char text_buff[20001];
   static unsigned char* text_point;
-  // How many times the text area has been drawn since start-up; lets a caller
-  // see that piled-up arrow keys cost a single redraw.
-  static unsigned long pages_drawn;
+
+  // The reader as a fresh run finds it: no section loaded. Part of the
+  // run-wide reset (shell/run_state.h).
+  static void Reset();
 
   void Play(int code, const char* text, const char* filename);
   void Init(int driver);

@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/platform_state.h"
+#include "platform/platform_testing.h"
 
 namespace sv {
 
@@ -91,6 +92,11 @@ const char* searchpath(const char* filename) {
 
 void FailWritesTo(const char* name) { fail_writes_to = name ? BaseName(name) : ""; }
 void FailWritesAfter(long bytes) { write_budget = bytes < 0 ? -1 : bytes; }
+
+void ResetFileState() {
+  FailWritesTo(nullptr);
+  FailWritesAfter(-1);
+}
 
 FILE* fopen(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;

@@ -8,7 +8,7 @@
 namespace sv {
 
 namespace {
-unsigned long free_bytes = 600000;
+unsigned long free_bytes = kDefaultFreeMemory;
 // Each block carries its size in front, padded so the caller's part stays aligned.
 constexpr size_t kHeader = 16;
 }  // namespace

@@ -13,11 +13,14 @@ namespace {
 pcm::Machine* current = nullptr;
 }
 
-void SetMachine(pcm::Machine* m) {
-  current = m;
+void SetMachine(pcm::Machine* m) { current = m; }
+
+void ResetServices(unsigned long free_memory) {
   ResetGraphicsState();
   ResetKeyboardState();
+  ResetFileState();
   srand(1);
+  SetFreeMemory(free_memory);
 }
 
 pcm::Machine& machine() {

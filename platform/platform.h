@@ -19,10 +19,19 @@ namespace sv {
 
 // ---------------------------------------------------------------- the run
 // The machine the services act on. Set by the host (front end or test) before
-// any system code runs.
+// any system code runs; choosing it changes nothing else.
 void SetMachine(pcm::Machine* m);
 pcm::Machine& machine();
 bool HaveMachine();
+
+// What coreleft reports at the start of a run unless the host says otherwise.
+constexpr unsigned long kDefaultFreeMemory = 600000;
+// The services as a fresh run finds them: no graphics mode and the default
+// colours and fill, no half-delivered extended key, the generator seeded
+// with 1, `free_memory` bytes of heap free and no write failure injected.
+// The machine and the data directory are the host's and stay as they are.
+// Part of the run-wide reset (shell/run_state.h).
+void ResetServices(unsigned long free_memory);
 
 // The system ended through exit(status): thrown by exit() and caught by the
 // start-up sequence (shell/startup.h), never by system code.
@@ -103,7 +112,8 @@ const char* searchpath(const char* filename);
 void SetDataDirectory(const std::string& dir);
 
 // Streams in untranslated byte mode (the "b" of a mode changes nothing on this
-// host). Thin wrappers over the C library so tests can inject failures.
+// host). Thin wrappers over the C library so tests can inject failures
+// (platform/platform_testing.h).
 // sv::FILE is a type of its own, not the C library's FILE: with the host's
 // FILE, argument-dependent lookup would also find ::fgetc and friends and
 // every call from system code would be ambiguous. Defined in files.cpp (it
@@ -129,12 +139,6 @@ long lseek(int handle, long offset, int whence);
 int read(int handle, void* buf, unsigned len);  // bytes read, -1 on failure
 int close(int handle);
 long filelength(int handle);
-
-// Failure injection for tests: every fopen of `name` (base name compared) in a
-// mode that writes fails while set; nullptr clears.
-void FailWritesTo(const char* name);
-// Every fwrite fails after `bytes` more bytes were written (disk full); -1 off.
-void FailWritesAfter(long bytes);
 
 // ---------------------------------------------------------------- heap
 // The heap has a budget (SetFreeMemory); malloc fails when it is exceeded.

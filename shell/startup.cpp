@@ -1,33 +1,22 @@
 // The start-up sequence around the system's main.
 #include "shell/startup.h"
 
+#include "base/scope_exit.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "ui/menu.h"
+#include "shell/run_state.h"
 #include "users/user.h"
 
 namespace sv {
 
-namespace {
-
-void EndHanzi() {
-  if (HanziConstructed()) DestroyHanzi();
-}
-
-// A run abandoned inside the menu bar's key loop leaves its save-under
-// buffer allocated; give it back so the next run starts with the same heap.
-void ReleaseMenuBuffer() {
-  if (Menu::image_buf) {
-    free(Menu::image_buf);
-    Menu::image_buf = nullptr;
-  }
-}
-
-}  // namespace
-
-RunResult RunSystem() {
+RunResult RunSystem(unsigned long free_memory) {
+  ResetRunState(free_memory);
   RunResult result;
-  user_logged_in = false;
+  // However the run ends, abandoned runs included, hanzi goes at its end;
+  // what the folders hold they give back themselves as the run unwinds.
+  ScopeExit end_hanzi([] {
+    if (HanziConstructed()) DestroyHanzi();
+  });
   try {
     ConstructHanzi();
     result.status = SystemMain();
@@ -35,7 +24,6 @@ RunResult RunSystem() {
     result.status = e.status;
     result.ended_by_exit = true;
   } catch (const WindowClosed&) {
-    ReleaseMenuBuffer();
     result.window_closed = true;
     result.status = 0;
     if (user_logged_in) {
@@ -50,12 +38,7 @@ RunResult RunSystem() {
       } catch (const KeysExhausted&) {
       }
     }
-  } catch (const KeysExhausted&) {
-    ReleaseMenuBuffer();
-    EndHanzi();
-    throw;
   }
-  EndHanzi();
   return result;
 }
 

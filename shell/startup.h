@@ -2,6 +2,8 @@
 // destroy hanzi, also when the system ends through exit().
 #pragma once
 
+#include "platform/platform.h"
+
 namespace sv {
 
 // The system's own main (shell/system_main.cpp).
@@ -20,10 +22,11 @@ struct RunResult {
   bool window_closed = false;  // ended by WindowClosed, after saving the record
 };
 
-// Runs the whole system on the current machine. KeysExhausted propagates to
-// the caller, after hanzi has been destroyed. On WindowClosed the logged-in
-// learner's record is saved as the exit command does.
-RunResult RunSystem();
+// Runs the whole system on the current machine, from the run-wide reset
+// (shell/run_state.h) on, with `free_memory` bytes of heap. KeysExhausted
+// propagates to the caller, after hanzi has been destroyed. On WindowClosed
+// the logged-in learner's record is saved as the exit command does.
+RunResult RunSystem(unsigned long free_memory = kDefaultFreeMemory);
 
 // Set once a learner is logged in, so closing the window knows whom to save.
 extern bool user_logged_in;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/elapsed.h"
+#include "base/scope_exit.h"
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
@@ -205,6 +206,15 @@ void Sorvantest::InitTest() {
   }
 }
 
+void Sorvantest::Reset() {
+  text_buff[0] = 0;
+  text_point = text_buff;
+  art_len = 0;
+  art_num = 0;
+  count = 0;
+  error_count = 0;
+}
+
 void Sorvantest::CloseTest() {
   if (text_fp != nullptr) fclose(text_fp);
   text_fp = nullptr;
@@ -333,6 +343,9 @@ int Sorvantest::AskRepeat(Window& res) {
 void Sorvantest::TestSorvan() {
   Init(graph_driver.graph_driver);
   InitTest();
+  // The article file is closed however the series ends, also when the run is
+  // abandoned inside it.
+  ScopeExit close_articles([this] { CloseTest(); });
   Window test_win;  // stays open for the whole series
   test_win.Init((WinLeft - 1) * graph_screen.CharWide,
                 (WinTop - 1) * graph_screen.CharHigh + graph_screen.CharTop,
@@ -345,7 +358,6 @@ void Sorvantest::TestSorvan() {
     answer = PlayText();
   } while (answer == 'y');
   test_win.Close();
-  CloseTest();
 }
 
 }  // namespace sv

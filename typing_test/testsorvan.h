@@ -26,6 +26,10 @@ class Sorvantest {
   static int16_t count;
   static int16_t error_count;
 
+  // The tests as a fresh run finds them: no article loaded, nothing counted.
+  // Part of the run-wide reset (shell/run_state.h).
+  static void Reset();
+
   void TestSorvan();
   void Init(int driver);
   void InitTest();

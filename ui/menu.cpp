@@ -2,6 +2,7 @@
 // so the bar comes back where the learner left it after every command.
 #include "ui/menu.h"
 
+#include "base/scope_exit.h"
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
@@ -52,6 +53,13 @@ int BoxBottom(int n) { return Menu::top + 19 + n * Menu::high; }
 
 }  // namespace
 
+void Menu::Reset() {
+  status = 0;
+  id = 0;
+  for (Menu_group& head : menu_group)
+    if (head.locate >= 0) head.id = 0;
+}
+
 void Menu::Init() {
   ClearReg();
   const int w = graph_screen.ScrWide, h = graph_screen.ScrHigh;
@@ -71,10 +79,13 @@ int Menu::Play() {
     printf("Error : Memory overflow!");
     exit(1);
   }
-  const int result = _Play();
-  free(image_buf);
-  image_buf = nullptr;
-  return result;
+  // The save-under goes back however the key loop ends, also when the run is
+  // abandoned inside it.
+  ScopeExit release([] {
+    free(image_buf);
+    image_buf = nullptr;
+  });
+  return _Play();
 }
 
 int Menu::_Play() {

@@ -26,6 +26,11 @@ class Menu {
   static int step;
   static const char* const emblem;  // "【Orlo】"
 
+  // The bar as a fresh run finds it: the first head, closed, every pull-down
+  // on its first item. (The save-under is held only while Play runs.) Part
+  // of the run-wide reset (shell/run_state.h).
+  static void Reset();
+
   void Init();
   int Play();
   int _Play();

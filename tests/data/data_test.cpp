@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "engine/sorvan_tabl.h"
+#include "tests/support/table_file.h"
 #include "tests/support/test_machine.h"
 #include "tools/sorvan-table/table_tool.h"
 
 namespace {
 
 using Row = std::vector<std::string>;
+using svtest::TableEntry;
+using svtest::U;
 
 // Tab-separated rows of a UTF-8 data file, comments and blank lines skipped.
 std::vector<Row> ReadTsv(const std::string& name) {
@@ -43,25 +46,14 @@ std::string Gb(const std::string& utf8) {
   return out;
 }
 
-const unsigned char* U(const std::string& s) {
-  return reinterpret_cast<const unsigned char*>(s.c_str());
-}
-
 std::string CodeOf(const std::string& gb) {
   unsigned char code[5] = {};
   sv::fromLMtoSORVAN(U(gb), static_cast<int>(gb.size()), code);
   return reinterpret_cast<const char*>(code);
 }
 
-// Records a lookup wrote: NUL-terminated strings one after another.
 std::vector<std::string> Records(const std::vector<unsigned char>& buf, int n) {
-  std::vector<std::string> out;
-  const char* p = reinterpret_cast<const char*>(buf.data());
-  for (int i = 0; i < n; ++i) {
-    out.emplace_back(p);
-    p += out.back().size() + 1;
-  }
-  return out;
+  return svtest::Records(buf.data(), n);
 }
 
 size_t Bytes(const std::vector<std::string>& records) {
@@ -88,6 +80,9 @@ class BuiltTable : public ::testing::Test {
     std::string error;
     loaded_ = sv::LoadSorvanTable(svtest::BuiltData("ssorvan.dat").c_str(), &error);
     EXPECT_TRUE(loaded_) << error;
+    read_ = svtest::ReadTableFile(svtest::ReadFile(svtest::BuiltData("ssorvan.dat")), &sections_,
+                                  &error);
+    EXPECT_TRUE(read_) << error;
     for (const Row& r : ReadTsv("splits.tsv")) {
       ASSERT_GE(r.size(), 3u);
       full_code_[Gb(r[0])] = r[2];
@@ -97,14 +92,17 @@ class BuiltTable : public ::testing::Test {
       root_key_[Gb(r[1])] = r[0];
     }
   }
-  void SetUp() override { ASSERT_TRUE(loaded_); }
+  void SetUp() override { ASSERT_TRUE(loaded_ && read_); }
 
-  static bool loaded_;
+  static bool loaded_, read_;
+  static std::vector<std::vector<TableEntry>> sections_;  // the file as the tests read it
   static std::map<std::string, std::string> full_code_;  // GB2312 char -> full code
   static std::map<std::string, std::string> root_key_;   // GB2312 root -> its key
 };
 
 bool BuiltTable::loaded_ = false;
+bool BuiltTable::read_ = false;
+std::vector<std::vector<TableEntry>> BuiltTable::sections_;
 std::map<std::string, std::string> BuiltTable::full_code_;
 std::map<std::string, std::string> BuiltTable::root_key_;
 
@@ -152,35 +150,11 @@ std::string WordCode(const std::vector<std::string>& codes) {
          codes[n - 1].substr(0, 1);
 }
 
-// Walks the loaded sections entry by entry: (full code, text) of each.
-std::vector<std::pair<std::string, std::string>> Entries(int section) {
-  std::vector<std::pair<std::string, std::string>> out;
-  const unsigned char* t = sv::table[section];
-  const unsigned len = sv::table_len[section];
-  for (unsigned p = 0; p + 1 < len;) {
-    unsigned char keys[3];
-    sv::AntiChange(t + p, keys);
-    std::string code(1, static_cast<char>('a' + section));
-    for (unsigned char k : keys) {
-      if (k) code += static_cast<char>(k);
-    }
-    p += 2;
-    std::string text;
-    while (p + 1 < len && t[p] >= 0x80) {
-      text += static_cast<char>(t[p]);
-      text += static_cast<char>(t[p + 1]);
-      p += 2;
-    }
-    out.emplace_back(code, text);
-  }
-  return out;
-}
-
 TEST_F(BuiltTable, GivenTheWordGroupsWhenReadingTheirCodesThenTheWordRuleGivesThem) {
   int words = 0;
   for (int section = 1; section < 26; ++section) {
     int hinted = 0;
-    for (const auto& [code, text] : Entries(section)) {
+    for (const auto& [code, text] : sections_[section]) {
       if (text.size() < 4) continue;
       ++words;
       ASSERT_LE(text.size(), 40u);
@@ -226,6 +200,38 @@ TEST_F(BuiltTable, GivenTheWidestWildcardCodesWhenLookingUpThenTheListFitsTheCom
     }
   }
   EXPECT_LE(worst, sv::kCandidateBufferSize) << worst_code;
+}
+
+// The limits again, on the file as this test reads it, not as the engine or
+// the table tool read it.
+TEST_F(BuiltTable, GivenTheFileReadByTheTestWhenCheckingEveryLimitThenNoneIsBroken) {
+  for (size_t k = 0; k < sections_.size(); ++k) {
+    const char key = static_cast<char>('a' + k);
+    size_t bytes = 0, listing = 0, roots = 0;
+    for (const TableEntry& e : sections_[k]) {
+      bytes += 2 + e.text.size();
+      listing += e.text.size() + 1;
+      EXPECT_LE(e.text.size(), 40u) << e.code << " " << sorvan_table::Gb2312ToUtf8(e.text);
+      if (e.code.size() == 1) {
+        ++roots;
+        EXPECT_EQ(e.text.size(), 2u) << key << ": a one-key entry is a single character";
+      }
+    }
+    EXPECT_LT(bytes, 32768u) << key;
+    EXPECT_LE(listing, sv::kSectionBufferSize) << key;
+    if (key == 'a') {
+      EXPECT_EQ(roots, 0u) << "key a carries roots";
+    } else {
+      EXPECT_GE(roots, 1u) << key;
+      EXPECT_LE(roots, 66u) << key;
+    }
+    // The engine lists the same entries, in the same order.
+    std::vector<unsigned char> buf(200000);
+    const std::string code(1, key);
+    std::vector<std::string> texts;
+    for (const TableEntry& e : sections_[k]) texts.push_back(e.text);
+    EXPECT_EQ(Records(buf, sv::fromSORVANtoJNM6(U(code), buf.data(), buf.size())), texts) << key;
+  }
 }
 
 TEST_F(BuiltTable, GivenTheLoadedTableWhenCheckingEveryLimitThenNoneIsBroken) {

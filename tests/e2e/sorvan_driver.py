@@ -5,11 +5,40 @@ screen's text when asked ({dump}); the driver reads each dump, decides what to
 type next and checks what the learner would see. Chinese is typed through the
 program's own composer: the code letters of a character (found with the
 sorvan-table tool in the built code table) and the digit of its candidate.
+
+The harnesses find the programs and directories in the environment, as CTest
+sets them: SORVAN (the program), SORVAN_TABLE_TOOL, SORVAN_DATA (the built data
+files) and SORVAN_WORK (a scratch directory of their own).
 """
 
 import os
+import select
 import subprocess
 import time
+import unittest
+
+
+def setting(name):
+    """A path the harness was given, or the test is skipped without it."""
+    value = os.environ.get(name)
+    if not value:
+        raise unittest.SkipTest("%s is not set; run the end-to-end tests through ctest" % name)
+    return value
+
+
+def columns_of(text):
+    """Columns a text takes on the screen: two for a Chinese character."""
+    return sum(2 if ord(c) > 0x7F else 1 for c in text)
+
+
+def slice_from(text, columns):
+    """The text from the given column on."""
+    n = 0
+    for i, c in enumerate(text):
+        if n >= columns:
+            return text[i:]
+        n += 2 if ord(c) > 0x7F else 1
+    return ""
 
 
 class Screen:
@@ -19,8 +48,24 @@ class Screen:
         self.header = header  # "--- screen W H PROFILE ---"
         self.runs = runs      # [(y, x, text)]
 
+    @classmethod
+    def parse(cls, header, lines):
+        """The screen of a dump's header line and its "Y X TEXT" lines."""
+        runs = []
+        for line in lines:
+            y, x, text = line.split(" ", 2)
+            runs.append((int(y), int(x), text))
+        return cls(header, runs)
+
     def __str__(self):
         return "\n".join([self.header] + ["%d %d %s" % r for r in self.runs])
+
+    @property
+    def profile(self):
+        return int(self.header.split()[4])
+
+    def text(self):
+        return "\n".join(t for _, _, t in self.runs)
 
     def has(self, text):
         return any(text in t for _, _, t in self.runs)
@@ -29,7 +74,7 @@ class Screen:
         for y, x, t in self.runs:
             i = t.find(text)
             if i >= 0:
-                return y, x + ColumnsOf(t[:i])
+                return y, x + columns_of(t[:i])
         return None
 
     def rows(self):
@@ -37,7 +82,7 @@ class Screen:
         out = {}
         for y, x, t in sorted(self.runs):
             line = out.get(y, "")
-            width = ColumnsOf(line)
+            width = columns_of(line)
             if x - 1 > width:
                 line += " " * (x - 1 - width)
             out[y] = line + t
@@ -46,24 +91,9 @@ class Screen:
     def text_at(self, y, x):
         """The run that starts at (y, x), or the part of a row from column x."""
         for ry, rx, t in self.runs:
-            if ry == y and rx <= x < rx + ColumnsOf(t):
-                return Slice(t, x - rx)
+            if ry == y and rx <= x < rx + columns_of(t):
+                return slice_from(t, x - rx)
         return None
-
-
-def ColumnsOf(text):
-    """Columns a text takes on the screen: two for a Chinese character."""
-    return sum(2 if ord(c) > 0x7F else 1 for c in text)
-
-
-def Slice(text, columns):
-    """The text from the given column on."""
-    n = 0
-    for i, c in enumerate(text):
-        if n >= columns:
-            return text[i:]
-        n += 2 if ord(c) > 0x7F else 1
-    return ""
 
 
 class Table:
@@ -77,13 +107,14 @@ class Table:
         # The reverse lookup does not search key a (symbols): their codes
         # come from the table's source lines.
         for path in symbol_sources:
-            for line in open(path, encoding="utf-8"):
-                if line.startswith("a") and "\t" in line:
-                    code, text = line.rstrip("\n").split("\t")[:2]
-                    self._code.setdefault(text, code)
+            with open(path, encoding="utf-8") as source:
+                for line in source:
+                    if line.startswith("a") and "\t" in line:
+                        code, text = line.rstrip("\n").split("\t")[:2]
+                        self._code.setdefault(text, code)
 
     def _run(self, *args):
-        r = subprocess.run([self.tool] + list(args), capture_output=True, text=True)
+        r = subprocess.run([self.tool] + list(args), capture_output=True, text=True, timeout=60)
         return r.returncode, r.stdout
 
     def code(self, text):
@@ -128,7 +159,9 @@ class Table:
 
 
 class Program:
-    """One headless run of the program."""
+    """One headless run of the program. Every read has a deadline: a program
+    that hangs is killed and the read fails, instead of blocking the test
+    until CTest's own limit."""
 
     def __init__(self, exe, adapter, data_dir, tone_log=None, shots=None, key_ms=None):
         args = [exe, "--headless", "--adapter=" + adapter, "--data-dir=" + data_dir, "--keys=-"]
@@ -139,35 +172,73 @@ class Program:
         if key_ms:
             args.append("--key-ms=%d" % key_ms)
         self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
+                                     stderr=subprocess.PIPE, bufsize=0)
         self.console = []  # what the system printed outside the dumps
+        self._pending = b""
 
     def type(self, script):
         self.proc.stdin.write(script.encode("utf-8"))
         self.proc.stdin.flush()
 
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
+            try:
+                stream.close()
+            except (BrokenPipeError, ValueError):
+                pass
+
+    def _stderr(self):
+        """What the program wrote to standard error, once it has ended."""
+        if self.proc.stderr.closed:
+            return ""
+        return self.proc.stderr.read().decode("utf-8", "replace")
+
+    def _read_line(self, deadline, what):
+        """The next line of standard output, without its line end; None at
+        the end of output. Past the deadline the program is killed."""
+        while b"\n" not in self._pending:
+            left = deadline - time.monotonic()
+            ready = select.select([self.proc.stdout], [], [], max(left, 0))[0] if left > 0 else []
+            if not ready:
+                self.kill()
+                raise AssertionError("no %s within the time allowed; the program was killed" % what)
+            chunk = os.read(self.proc.stdout.fileno(), 65536)
+            if not chunk:
+                if not self._pending:
+                    return None
+                self._pending += b"\n"
+                break
+            self._pending += chunk
+        line, self._pending = self._pending.split(b"\n", 1)
+        return line.decode("utf-8", "replace")
+
     def screen(self, timeout=30):
+        """Asks for a dump and returns it as a Screen."""
         self.type("{dump}")
-        header, runs = None, []
-        deadline = time.time() + timeout
+        deadline = time.monotonic() + timeout
+        header, lines = None, []
         while True:
-            line = self.proc.stdout.readline()
-            if not line:
+            line = self._read_line(deadline, "screen dump")
+            if line is None:
+                try:
+                    status = self.proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    self.kill()
+                    status = "killed"
                 raise AssertionError("program ended before the dump; status %s; stderr: %s" % (
-                    self.proc.poll(), self.proc.stderr.read().decode("utf-8", "replace")))
-            line = line.decode("utf-8", "replace").rstrip("\n")
+                    status, self._stderr()))
             if header is None:
                 if line.startswith("--- screen "):
                     header = line
                 else:
                     self.console.append(line)
-                continue
-            if line == "--- end ---":
-                return Screen(header, runs)
-            y, x, text = line.split(" ", 2)
-            runs.append((int(y), int(x), text))
-            if time.time() > deadline:
-                raise AssertionError("dump did not end")
+            elif line == "--- end ---":
+                return Screen.parse(header, lines)
+            else:
+                lines.append(line)
 
     def finish(self, timeout=60):
         """Closes the key stream and waits for the end; returns the status."""
@@ -175,9 +246,20 @@ class Program:
             self.proc.stdin.close()
         except BrokenPipeError:
             pass
-        rest = self.proc.stdout.read().decode("utf-8", "replace")
-        self.console.extend(rest.splitlines())
-        return self.proc.wait(timeout=timeout)
+        deadline = time.monotonic() + timeout
+        while True:
+            line = self._read_line(deadline, "end of the run")
+            if line is None:
+                break
+            self.console.append(line)
+        try:
+            status = self.proc.wait(timeout=max(deadline - time.monotonic(), 1))
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError("the program did not end; it was killed")
+        self.proc.stdout.close()
+        self.proc.stderr.close()
+        return status
 
 
 class MenuBar:
@@ -216,13 +298,17 @@ class MenuBar:
         return keys + "{Enter}"
 
 
-def Gb2312Bytes(text):
-    return len(text.encode("gb2312"))
+def read_bytes(path):
+    """A file's bytes, b"" when there is none."""
+    if not os.path.exists(path):
+        return b""
+    with open(path, "rb") as f:
+        return f.read()
 
 
-def ReadRecords(path):
+def read_records(path):
     """The records of user.tst: [(name, zylx, dzlx, czlx, zhcs, zycs)]."""
-    data = open(path, "rb").read() if os.path.exists(path) else b""
+    data = read_bytes(path)
     out = []
     for k in range(len(data) // 31):
         rec = data[31 * k:31 * k + 31]

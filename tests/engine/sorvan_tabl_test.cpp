@@ -8,18 +8,24 @@
 
 #include "engine/sorvan_tabl.h"
 #include "platform/platform.h"
-#include "tests/engine/engine_support.h"
+#include "tests/support/table_file.h"
 #include "tests/support/test_machine.h"
 
 namespace {
 
-using enginetest::Records;
-using enginetest::U;
+using svtest::Records;
+using svtest::TableFileOfSections;
+using svtest::U;
 using Strings = std::vector<std::string>;
 
 class SorvanTable : public ::testing::Test {
  protected:
-  void SetUp() override { enginetest::LoadFixture(dir_); }
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(sv::LoadSorvanTable(svtest::CompileFixtureTable(dir_, "engine/table.tsv").c_str(),
+                                    &error))
+        << error;
+  }
   svtest::TempDir dir_;
 };
 
@@ -137,27 +143,13 @@ TEST_F(SorvanTable, GivenSmallBufferWhenLookingUpThenOnlyWholeCandidatesThatFit)
   }
 }
 
-// A table file of the given sections (missing ones empty).
-std::string Image(const std::vector<std::string>& sections) {
-  std::string header, body;
-  unsigned long offset = 27 * 4;
-  for (int k = 0; k <= 26; ++k) {
-    for (int i = 0; i < 4; ++i) header.push_back(static_cast<char>((offset >> (8 * i)) & 0xFF));
-    if (k < 26 && k < static_cast<int>(sections.size())) {
-      offset += sections[k].size();
-      body += sections[k];
-    }
-  }
-  return header + body;
-}
-
 void SetOffset(std::string* image, int k, unsigned long v) {
   for (int i = 0; i < 4; ++i) (*image)[4 * k + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 TEST_F(SorvanTable, GivenDamagedFileWhenLoadingThenRefusedAndTableKept) {
   const std::string root = std::string("\x00\x00", 2) + "一";
-  const std::string good = Image({root, root});
+  const std::string good = TableFileOfSections({root, root});
   std::string out_of_order = good;
   SetOffset(&out_of_order, 1, 27 * 4 + 12);  // section a ends after section b
   std::string past_end = good;
@@ -174,11 +166,11 @@ TEST_F(SorvanTable, GivenDamagedFileWhenLoadingThenRefusedAndTableKept) {
       {"offsets out of order", out_of_order},
       {"offset past the end", past_end},
       {"section inside the header", in_header},
-      {"odd length", Image({root + "x"})},
-      {"32 KB section", Image({big})},
-      {"code unit after code unit", Image({std::string("\x00\x00\x00\x04", 4) + "一"})},
-      {"code unit at the end", Image({root + std::string("\x00\x04", 2)})},
-      {"text first", Image({"一" + root})},
+      {"odd length", TableFileOfSections({root + "x"})},
+      {"32 KB section", TableFileOfSections({big})},
+      {"code unit after code unit", TableFileOfSections({std::string("\x00\x00\x00\x04", 4) + "一"})},
+      {"code unit at the end", TableFileOfSections({root + std::string("\x00\x04", 2)})},
+      {"text first", TableFileOfSections({"一" + root})},
   };
   for (const Case& c : cases) {
     dir_.Write("bad.dat", c.bytes);
@@ -218,7 +210,7 @@ TEST_F(SorvanInit, GivenFailuresWhenLoadingThenMessageAndExitZero) {
   EXPECT_NE(machine_.m().console_text().find("Error:damaged file " + dir_.File("ssorvan.dat") + "!"),
             std::string::npos);
 
-  enginetest::CompileFixture(dir_);
+  svtest::CompileFixtureTable(dir_, "engine/table.tsv");
   sv::SetFreeMemory(100);
   EXPECT_EQ(Run(), 0);
   EXPECT_NE(machine_.m().console_text().find("Error:Memory overflow!"), std::string::npos);

@@ -3,38 +3,38 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/screen.h"
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
-#include "hanzi/hanzi.h"
+#include "engine/ssorvan_testing.h"
 #include "platform/platform.h"
-#include "tests/engine/engine_support.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/running_system.h"
+#include "tests/support/table_file.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
-using enginetest::U;
+using svtest::U;
+using svtest::U8;
 
-class ComposerBase : public ::testing::Test {
+class ComposerBase : public ::testing::Test, protected svtest::RunningSystem {
  protected:
-  explicit ComposerBase(pcm::Adapter adapter) : machine_(adapter) {}
+  explicit ComposerBase(pcm::Adapter adapter)
+      : RunningSystem(adapter), prompt_y(kPromptY[static_cast<int>(adapter)]) {
+    svtest::CompileFixtureTable(dir, "engine/table.tsv");
+    PaintWhite();
+    StartComposer();
+  }
 
-  void SetUp() override {
-    std::filesystem::copy_file(svtest::BuiltData("R-IDOZI.dat"), dir_.File("R-IDOZI.dat"));
-    enginetest::CompileFixture(dir_);
-    sv::ConstructHanzi();
-    sv::setfillstyle(sv::SOLID_FILL, 15);
-    sv::bar(0, 0, sv::graph_screen.ScrWide - 1, sv::graph_screen.ScrHigh - 1);
-    sv::ResetSorvanForTest(/*uninstall=*/true);
-    sv::InitSorvan();  // loads dir_/ssorvan.dat
+  // The composer anew, loading the fixture table as ssorvan.dat.
+  static void StartComposer() {
+    sv::ResetSorvan();
+    sv::InitSorvan();
     sv::SetSorvanColor(0, 15);
   }
-  void TearDown() override { sv::DestroyHanzi(); }
 
   // Every result of GetSorvanKey until the queued keys run out.
   std::vector<int> ReadAll() {
@@ -49,36 +49,25 @@ class ComposerBase : public ::testing::Test {
   // True when columns first..last of the prompt line hold nothing but the
   // background colour.
   bool Blank(int first, int last) {
-    for (int y = sv::prompt_line; y < sv::prompt_line + 16; ++y) {
+    for (int y = prompt_y; y < prompt_y + 16; ++y) {
       for (int x = (first - 1) * 8; x < last * 8; ++x) {
-        if (machine_.m().Pixel(x, y) != machine_.m().Pixel(0, sv::prompt_line)) return false;
+        if (tm.m().Pixel(x, y) != tm.m().Pixel(0, prompt_y)) return false;
       }
     }
     return true;
   }
 
   // The text runs of the prompt line as the screen reads back: "X TEXT | ...".
-  std::string PromptLine() {
-    std::istringstream dump(machine_.Dump());
-    const std::string row = std::to_string(sv::prompt_line) + " ";
-    std::string line, out;
-    while (std::getline(dump, line)) {
-      if (line.compare(0, row.size(), row) != 0) continue;
-      out += (out.empty() ? "" : " | ") + line.substr(row.size());
-    }
-    return out;
-  }
+  std::string PromptLine() { return Screen().RunsOf(prompt_y); }
 
-  svtest::TempDir dir_;
-  svtest::TestMachine machine_;
+  // The pixel row of the prompt line on CGA, EGA, Hercules and VGA.
+  static constexpr int kPromptY[] = {176, 326, 324, 456};
+  const int prompt_y;
 };
 
-// The screen reads back in UTF-8; test sources are compiled to GB2312.
-std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-class ComposerVga : public ComposerBase {
+class ComposerOnVga : public ComposerBase {
  protected:
-  ComposerVga() : ComposerBase(pcm::Adapter::Vga) {}
+  ComposerOnVga() : ComposerBase(pcm::Adapter::Vga) {}
 };
 
 class Composer : public ::testing::WithParamInterface<pcm::Adapter>, public ComposerBase {
@@ -94,7 +83,7 @@ std::vector<int> Bytes(const std::string& s) {
 
 constexpr int kF1 = 315;
 
-TEST_F(ComposerVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBells) {
+TEST_F(ComposerOnVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBells) {
   struct Case {
     const char* name;
     std::vector<int> keys;
@@ -124,8 +113,8 @@ TEST_F(ComposerVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBel
       {"capitals and escape pass and keep the code", Bytes("gA\x1b"), "tpp", "", 0, "g"},
   };
   for (const Case& c : cases) {
-    sv::ResetSorvanForTest();
-    const unsigned bells_before = machine_.m().bells();
+    StartComposer();
+    const unsigned bells_before = tm.m().bells();
     std::string verdicts, committed;
     for (int key : c.keys) {
       unsigned char chin[257];
@@ -140,43 +129,43 @@ TEST_F(ComposerVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndBel
     }
     EXPECT_EQ(verdicts, c.verdicts) << c.name;
     EXPECT_EQ(committed, c.committed) << c.name;
-    EXPECT_EQ(machine_.m().bells() - bells_before, c.bells) << c.name;
+    EXPECT_EQ(tm.m().bells() - bells_before, c.bells) << c.name;
     EXPECT_STREQ(reinterpret_cast<const char*>(sv::SorvanBm()), c.bm_after) << c.name;
   }
 }
 
-TEST_F(ComposerVga, GivenCommitWhenReadingThenEveryByteBeforeTheNextKey) {
-  machine_.Type("cdefZ");
+TEST_F(ComposerOnVga, GivenCommitWhenReadingThenEveryByteBeforeTheNextKey) {
+  tm.Type("cdefZ");
   std::vector<int> want = Bytes("林");
   want.push_back('Z');
   EXPECT_EQ(ReadAll(), want);
   // The last code and page stay shown after the commit.
-  EXPECT_EQ(PromptLine(), Utf8(u8"3 Sorvan: cdef | 19 1.林 | 74 [ | 78 0]"));
+  EXPECT_EQ(PromptLine(), U8(u8"3 Sorvan: cdef | 19 1.林 | 74 [ | 78 0]"));
 
-  machine_.Type("ghi1Z");
+  tm.Type("ghi1Z");
   std::vector<int> got;
   for (int i = 0; i < 6; ++i) got.push_back(sv::GetSorvanKey());
   EXPECT_EQ(got, Bytes("中国人"));
-  EXPECT_EQ(machine_.m().KeysQueued(), 1u);  // 'Z' not read yet
+  EXPECT_EQ(tm.m().KeysQueued(), 1u);  // 'Z' not read yet
   EXPECT_EQ(sv::GetSorvanKey(), 'Z');
 }
 
-TEST_F(ComposerVga, GivenWildcardWhenPagingThenPagesOfFiftyColumnsAndCountOfTheRest) {
-  machine_.Type("x/");
+TEST_F(ComposerOnVga, GivenWildcardWhenPagingThenPagesOfFiftyColumnsAndCountOfTheRest) {
+  tm.Type("x/");
   ReadAll();
   EXPECT_EQ(PromptLine(),
-            Utf8(u8"3 Sorvan: x/ | 19 1.光xa 2.当xb 3.尖xc 4.少xd 5.省xe 6.雀xf 7.党xg | 74 [ | 78 2]"));
-  machine_.Type(".");
+            U8(u8"3 Sorvan: x/ | 19 1.光xa 2.当xb 3.尖xc 4.少xd 5.省xe 6.雀xf 7.党xg | 74 [ | 78 2]"));
+  tm.Type(".");
   ReadAll();
-  EXPECT_EQ(PromptLine(), Utf8(u8"3 Sorvan: x/ | 19 1.常xh 2.堂xi | 74 [ | 78 0]"));
+  EXPECT_EQ(PromptLine(), U8(u8"3 Sorvan: x/ | 19 1.常xh 2.堂xi | 74 [ | 78 0]"));
 }
 
-TEST_F(ComposerVga, GivenThreeKeysWhenEnterThenCodeAndListAreaBlankAndCountZero) {
-  machine_.Type("ghi");
+TEST_F(ComposerOnVga, GivenThreeKeysWhenEnterThenCodeAndListAreaBlankAndCountZero) {
+  tm.Type("ghi");
   ReadAll();
   EXPECT_FALSE(Blank(11, 14));
   EXPECT_FALSE(Blank(19, 69));
-  machine_.Type("{Enter}");
+  tm.Type("{Enter}");
   EXPECT_TRUE(ReadAll().empty());
   EXPECT_EQ(sv::SorvanCandidateCount(), 0);
   EXPECT_TRUE(Blank(11, 14));
@@ -184,11 +173,11 @@ TEST_F(ComposerVga, GivenThreeKeysWhenEnterThenCodeAndListAreaBlankAndCountZero)
   EXPECT_EQ(PromptLine(), "3 Sorvan: | 74 [ | 78 0]");
 }
 
-TEST_F(ComposerVga, GivenHintWhenPromptingThenWaitsWithoutTakingTheKey) {
-  machine_.Type("Z");
+TEST_F(ComposerOnVga, GivenHintWhenPromptingThenWaitsWithoutTakingTheKey) {
+  tm.Type("Z");
   sv::PromptSorvan(U("国"), "※该单字的Sorvan是");
   EXPECT_FALSE(Blank(3, 30));
-  EXPECT_EQ(machine_.m().KeysQueued(), 1u);
+  EXPECT_EQ(tm.m().KeysQueued(), 1u);
   EXPECT_EQ(sv::GetSorvanKey(), 'Z');
 
   sv::trademarke();
@@ -198,19 +187,22 @@ TEST_F(ComposerVga, GivenHintWhenPromptingThenWaitsWithoutTakingTheKey) {
 }
 
 TEST_P(Composer, GivenAnyAdapterWhenPreparingThenSeparatorLineAboveThePromptLine) {
-  const int y = sv::graph_screen.ScrHigh - 24 - 3;
-  EXPECT_EQ(sv::prompt_line, sv::graph_screen.ScrHigh - 24);
-  pcm::Machine& m = machine_.m();
+  EXPECT_EQ(sv::prompt_line, prompt_y);
+  const int y = prompt_y - 3;
+  pcm::Machine& m = tm.m();
+  const int w = m.width();
   EXPECT_EQ(m.Pixel(2, y), 0);
-  EXPECT_EQ(m.Pixel(sv::graph_screen.ScrWide - 3, y), 0);
+  EXPECT_EQ(m.Pixel(w - 3, y), 0);
   EXPECT_NE(m.Pixel(1, y), 0);
-  EXPECT_NE(m.Pixel(sv::graph_screen.ScrWide - 2, y), 0);
-  EXPECT_EQ(sv::help_color, sv::SorvanPromptLine[sv::graph_driver.graph_driver].help_color);
+  EXPECT_NE(m.Pixel(w - 2, y), 0);
+  // Hints are drawn black on the two-colour adapters, light red on the others.
+  EXPECT_EQ(sv::help_color, m.planar() ? 12 : 0);
   // A second preparation does not load the table again.
-  dir_.Write("ssorvan.dat", "damaged");
+  dir.Write("ssorvan.dat", "damaged");
   EXPECT_NO_THROW(sv::InitSorvan());
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, Composer, ::testing::ValuesIn(svtest::AllAdapters()));
+INSTANTIATE_TEST_SUITE_P(Adapters, Composer, ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
 
 }  // namespace

@@ -5,21 +5,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "frontend/headless/key_script.h"
 #include "platform/platform.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
 using Kind = frontend::ScriptEvent::Kind;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using svtest::ReadFile;
 
 TEST(KeyScriptStream, GivenTextInPiecesWhenCutThenUnfinishedTokensWait) {
   const struct {
@@ -54,34 +49,26 @@ TEST(KeyScriptStream, GivenATokenSplitAcrossWritesWhenStreamedThenItArrivesWhole
   close(fds[0]);
 }
 
-class HeadlessHostTest : public ::testing::Test {
+class HeadlessHost : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sorvan_headless_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-    sv::SetMachine(&machine_);
-  }
-  void TearDown() override {
-    sv::SetMachine(nullptr);
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { sv::SetMachine(&machine_); }
+  void TearDown() override { sv::SetMachine(nullptr); }
   frontend::HeadlessHost Host(const std::string& text, std::FILE* log = nullptr) {
     std::string error;
     EXPECT_TRUE(script_.LoadText(text, &error)) << error;
     frontend::HeadlessConfig config;
     config.key_ms = 250;
-    config.shots_dir = dir_.string();
+    config.shots_dir = dir_.path();
     config.tone_log = log;
     return frontend::HeadlessHost(machine_, script_, config);
   }
 
   pcm::Machine machine_{pcm::Adapter::Cga};
   frontend::KeyScript script_;
-  std::filesystem::path dir_;
+  svtest::TempDir dir_;
 };
 
-TEST_F(HeadlessHostTest, GivenScriptWhenSystemAsksForKeysThenTokensRunFirstAndClockAdvances) {
+TEST_F(HeadlessHost, GivenScriptWhenSystemAsksForKeysThenTokensRunFirstAndClockAdvances) {
   frontend::HeadlessHost host = Host("{wait 1000}a{shot s}{F1}");
   const uint32_t start = machine_.hundredths_of_day();
 
@@ -89,10 +76,10 @@ TEST_F(HeadlessHostTest, GivenScriptWhenSystemAsksForKeysThenTokensRunFirstAndCl
   ASSERT_EQ(machine_.KeysQueued(), 1u);
   EXPECT_EQ(machine_.PopKey().ascii, 'a');
   EXPECT_EQ(machine_.hundredths_of_day() - start, 125u);  // 1000 ms waited + one key
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "s.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("s.png")));
 
   host.PollKeys();  // the shot is taken, then the key reported waiting
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "s.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("s.png")));
   ASSERT_TRUE(machine_.KeyWaiting());
   const pcm::KeyStroke f1 = machine_.PopKey();
   EXPECT_EQ(f1.ascii, 0);
@@ -103,12 +90,12 @@ TEST_F(HeadlessHostTest, GivenScriptWhenSystemAsksForKeysThenTokensRunFirstAndCl
   EXPECT_THROW(host.WaitForKey(), sv::KeysExhausted);
 }
 
-TEST_F(HeadlessHostTest, GivenShotOfTwoColourScreenThenPngIsBlackAndWhiteAtScreenSize) {
+TEST_F(HeadlessHost, GivenShotOfTwoColourScreenThenPngIsBlackAndWhiteAtScreenSize) {
   machine_.SetGraphicsMode(true);
   machine_.SetPixel(0, 0, 1);
   frontend::HeadlessHost host = Host("");
   ASSERT_TRUE(host.Shot("bw"));
-  const std::string png = ReadAll((dir_ / "bw.png").string());
+  const std::string png = ReadFile(dir_.File("bw.png"));
   ASSERT_GT(png.size(), 33u + 12u + 6u);
   auto be32 = [&](size_t at) {
     return static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24 |
@@ -121,8 +108,8 @@ TEST_F(HeadlessHostTest, GivenShotOfTwoColourScreenThenPngIsBlackAndWhiteAtScree
   EXPECT_EQ(png.substr(41, 6), std::string("\0\0\0\xFF\xFF\xFF", 6));
 }
 
-TEST_F(HeadlessHostTest, GivenTonesAndBellsThenToneLogHasOneLineEach) {
-  const std::string log_path = (dir_ / "tones.log").string();
+TEST_F(HeadlessHost, GivenTonesAndBellsThenToneLogHasOneLineEach) {
+  const std::string log_path = dir_.File("tones.log");
   std::FILE* log = std::fopen(log_path.c_str(), "w");
   ASSERT_TRUE(log);
   frontend::HeadlessHost host = Host("", log);
@@ -133,7 +120,7 @@ TEST_F(HeadlessHostTest, GivenTonesAndBellsThenToneLogHasOneLineEach) {
   host.OnTone(tone);
   host.OnBell();
   std::fclose(log);
-  EXPECT_EQ(ReadAll(log_path), "1000 1192 40\nBEL\n");
+  EXPECT_EQ(ReadFile(log_path), "1000 1192 40\nBEL\n");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ std::vector<ScriptEvent> Parse(const std::string& script) {
   return events;
 }
 
-TEST(KeyScript, GivenCharactersAndKeyTokens_WhenParsed_ThenKeysCarryPcScanCodes) {
+TEST(KeyScript, GivenCharactersAndKeyTokensWhenParsedThenKeysCarryPcScanCodes) {
   const struct { const char* script; uint8_t ascii, scan; } cases[] = {
       {"a", 'a', 0x1E},       {"A", 'A', 0x1E},         {"q", 'q', 0x10},
       {"1", '1', 0x02},       {"!", '!', 0x02},         {"0", '0', 0x0B},
@@ -35,7 +35,7 @@ TEST(KeyScript, GivenCharactersAndKeyTokens_WhenParsed_ThenKeysCarryPcScanCodes)
   }
 }
 
-TEST(KeyScript, GivenMixedScript_WhenParsed_ThenEventsInOrderAndNewlinesIgnored) {
+TEST(KeyScript, GivenMixedScriptWhenParsedThenEventsInOrderAndNewlinesIgnored) {
   const auto events = Parse("ab\r\n{wait 1500}{shot menu-1}\n{dump}{{c");
   ASSERT_EQ(events.size(), 7u);
   EXPECT_EQ(events[0].key.ascii, 'a');
@@ -49,7 +49,7 @@ TEST(KeyScript, GivenMixedScript_WhenParsed_ThenEventsInOrderAndNewlinesIgnored)
   EXPECT_EQ(events[6].key.ascii, 'c');
 }
 
-TEST(KeyScript, GivenBadScript_WhenParsed_ThenErrorNamesThePlaceAndNothingIsAdded) {
+TEST(KeyScript, GivenBadScriptWhenParsedThenErrorNamesThePlaceAndNothingIsAdded) {
   const struct { const char* script; const char* where; } cases[] = {
       {"ab{Foo}", "line 1, column 3: unknown key {Foo}"},
       {"x\n  {Esc", "line 2, column 3"},

@@ -6,28 +6,19 @@
 #include "frontend/headless/screen_dump.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/running_system.h"
+#include "tests/support/utf8.h"
 
 namespace svtest {
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-class ScreenDump : public ::testing::TestWithParam<pcm::Adapter> {
+// The read-back matches the glyphs of the built font.
+class ScreenDump : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
  protected:
-  void SetUp() override {
-    sv::SetDataDirectory(SORVAN_DATA_BUILD_DIR);  // the built R-IDOZI.dat
-    sv::ConstructHanzi();
-  }
-  void TearDown() override {
-    sv::DestroyHanzi();
-    sv::SetDataDirectory("");
-  }
-  TestMachine tm{GetParam()};
-  TempDir dir;
+  ScreenDump() : RunningSystem(GetParam()) {}
 };
 
-TEST_P(ScreenDump, ReadsLinesInAnyColourPairAtTheirCellTops) {
+TEST_P(ScreenDump, GivenTextInAnyColourPairWhenReadBackThenEachLineIsAtItsCellTop) {
   sv::setfillstyle(sv::SOLID_FILL, 15);
   sv::bar(0, 0, tm.m().width() - 1, 120);
   sv::setfillstyle(sv::CLOSE_DOT_FILL, 3);
@@ -54,8 +45,23 @@ TEST_P(ScreenDump, ReadsLinesInAnyColourPairAtTheirCellTops) {
   EXPECT_EQ(tm.Dump(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllAdapters, ScreenDump, ::testing::ValuesIn(AllAdapters()),
-                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
+TEST_P(ScreenDump, GivenStateInTheServicesWhenTheScreenIsReadThenAllOfItStays) {
+  sv::srand(9);
+  const int next = sv::rand();
+  sv::srand(9);
+  sv::setcolor(2);
+  tm.Type("{F1}");
+  ASSERT_EQ(sv::getch(), 0);  // the scan code is still owed
+  const std::string first = tm.Dump();
+  EXPECT_EQ(tm.Dump(), first);
+  EXPECT_TRUE(sv::graphics_active());
+  EXPECT_EQ(sv::getcolor(), 2);
+  EXPECT_EQ(sv::getch(), 0x3B);
+  EXPECT_EQ(sv::rand(), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, ScreenDump, ::testing::ValuesIn(AllAdapters()),
+                         svtest::AdapterParamName);
 
 }  // namespace
 }  // namespace svtest

@@ -13,8 +13,8 @@
 
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/hanzi/font_fixture.h"
-#include "tests/support/test_machine.h"
+#include "tests/hanzi/pattern_font.h"
+#include "tests/support/running_system.h"
 
 namespace svtest {
 namespace {
@@ -34,11 +34,10 @@ Matrix Read(unsigned char qu, unsigned char wei) {
   return m;
 }
 
-class FontFile : public ::testing::Test {
+// A machine and an empty working directory; each test writes its own font.
+class FontFile : public ::testing::Test, protected RunningSystem {
  protected:
-  void TearDown() override { sv::DestroyHanzi(); }
-  TestMachine tm{pcm::Adapter::Vga};
-  TempDir dir;
+  FontFile() : RunningSystem(pcm::Adapter::Vga, {}) {}
 };
 
 struct Place {
@@ -50,7 +49,7 @@ struct Place {
 constexpr Place kPlaces[] = {{1, 1, 55},        {9, 94, 27095},   {16, 1, 27127},
                              {55, 94, 147415},  {56, 1, 147447},  {87, 94, 243671}};
 
-TEST_F(FontFile, GivenEitherMemoryBudget_WhenReadingMatrices_ThenEachComesFromItsFileOffset) {
+TEST_F(FontFile, GivenEitherMemoryBudgetWhenReadingMatricesThenEachComesFromItsFileOffset) {
   for (unsigned long free_bytes : {260000ul, 260001ul}) {
     SCOPED_TRACE(free_bytes);
     StartHanzi(dir, PatternFont(), free_bytes);
@@ -63,7 +62,7 @@ TEST_F(FontFile, GivenEitherMemoryBudget_WhenReadingMatrices_ThenEachComesFromIt
   }
 }
 
-TEST_F(FontFile, GivenMoreThan260000BytesFree_ThenFourBuffersHoldZones16To95InFileOrder) {
+TEST_F(FontFile, GivenMoreThan260000BytesFreeThenFourBuffersHoldZones16To95InFileOrder) {
   StartHanzi(dir, PatternFont(), 260001);
   ASSERT_EQ(sv::Hanzi::CharSize, 3);
   for (int k = 0; k < 4; ++k) ASSERT_NE(sv::Hanzi::CharBuf[k], nullptr);
@@ -78,7 +77,7 @@ TEST_F(FontFile, GivenMoreThan260000BytesFree_ThenFourBuffersHoldZones16To95InFi
   EXPECT_EQ(sv::coreleft(), 260001ul - 4 * 60160);
 }
 
-TEST_F(FontFile, WhenLoaded_ThenFontDotHoldsTheBlockWithTheFramePiecesInPlace) {
+TEST_F(FontFile, WhenLoadedThenFontDotHoldsTheBlockWithTheFramePiecesInPlace) {
   StartHanzi(dir, PatternFont());
   auto block = [](int k) { return PatternByte(kBlockOffset + k); };
   for (int code : {0x00, 0x01, 0x41, 0x7E}) {
@@ -103,7 +102,7 @@ TEST_F(FontFile, WhenLoaded_ThenFontDotHoldsTheBlockWithTheFramePiecesInPlace) {
   EXPECT_EQ(sv::Hanzi::FontDot[3][6], sv::Hanzi::FontDot[0][6]);  // row 3 of code 6 is block byte 2977 too
 }
 
-TEST_F(FontFile, GivenPairsThatAreNoCharacter_ThenTheGlyphIsBlankFromBuffersAndFile) {
+TEST_F(FontFile, GivenPairsThatAreNoCharacterThenTheGlyphIsBlankFromBuffersAndFile) {
   const std::array<std::array<unsigned char, 2>, 9> bad = {{
       {0, 1}, {10, 1}, {15, 94}, {88, 1}, {95, 94}, {255, 255}, {16, 0}, {16, 95}, {1, 200}}};
   for (unsigned long free_bytes : {100000ul, 600000ul}) {
@@ -120,9 +119,11 @@ struct StartFailure {
   const char* message;
 };
 
+void PrintTo(const StartFailure& f, std::ostream* os) { *os << f.name; }
+
 class FontStart : public FontFile, public ::testing::WithParamInterface<StartFailure> {};
 
-TEST_P(FontStart, GivenABadStart_ThenTheProgramEndsWithItsMessageAndStatus0) {
+TEST_P(FontStart, GivenABadStartThenTheProgramEndsWithItsMessageAndStatus0) {
   const StartFailure& f = GetParam();
   sv::SetDataDirectory("");
   sv::SetFreeMemory(f.free_bytes);
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartFailure{"NoRoomForTheWorkBlock", kFontFileSize, 4095, "Memory overflow!"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(FontFile, GivenAFontFileThatCannotBeOpened_ThenTheProgramEndsWithAMessage) {
+TEST_F(FontFile, GivenAFontFileThatCannotBeOpenedThenTheProgramEndsWithAMessage) {
   dir.Write("R-IDOZI.dat", PatternFont());
   sv::SetDataDirectory("");
   // With no file descriptor left, the open fails whoever runs the test.
@@ -166,7 +167,7 @@ TEST_F(FontFile, GivenAFontFileThatCannotBeOpened_ThenTheProgramEndsWithAMessage
   EXPECT_EQ(tm.m().console_text(), "Error: cannot open font file R-IDOZI.DAT!\n");
 }
 
-TEST_F(FontFile, WhenDestroyed_ThenTheFontFileIsClosed) {
+TEST_F(FontFile, WhenDestroyedThenTheFontFileIsClosed) {
   StartHanzi(dir, PatternFont());
   const int handle = sv::Hanzi::XRHandle;
   ASSERT_GE(handle, 0);
@@ -202,7 +203,7 @@ Matrix UnifontMatrix(unsigned code_point) {
   return {};
 }
 
-TEST(BuiltFont, HasUnifontGlyphsAtTheirOffsetsAndTheCodePage437Block) {
+TEST(BuiltFont, GivenTheBuiltFontThenUnifontGlyphsAndTheCodePage437BlockAreAtTheirOffsets) {
   std::ifstream in(BuiltData("R-IDOZI.dat"), std::ios::binary);
   ASSERT_TRUE(in) << "R-IDOZI.dat not built";
   std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

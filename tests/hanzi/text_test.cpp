@@ -8,16 +8,15 @@
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/hanzi/font_fixture.h"
-#include "tests/support/test_machine.h"
+#include "tests/hanzi/pattern_font.h"
+#include "tests/support/running_system.h"
 
 namespace svtest {
 namespace {
 
-class TextDrawing : public ::testing::TestWithParam<pcm::Adapter> {
+class TextDrawing : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
  protected:
-  void SetUp() override { StartHanzi(dir, PatternFont()); }
-  void TearDown() override { sv::DestroyHanzi(); }
+  TextDrawing() : RunningSystem(GetParam(), {}) { StartHanzi(dir, PatternFont()); }
 
   bool Planar() { return tm.m().planar(); }
 
@@ -47,12 +46,9 @@ class TextDrawing : public ::testing::TestWithParam<pcm::Adapter> {
             << "column " << col << " cell row " << i << " pixel " << b;
       }
   }
-
-  TestMachine tm{GetParam()};
-  TempDir dir;
 };
 
-TEST_P(TextDrawing, PutStringOfTwoLettersAndAChineseCharacterAtColumn10) {
+TEST_P(TextDrawing, GivenTwoLettersAndACharacterWhenPutAtColumn10ThenEachCellHoldsItsGlyph) {
   sv::hanzi.PutString(10, 40, 6, 5, "ab\xB0\xA1");
   // Two-colour adapters: any colour but 0 is lit on dark.
   const int bg = Planar() ? 5 : 0;
@@ -71,7 +67,7 @@ TEST_P(TextDrawing, PutStringOfTwoLettersAndAChineseCharacterAtColumn10) {
   }
 }
 
-TEST_P(TextDrawing, ColourPairs) {
+TEST_P(TextDrawing, GivenColourPairsWhenTextIsDrawnThenForegroundAndBackgroundFollowThem) {
   struct Pair {
     int c, bc;
   };
@@ -88,7 +84,7 @@ TEST_P(TextDrawing, ColourPairs) {
   }
 }
 
-TEST_P(TextDrawing, BlackAndWhiteWritersIgnoreTheBackgroundColour) {
+TEST_P(TextDrawing, GivenTheBlackAndWhiteWritersWhenDrawingThenTheBackgroundColourIsIgnored) {
   sv::hanzi.GotoXY(4, 3);
   sv::hanzi.SetColor(0);
   sv::hanzi.SetBkColor(4);
@@ -107,7 +103,7 @@ TEST_P(TextDrawing, BlackAndWhiteWritersIgnoreTheBackgroundColour) {
   ExpectCell(8, y, EnglishRows('Z'), 15, 0);
 }
 
-TEST_P(TextDrawing, WriteCharPairsLeadBytesAndDropsALoneOne) {
+TEST_P(TextDrawing, GivenLeadBytesWhenWrittenOneByOneThenPairsAreDrawnAndALoneOneDropped) {
   sv::hanzi.GotoXY(5, 1);
   sv::hanzi.SetColor(15);
   sv::hanzi.SetBkColor(0);
@@ -129,7 +125,7 @@ TEST_P(TextDrawing, WriteCharPairsLeadBytesAndDropsALoneOne) {
   EXPECT_EQ(sv::hanzi.pointy, 2u);
 }
 
-TEST_P(TextDrawing, BytesWithoutAGlyphShowBlankCells) {
+TEST_P(TextDrawing, GivenBytesWithoutAGlyphWhenDrawnThenTheCellsAreBlank) {
   std::array<unsigned char, 18> blank{};
   sv::hanzi.GotoXY(1, 4);
   sv::hanzi.SetColor(15);
@@ -145,7 +141,7 @@ TEST_P(TextDrawing, BytesWithoutAGlyphShowBlankCells) {
   EXPECT_EQ(sv::hanzi.pointx, 2u);
 }
 
-TEST_P(TextDrawing, TextBeyondTheScreenDrawsNothingThere) {
+TEST_P(TextDrawing, GivenTextBeyondTheScreenWhenDrawnThenNothingIsDrawnThere) {
   const int cols = tm.m().width() / 8;
   const std::vector<uint8_t> before = tm.m().Frame();
   sv::hanzi.PutString(0, 20, 15, 0, "a");                       // column 0
@@ -163,18 +159,17 @@ TEST_P(TextDrawing, TextBeyondTheScreenDrawsNothingThere) {
   EXPECT_EQ(tm.m().Pixel(8, tm.m().height() - 1) != 0, (EnglishRows('A')[8] & 0x80) != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllAdapters, TextDrawing, ::testing::ValuesIn(AllAdapters()),
-                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
+INSTANTIATE_TEST_SUITE_P(Adapters, TextDrawing, ::testing::ValuesIn(AllAdapters()),
+                         svtest::AdapterParamName);
 
-TEST(TextFormatting, FormattedTextIsCutAt80Bytes) {
-  TestMachine tm(pcm::Adapter::Hercules);  // 90 columns: room to see a 81st byte
-  TempDir dir;
-  StartHanzi(dir, PatternFont());
+TEST(TextFormatting, GivenFormattedTextWhenLongerThan80BytesThenItIsCut) {
+  RunningSystem s(pcm::Adapter::Hercules, {});  // 90 columns: room to see a 81st byte
+  StartHanzi(s.dir, PatternFont());
   const std::string long_text(100, 'A');
   sv::hanzi.PutString(1, 50, 15, 0, "%s", long_text.c_str());
   auto lit = [&](int col) {
     for (int i = 0; i < 18; ++i)
-      if (tm.VideoByte(50 + i, col - 1) != 0) return true;
+      if (s.tm.VideoByte(50 + i, col - 1) != 0) return true;
     return false;
   };
   EXPECT_TRUE(lit(80));
@@ -183,7 +178,6 @@ TEST(TextFormatting, FormattedTextIsCutAt80Bytes) {
   sv::hanzi.SetColor(15);
   sv::hanzi.WriteString("%s", long_text.c_str());
   EXPECT_EQ(sv::hanzi.pointx, 81u);
-  sv::DestroyHanzi();
 }
 
 }  // namespace

@@ -1,23 +1,30 @@
 // The three timed drills on a tiny code table, with keys handed over as the
 // drill asks for them.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/screen.h"
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
 #include "lessons/practice.h"
-#include "lessons_support.h"
-#include "tools/sorvan-table/table_tool.h"
+#include "platform/platform.h"
+#include "tests/support/key_feed.h"
+#include "tests/support/running_system.h"
+#include "tests/support/table_file.h"
+#include "tests/support/utf8.h"
+#include "ui/sound.h"
+#include "users/user.h"
 
 namespace {
 
-using svtest::DumpHas;
-using svtest::DumpRow;
+using svtest::KeyFeed;
+using svtest::Columns;
 using svtest::KeyGroup;
-using svtest::KeyGroups;
-using svtest::LessonsEnv;
+using svtest::ScreenText;
 using svtest::U8;
 
 const std::string kZhong = "中";
@@ -26,26 +33,6 @@ const std::string kRen = "人";
 const std::string kMin = "民";
 const std::string kKou = "口";
 const std::string kShi = "士";
-
-// A table file made byte by byte, for tables the compiler refuses.
-std::string RawTable(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string body[26];
-  for (const auto& [code, text] : entries) {
-    unsigned char rest[3] = {0, 0, 0};
-    for (size_t i = 1; i < code.size(); ++i) rest[i - 1] = static_cast<unsigned char>(code[i]);
-    unsigned char unit[2];
-    sv::sorvanchange(rest, unit);
-    body[code[0] - 'a'] += std::string(reinterpret_cast<char*>(unit), 2) + text;
-  }
-  std::string image;
-  unsigned long offset = 27 * 4;
-  for (int k = 0; k <= 26; ++k) {
-    for (int i = 0; i < 4; ++i) image.push_back(static_cast<char>((offset >> (8 * i)) & 0xFF));
-    if (k < 26) offset += body[k].size();
-  }
-  for (const std::string& b : body) image += b;
-  return image;
-}
 
 // A key b..z that carries the root at `root`, or "" when none does.
 std::string KeyFor(const unsigned char* root) {
@@ -60,27 +47,17 @@ std::string KeyFor(const unsigned char* root) {
   return "";
 }
 
-class DrillTest : public ::testing::TestWithParam<pcm::Adapter> {
+class Drills : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
  protected:
-  DrillTest() : env(GetParam()), keys(env.tm) {
-    std::vector<std::string> errors;
-    const std::string table = env.dir.File("fixture.dat");
-    EXPECT_TRUE(sorvan_table::CompileTable({svtest::Fixture("lessons/table.txt")}, table, &errors))
-        << (errors.empty() ? "" : errors[0]);
-    UseTable(table);
-    sv::user = sv::User();
-    sv::Prac_dz::level = 0;
-  }
-  ~DrillTest() override {
-    sv::Prac_dz::level = 0;
-    sv::Sound::turn = 0;
+  Drills() : RunningSystem(GetParam()), keys(tm) {
+    svtest::CompileFixtureTable(dir, "lessons/table.txt");
+    StartComposer();
   }
 
-  void UseTable(const std::string& path) {
-    std::string error;
-    ASSERT_TRUE(sv::LoadSorvanTable(path.c_str(), &error)) << error;
-    sv::ResetSorvanForTest();
-    sv::InitSorvanPara(sv::graph_driver.graph_driver);
+  // The composer anew on the ssorvan.dat of the working directory.
+  static void StartComposer() {
+    sv::ResetSorvan();
+    sv::InitSorvan();
     sv::SetSorvanColor(0, 15);
   }
 
@@ -92,23 +69,25 @@ class DrillTest : public ::testing::TestWithParam<pcm::Adapter> {
     std::memcpy(d.buf, page.data(), page.size());
   }
 
-  // A practice line from the drill's first column.
-  std::string Row(const sv::Practice& d, int r) {
-    return DumpRow(env.tm.Dump(), svtest::CellY(r), d.left);
-  }
-  static std::string PromptRow(const std::string& dump) {
-    return DumpRow(dump, sv::graph_screen.ScrHigh - 24);
-  }
+  // A drill's sample line, and the typed line under it, from column 6 on.
+  std::string SampleLine() { return Screen().Row(kSampleY[static_cast<int>(GetParam())], 6); }
+  std::string TypedLine() { return Screen().Row(kSampleY[static_cast<int>(GetParam())] + 18, 6); }
 
-  LessonsEnv env;
-  KeyGroups keys;
+  // Pixel row of the sample line on CGA, EGA, Hercules and VGA.
+  static constexpr int kSampleY[] = {72, 166, 164, 167};
+
+  KeyFeed keys;
 };
 
-class DrillVgaTest : public DrillTest {};
+class DrillsOnVga : public Drills {
+ protected:
+  // The prompt line of a screen dumped on VGA.
+  static std::string PromptRow(const std::string& dump) { return ScreenText(dump).Row(456); }
+};
 
 // ---------------------------------------------------------------- roots
 
-TEST_P(DrillTest, ARootPageHoldsHalfTheWidthInRootsAndTakesTheirKeys) {
+TEST_P(Drills, GivenARootPageWhenItsKeysAreTypedThenItHoldsHalfTheWidthInRootsAndTakesThem) {
   sv::Prac_zy zy;
   zy.Init();
   zy.SetPage();
@@ -120,23 +99,24 @@ TEST_P(DrillTest, ARootPageHoldsHalfTheWidthInRootsAndTakesTheirKeys) {
     ASSERT_FALSE(key.empty()) << "place " << i << " holds no root";
     script += key;
   }
-  env.tm.Type(script);
+  tm.Type(script);
   EXPECT_EQ(zy.GetPage(), 0);
   EXPECT_EQ(zy.count, places);
-  EXPECT_EQ(Row(zy, zy.top + 1), Row(zy, zy.top));  // the typed line matches the sample
+  EXPECT_EQ(Columns(SampleLine()), 2 * places);
+  EXPECT_EQ(TypedLine(), SampleLine());
 }
 
-TEST_P(DrillVgaTest, ARootIsAcceptedFromEitherKeyAndNothingElseAdvances) {
+TEST_P(DrillsOnVga, GivenARootWhenOtherKeysAreTypedThenOnlyItsKeyInEitherCaseAdvances) {
   sv::Prac_zy zy;
   Prepare(zy, kKou + kKou + kRen);
   // 'a', capitals, digits, Enter and the key of another root are ignored.
-  env.tm.Type("aBC1{Enter}d" "b" "AC" "c" "{Esc}");
+  tm.Type("aBC1{Enter}d" "b" "AC" "c" "{Esc}");
   EXPECT_EQ(zy.GetPage(), 1);
   EXPECT_EQ(zy.count, 2);
-  EXPECT_EQ(Row(zy, zy.top + 1), U8(u8"口口"));
+  EXPECT_EQ(TypedLine(), U8(u8"口口"));
 }
 
-TEST_P(DrillVgaTest, F1ShowsTheRootsKeyAndTheKeyEndingTheHintIsAnAnswer) {
+TEST_P(DrillsOnVga, GivenARootWhenF1ThenItsKeyIsShownAndTheKeyEndingTheHintIsAnAnswer) {
   sv::Prac_zy zy;
   Prepare(zy, kRen + kKou);
   keys.Add("{F1}");
@@ -150,10 +130,10 @@ TEST_P(DrillVgaTest, F1ShowsTheRootsKeyAndTheKeyEndingTheHintIsAnAnswer) {
   EXPECT_EQ(PromptRow(keys.dumps[1]).find(U8(u8"※")), std::string::npos);
 }
 
-TEST_P(DrillVgaTest, RootsComeOnlyFromKeysThatCarryThem) {
+TEST_P(DrillsOnVga, GivenTablesWithFewRootsWhenPagesAreMadeThenRootsComeOnlyFromKeysThatCarryThem) {
   // Only q carries a root: every place gets it.
-  env.dir.Write("one_root.dat", RawTable({{"q", kShi}, {"bcd", kZhong + kGuo}}));
-  UseTable(env.dir.File("one_root.dat"));
+  dir.Write("ssorvan.dat", svtest::TableFile({{"q", kShi}, {"bcd", kZhong + kGuo}}));
+  StartComposer();
   sv::Prac_zy zy;
   zy.Init();
   zy.SetPage();
@@ -162,14 +142,14 @@ TEST_P(DrillVgaTest, RootsComeOnlyFromKeysThatCarryThem) {
   }
 
   // No key carries one: the run ends at once with speed 0.
-  env.dir.Write("no_root.dat", RawTable({{"bcd", kZhong + kGuo}}));
-  UseTable(env.dir.File("no_root.dat"));
+  dir.Write("ssorvan.dat", svtest::TableFile({{"bcd", kZhong + kGuo}}));
+  StartComposer();
   sv::user.zylx = 7;
   keys.Add("{dump}x");
   zy.Play();
   EXPECT_EQ(sv::user.zylx, 7);
   ASSERT_EQ(keys.dumps.size(), 1u);
-  EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"您的速度是每分钟 0 个字元")));
+  EXPECT_TRUE(ScreenText(keys.dumps[0]).Has(U8(u8"您的速度是每分钟 0 个字元")));
 }
 
 // ---------------------------------------------------------------- runs
@@ -193,7 +173,7 @@ const RunCase kRunCases[] = {
 
 // Each group takes 5 s: 3 items and Esc are 20 s, so 3 * 60 / 20 = 9 a minute.
 template <class Drill>
-void PlayRun(KeyGroups& keys, pcm::Machine& m, Drill& drill, const RunCase& c,
+void PlayRun(KeyFeed& keys, pcm::Machine& m, Drill& drill, const RunCase& c,
              KeyGroup (*item)(Drill&, int)) {
   m.SetTimeOfDay(c.hour, c.minute, c.second, 0);
   keys.ms_per_group = 5000;
@@ -202,20 +182,20 @@ void PlayRun(KeyGroups& keys, pcm::Machine& m, Drill& drill, const RunCase& c,
   keys.next = [&]() -> KeyGroup {
     ++fed;
     if (fed <= c.items) return item(drill, fed - 1);
-    if (fed == c.items + 1) return {"{Esc}", ""};
-    if (fed == c.items + 2) return {"{dump}x", ""};
+    if (fed == c.items + 1) return {"{Esc}"};
+    if (fed == c.items + 2) return {"{dump}x"};
     return {};
   };
   drill.Play();
   keys.next = nullptr;
 }
 
-KeyGroup RootItem(sv::Prac_zy& d, int i) { return {KeyFor(d.buf + 2 * i), ""}; }
+KeyGroup RootItem(sv::Prac_zy& d, int i) { return {KeyFor(d.buf + 2 * i)}; }
 KeyGroup CharItem(sv::Prac_dz& d, int i) {
-  return {"", std::string(reinterpret_cast<char*>(d.buf + 2 * i), 2)};
+  return KeyGroup::Bytes(std::string(reinterpret_cast<char*>(d.buf + 2 * i), 2));
 }
 
-TEST_P(DrillVgaTest, ARunReportsItemsPerMinuteAndRaisesOnlyABetterRecord) {
+TEST_P(DrillsOnVga, GivenARunWhenItEndsThenItemsPerMinuteAreShownAndOnlyABetterRecordIsKept) {
   for (const RunCase& c : kRunCases) {
     SCOPED_TRACE(c.what);
     const std::string speed = std::to_string(c.record_after > c.record_before ? c.record_after
@@ -223,35 +203,36 @@ TEST_P(DrillVgaTest, ARunReportsItemsPerMinuteAndRaisesOnlyABetterRecord) {
                                                                               : 9);
     sv::Prac_zy zy;
     sv::user.zylx = static_cast<int16_t>(c.record_before);
-    PlayRun(keys, env.tm.m(), zy, c, RootItem);
+    PlayRun(keys, tm.m(), zy, c, RootItem);
     EXPECT_EQ(sv::user.zylx, c.record_after);
     ASSERT_EQ(keys.dumps.size(), 1u);
-    EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"您的速度是每分钟 ") + speed + U8(u8" 个字元")));
-    EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"按任意键继续。")));
+    EXPECT_TRUE(ScreenText(keys.dumps[0]).Has(U8(u8"您的速度是每分钟 ") + speed + U8(u8" 个字元")));
+    EXPECT_TRUE(ScreenText(keys.dumps[0]).Has(U8(u8"按任意键继续。")));
 
     sv::Prac_dz dz;
     sv::user.dzlx = static_cast<int16_t>(c.record_before);
-    PlayRun(keys, env.tm.m(), dz, c, CharItem);
+    PlayRun(keys, tm.m(), dz, c, CharItem);
     EXPECT_EQ(sv::user.dzlx, c.record_after);
     ASSERT_EQ(keys.dumps.size(), 1u);
-    EXPECT_TRUE(DumpHas(keys.dumps[0], U8(u8"您的速度是每分钟 ") + speed + U8(u8" 个汉字")));
+    EXPECT_TRUE(ScreenText(keys.dumps[0]).Has(U8(u8"您的速度是每分钟 ") + speed + U8(u8" 个汉字")));
   }
 }
 
-TEST_P(DrillVgaTest, WordGroupSpeedCountsCharactersOfFinishedWordGroups) {
-  // One word group typed, then Esc: 10 s for its bytes * 30.
+TEST_P(DrillsOnVga, GivenAWordGroupRunWhenItEndsThenOnlyFinishedWordGroupsCount) {
+  // One word group typed, then Esc, in 10 s: 12 a minute for a word group
+  // of two characters, 18 for one of three.
   sv::Prac_cz cz;
   RunCase c = {"one word group", 10, 0, 0, 1, 0, 0};
-  PlayRun(keys, env.tm.m(), cz, c, +[](sv::Prac_cz& d, int) -> KeyGroup {
-    return {"", reinterpret_cast<char*>(d.buf)};
+  PlayRun(keys, tm.m(), cz, c, +[](sv::Prac_cz& d, int) -> KeyGroup {
+    return KeyGroup::Bytes(reinterpret_cast<char*>(d.buf));
   });
-  const int bytes = static_cast<int>(std::strlen(reinterpret_cast<char*>(cz.buf)));
-  EXPECT_EQ(sv::user.czlx, bytes * 30 / 10);
+  const std::string typed = reinterpret_cast<char*>(cz.buf);
+  EXPECT_EQ(sv::user.czlx, typed == kZhong + kGuo + kRen ? 18 : 12);
 }
 
 // ---------------------------------------------------------------- characters
 
-TEST_P(DrillVgaTest, TheLevelDecidesWhichRowsCharactersComeFrom) {
+TEST_P(DrillsOnVga, GivenEitherLevelWhenPagesAreMadeThenCharactersComeFromItsRows) {
   for (int level : {0, 1}) {
     sv::Prac_dz::level = level;
     sv::Prac_dz dz;
@@ -272,7 +253,7 @@ TEST_P(DrillVgaTest, TheLevelDecidesWhichRowsCharactersComeFrom) {
   }
 }
 
-TEST_P(DrillVgaTest, ACommittedWordGroupFillsSeveralPlacesAndF1ShowsTheCode) {
+TEST_P(DrillsOnVga, GivenACharacterPageWhenAWordGroupIsCommittedThenItFillsSeveralPlacesAndF1ShowsTheCode) {
   sv::Prac_dz dz;
   Prepare(dz, kZhong + kZhong + kGuo + kRen + kMin);
   keys.Add("{F1}");
@@ -285,12 +266,12 @@ TEST_P(DrillVgaTest, ACommittedWordGroupFillsSeveralPlacesAndF1ShowsTheCode) {
   ASSERT_EQ(keys.dumps.size(), 1u);
   EXPECT_NE(PromptRow(keys.dumps[0]).find(U8(u8"※该单字的Sorvan是 [ dd ]")), std::string::npos)
       << PromptRow(keys.dumps[0]);
-  EXPECT_EQ(Row(dz, dz.top + 1), U8(u8"中中国人"));
+  EXPECT_EQ(TypedLine(), U8(u8"中中国人"));
 }
 
 // ---------------------------------------------------------------- word groups
 
-TEST_P(DrillVgaTest, AWordGroupPageEndsAtTheFirstWordGroupThatDoesNotFit) {
+TEST_P(DrillsOnVga, GivenWordGroupsWhenAPageIsMadeThenItEndsAtTheFirstThatDoesNotFit) {
   const std::set<std::string> words = {kZhong + kGuo, kZhong + kGuo + kRen, kRen + kMin};
   sv::Prac_cz cz;
   cz.Init();
@@ -307,7 +288,7 @@ TEST_P(DrillVgaTest, AWordGroupPageEndsAtTheFirstWordGroupThatDoesNotFit) {
   }
 }
 
-TEST_P(DrillVgaTest, WordGroupsTypedByCharactersOrWholeAndEscInsideOne) {
+TEST_P(DrillsOnVga, GivenAWordGroupPageWhenTypedByCharactersOrWholeThenEachCountsAndEscEndsInsideOne) {
   sv::Sound::turn = 1;
   sv::Prac_cz cz;
   Prepare(cz, kZhong + kGuo + '\0' + kZhong + kGuo + kRen + '\0' + kRen + kMin + '\0' + '\0');
@@ -319,14 +300,14 @@ TEST_P(DrillVgaTest, WordGroupsTypedByCharactersOrWholeAndEscInsideOne) {
   keys.Add("{dump}{Esc}");
   EXPECT_EQ(cz.GetPage(), 1);
   EXPECT_EQ(cz.count, 4 + 6);  // the unfinished 人民 does not count
-  EXPECT_EQ(env.tm.m().tones().size(), 2u * 49u);  // one sweep per word group
+  EXPECT_EQ(tm.m().tones().size(), 2u * 49u);  // one sweep per word group
   ASSERT_EQ(keys.dumps.size(), 1u);
   EXPECT_NE(PromptRow(keys.dumps[0]).find(U8(u8"※该词组的Sorvan是 [ ddf ]")), std::string::npos)
       << PromptRow(keys.dumps[0]);
-  EXPECT_EQ(Row(cz, cz.top + 1), U8(u8"中国 中国人 人"));
+  EXPECT_EQ(TypedLine(), U8(u8"中国 中国人 人"));
 }
 
-TEST_P(DrillVgaTest, NoMemoryForTheSectionListingEndsTheProgram) {
+TEST_P(DrillsOnVga, GivenNoMemoryForTheSectionListingWhenAPageIsMadeThenTheProgramEnds) {
   sv::Prac_cz cz;
   unsigned char word[41];
   sv::SetFreeMemory(100);
@@ -337,10 +318,12 @@ TEST_P(DrillVgaTest, NoMemoryForTheSectionListingEndsTheProgram) {
     EXPECT_EQ(e.status, 0);
   }
   sv::SetFreeMemory(600000);
-  EXPECT_EQ(env.tm.m().console_text(), "Momory overflow!");
+  EXPECT_EQ(Console(), "Momory overflow!");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllProfiles, DrillTest, ::testing::ValuesIn(svtest::AllAdapters()));
-INSTANTIATE_TEST_SUITE_P(Vga, DrillVgaTest, ::testing::Values(pcm::Adapter::Vga));
+INSTANTIATE_TEST_SUITE_P(Adapters, Drills, ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
+INSTANTIATE_TEST_SUITE_P(Vga, DrillsOnVga, ::testing::Values(pcm::Adapter::Vga),
+                         svtest::AdapterParamName);
 
 }  // namespace

@@ -1,15 +1,21 @@
 // The tutorial reader on small section files.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 
+#include "base/screen.h"
 #include "lessons/reader.h"
-#include "lessons_support.h"
+#include "lessons/reader_testing.h"
+#include "platform/platform.h"
+#include "tests/support/key_feed.h"
+#include "tests/support/running_system.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
-using svtest::DumpRow;
-using svtest::KeyGroups;
-using svtest::LessonsEnv;
+using svtest::KeyFeed;
+using svtest::ScreenText;
 
 // "L01\r\n" .. "Lnn\r\n" as section `code`.
 std::string NumberedLines(int code, int lines) {
@@ -22,13 +28,13 @@ std::string NumberedLines(int code, int lines) {
   return s + "\r\n^";
 }
 
-class ReaderTest : public ::testing::TestWithParam<pcm::Adapter> {
+class Reader : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
  protected:
-  ReaderTest() : env(GetParam()), keys(env.tm) { keys.feed_on_poll = false; }
+  Reader() : RunningSystem(GetParam()), keys(tm) { keys.feed_on_poll = false; }
 
   // Shows section `code` of `file` with the key groups added before.
   void Show(int code, const std::string& file) {
-    env.dir.Write("help.hlp", file);
+    dir.Write("help.hlp", file);
     sv::Reader reader;
     reader.Play(code, "简介", "help.hlp");
     EXPECT_EQ(keys.left(), 0u) << "the reader closed before all keys were read";
@@ -46,43 +52,53 @@ class ReaderTest : public ::testing::TestWithParam<pcm::Adapter> {
   // Text of window row i (from 0), read off the screen: the last one dumped
   // while the reader waited, else the screen now.
   std::string Row(int i) {
-    const std::string dump = keys.dumps.empty() ? env.tm.Dump() : keys.dumps.back();
-    return DumpRow(dump, svtest::CellY(sv::Reader::WinTop + i), sv::Reader::WinLeft);
+    const ScreenText screen = keys.dumps.empty() ? Screen() : ScreenText(keys.dumps.back());
+    return screen.Row(window().top_y + 18 * i, window().left);
   }
 
-  LessonsEnv env;
-  KeyGroups keys;
+  // The reader's window on each profile: the pixel row of its first line,
+  // its first column, its rows, and how far PgDn moves.
+  struct Window {
+    int top_y, left, rows, page;
+  };
+  const Window& window() const {
+    static constexpr Window kWindows[] = {
+        {54, 3, 6, 4}, {58, 3, 14, 12}, {56, 8, 14, 12}, {59, 3, 20, 18}};  // CGA EGA Herc VGA
+    return kWindows[static_cast<int>(GetParam())];
+  }
+
+  KeyFeed keys;
 };
 
-TEST_P(ReaderTest, SectionAfterItsNumberShowsAnEmptyFirstRowThenItsLines) {
+TEST_P(Reader, GivenASectionWhenShownThenAnEmptyFirstRowThenItsLines) {
   keys.Add("{dump}{Esc}");
   Show(3, "#2\r\nother\r\n^\r\n#3\r\nfirst line\r\nsecond\r\n^");
   EXPECT_EQ(Section(), "\r\nfirst line\r\nsecond\r\n^");
   EXPECT_EQ(Row(0), "");
   EXPECT_EQ(Row(1), "first line");
   EXPECT_EQ(Row(2), "second");
-  for (int i = 3; i < sv::Reader::WinHigh; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
+  for (int i = 3; i < window().rows; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
 }
 
-TEST_P(ReaderTest, PgDnMovesWinHighMinusTwoLinesAndPgUpComesBack) {
+TEST_P(Reader, GivenALongSectionWhenPgDnThenItMovesAPageAndPgUpComesBack) {
   keys.Add("{PgDn}");
   keys.Add("{dump}{PgUp}");
   keys.Add("{Esc}");
   Show(1, NumberedLines(1, 40));
-  const int step = sv::Reader::WinHigh - 2;  // 4, 12, 12, 18
   char expected[16];
-  std::snprintf(expected, sizeof expected, "L%02d", step);  // row 0 is the empty line
+  std::snprintf(expected, sizeof expected, "L%02d", window().page);  // row 0 is the empty line
   ASSERT_EQ(keys.dumps.size(), 1u);
   EXPECT_EQ(Row(0), expected);
   EXPECT_EQ(TopLine(), "");
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllProfiles, ReaderTest, ::testing::ValuesIn(svtest::AllAdapters()));
+INSTANTIATE_TEST_SUITE_P(Adapters, Reader, ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
 
-class ReaderVgaTest : public ReaderTest {};
+class ReaderOnVga : public Reader {};
 
-TEST_P(ReaderVgaTest, SectionSearchComparesTheWholeNumber) {
+TEST_P(ReaderOnVga, GivenSectionNumbersWhenSearchingThenTheWholeNumberIsCompared) {
   struct Case {
     const char* file;
     int code;
@@ -97,7 +113,7 @@ TEST_P(ReaderVgaTest, SectionSearchComparesTheWholeNumber) {
       {"#8unended", 8, "unended"},           // the end of the file ends the text
   };
   for (const Case& c : cases) {
-    env.dir.Write("t.hlp", c.file);
+    dir.Write("t.hlp", c.file);
     sv::Reader::text_fp = sv::fopen("t.hlp", "rb");
     ASSERT_NE(sv::Reader::text_fp, nullptr);
     sv::Reader().LoadText(c.code);
@@ -108,8 +124,8 @@ TEST_P(ReaderVgaTest, SectionSearchComparesTheWholeNumber) {
   }
 }
 
-TEST_P(ReaderVgaTest, ASectionIsCutAfterTwentyThousandBytes) {
-  env.dir.Write("t.hlp", "#0" + std::string(20005, 'y') + "^");
+TEST_P(ReaderOnVga, GivenALongSectionWhenLoadedThenItIsCutAfterTwentyThousandBytes) {
+  dir.Write("t.hlp", "#0" + std::string(20005, 'y') + "^");
   sv::Reader::text_fp = sv::fopen("t.hlp", "rb");
   sv::Reader().LoadText(0);
   sv::fclose(sv::Reader::text_fp);
@@ -118,25 +134,25 @@ TEST_P(ReaderVgaTest, ASectionIsCutAfterTwentyThousandBytes) {
   EXPECT_EQ(sv::Reader::text_buff[20000], '^');
 }
 
-TEST_P(ReaderVgaTest, QueuedUpArrowsMoveTogetherWithOneRedraw) {
+TEST_P(ReaderOnVga, GivenQueuedUpArrowsWhenReadThenTheyMoveTogetherWithOneRedraw) {
   keys.Add("{PgDn}");                // top: line 18
   keys.Add("{Up}{Up}{Up}{Up}");      // four lines back at once
   keys.Add("{dump}{Esc}");
-  unsigned long before = sv::Reader::pages_drawn;
+  unsigned long before = sv::ReaderPagesDrawn();
   Show(1, NumberedLines(1, 40));
   EXPECT_EQ(TopLine(), "L14");
-  EXPECT_EQ(sv::Reader::pages_drawn - before, 3u);  // first page, PgDn, the arrows
+  EXPECT_EQ(sv::ReaderPagesDrawn() - before, 3u);  // first page, PgDn, the arrows
   EXPECT_EQ(Row(0), "L14");
 }
 
-TEST_P(ReaderVgaTest, AnEscQueuedBehindAnArrowIsDropped) {
+TEST_P(ReaderOnVga, GivenAnEscQueuedBehindAnArrowWhenReadThenItIsDropped) {
   keys.Add("{Down}{Esc}");  // the Esc ends the run of arrows and is lost
   keys.Add("{Esc}");
   Show(1, NumberedLines(1, 5));
   EXPECT_EQ(TopLine(), "L01");
 }
 
-TEST_P(ReaderVgaTest, UpOnTheFirstLineRedrawsTheSamePage) {
+TEST_P(ReaderOnVga, GivenTheFirstLineWhenUpThenTheSamePageIsRedrawn) {
   keys.Add("{dump}{Up}");
   keys.Add("{dump}{Esc}");
   Show(1, NumberedLines(1, 5));
@@ -145,15 +161,15 @@ TEST_P(ReaderVgaTest, UpOnTheFirstLineRedrawsTheSamePage) {
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-TEST_P(ReaderVgaTest, DownStopsWhenTheEndMarkReachesTheTop) {
+TEST_P(ReaderOnVga, GivenAShortSectionWhenDownThenItStopsWithTheEndMarkAtTheTop) {
   for (int i = 0; i < 6; ++i) keys.Add("{Down}");
   keys.Add("{dump}{Esc}");
   Show(1, "#1\r\nA\r\nB\r\n^");  // three lines: "", "A", "B"
   EXPECT_EQ(*sv::Reader::text_point, '^');
-  for (int i = 0; i < sv::Reader::WinHigh; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
+  for (int i = 0; i < window().rows; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
 }
 
-TEST_P(ReaderVgaTest, AMissingFileEndsTheProgramWithItsName) {
+TEST_P(ReaderOnVga, GivenAMissingFileWhenReadingThenTheProgramEndsNamingIt) {
   sv::Reader reader;
   try {
     reader.Play(0, "龙虎榜", "x");
@@ -161,12 +177,19 @@ TEST_P(ReaderVgaTest, AMissingFileEndsTheProgramWithItsName) {
   } catch (const sv::ProgramExit& e) {
     EXPECT_EQ(e.status, 0);
   }
-  EXPECT_EQ(env.tm.m().console_text(), "Error: cannot open file x");
+  EXPECT_EQ(Console(), "Error: cannot open file x");
+}
+
+TEST_P(ReaderOnVga, GivenTheKeysRunOutWhileReadingWhenAbandonedThenTheFileIsClosed) {
+  dir.Write("help.hlp", NumberedLines(1, 5));
+  sv::Reader reader;
+  EXPECT_THROW(reader.Play(1, "简介", "help.hlp"), sv::KeysExhausted);
+  EXPECT_EQ(sv::Reader::text_fp, nullptr);
 }
 
 // Direct calls on a buffer set by hand: beyond its '^' lies text that must
 // never be shown or stepped into.
-class ReaderBufferTest : public ReaderTest {
+class ReaderBuffer : public Reader {
  protected:
   void Load(const std::string& text) {
     sv::Reader().Init(sv::graph_driver.graph_driver);
@@ -176,7 +199,7 @@ class ReaderBufferTest : public ReaderTest {
   }
 };
 
-TEST_P(ReaderBufferTest, ALineLongerThanTheWindowIsCutAtItsEdge) {
+TEST_P(ReaderBuffer, GivenALineLongerThanTheWindowWhenShownThenItIsCutAtTheEdge) {
   Load(std::string(100, 'x') + "\r\nnext\r\n");
   sv::Reader().SetPage();
   EXPECT_EQ(Row(0), std::string(76, 'x'));
@@ -187,7 +210,7 @@ TEST_P(ReaderBufferTest, ALineLongerThanTheWindowIsCutAtItsEdge) {
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-TEST_P(ReaderBufferTest, NoHalfCharacterAtTheRightEdge) {
+TEST_P(ReaderBuffer, GivenACharacterAcrossTheRightEdgeWhenShownThenNoHalfOfItIs) {
   // 1 + 38 characters: the last one would straddle the edge.
   std::string line = "a";
   for (int i = 0; i < 38; ++i) line += "字";
@@ -201,17 +224,17 @@ TEST_P(ReaderBufferTest, NoHalfCharacterAtTheRightEdge) {
   EXPECT_EQ(Row(1), svtest::U8(u8"字"));
 }
 
-TEST_P(ReaderBufferTest, NothingBeyondTheEndMarkIsShownOrReached) {
+TEST_P(ReaderBuffer, GivenTextBeyondTheEndMarkWhenShownOrScrolledThenItIsNeverReached) {
   // 77 bytes: a full row, then one byte and the end mark.
   Load(std::string(77, 'x'));
   sv::Reader().SetPage();
   EXPECT_EQ(Row(0), std::string(76, 'x'));
-  for (int i = 1; i < sv::Reader::WinHigh; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
+  for (int i = 1; i < window().rows; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
   for (int i = 0; i < 3; ++i) sv::Reader().DoDown();
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-TEST_P(ReaderBufferTest, ALoneLineFeedNeverMovesBeforeTheBuffer) {
+TEST_P(ReaderBuffer, GivenALoneLineFeedWhenScrollingUpThenNothingBeforeTheBufferIsReached) {
   Load("\nA\r\nB\r\n");  // a LF right after the section number
   sv::Reader r;
   r.SetPage();
@@ -225,7 +248,9 @@ TEST_P(ReaderBufferTest, ALoneLineFeedNeverMovesBeforeTheBuffer) {
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vga, ReaderVgaTest, ::testing::Values(pcm::Adapter::Vga));
-INSTANTIATE_TEST_SUITE_P(Vga, ReaderBufferTest, ::testing::Values(pcm::Adapter::Vga));
+INSTANTIATE_TEST_SUITE_P(Vga, ReaderOnVga, ::testing::Values(pcm::Adapter::Vga),
+                         svtest::AdapterParamName);
+INSTANTIATE_TEST_SUITE_P(Vga, ReaderBuffer, ::testing::Values(pcm::Adapter::Vga),
+                         svtest::AdapterParamName);
 
 }  // namespace

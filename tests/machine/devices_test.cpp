@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/machine.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void PlayTone(Machine& m, unsigned fre, unsigned steps) {
   m.Out(0x61, kept);
 }
 
-TEST(Speaker, GivenTimerProgrammed_WhenGateOpensAndCloses_ThenOneToneIsRecorded) {
+TEST(Speaker, GivenTimerProgrammedWhenGateOpensAndClosesThenOneToneIsRecorded) {
   const struct { unsigned fre, divisor, hz; } cases[] = {
       {100, 11925, 100}, {4900, 243, 4907}, {19, 62767, 19}};
   for (const auto& c : cases) {
@@ -50,7 +51,7 @@ TEST(Speaker, GivenTimerProgrammed_WhenGateOpensAndCloses_ThenOneToneIsRecorded)
   }
 }
 
-TEST(Speaker, GivenGateClosed_WhenDelaying_ThenNoToneAndNoSteps) {
+TEST(Speaker, GivenGateClosedWhenDelayingThenNoToneAndNoSteps) {
   Machine m(Adapter::Ega);
   m.DelaySteps(50);
   m.Out(0x61, 0x01);  // gate without speaker data: silent
@@ -62,7 +63,7 @@ TEST(Speaker, GivenGateClosed_WhenDelaying_ThenNoToneAndNoSteps) {
   EXPECT_EQ(m.tones()[0].steps, 3u);
 }
 
-TEST(Console, GivenTextWithBell_WhenWritten_ThenBellCountedAndTextPassedOn) {
+TEST(Console, GivenTextWithBellWhenWrittenThenBellCountedAndTextPassedOn) {
   Machine m(Adapter::Vga);
   RecordingHost host;
   m.set_host(&host);
@@ -92,7 +93,7 @@ class ConsoleInGraphics : public ::testing::TestWithParam<Adapter> {};
   return ::testing::AssertionSuccess();
 }
 
-TEST_P(ConsoleInGraphics, GivenGraphicsMode_WhenWritten_ThenGlyphsDrawnAsTeletype) {
+TEST_P(ConsoleInGraphics, GivenGraphicsModeWhenWrittenThenGlyphsDrawnAsTeletype) {
   Machine m(GetParam());
   m.SetGraphicsMode(true);
   m.Out(0x3C4, 2);
@@ -104,7 +105,7 @@ TEST_P(ConsoleInGraphics, GivenGraphicsMode_WhenWritten_ThenGlyphsDrawnAsTeletyp
   EXPECT_EQ(m.map_mask(), 0x08);
 }
 
-TEST_P(ConsoleInGraphics, GivenLastRow_WhenLineEnds_ThenOutputWrapsToTop) {
+TEST_P(ConsoleInGraphics, GivenLastRowWhenLineEndsThenOutputWrapsToTop) {
   Machine m(GetParam());
   m.SetGraphicsMode(true);
   m.ConsoleWrite("ab");
@@ -115,11 +116,11 @@ TEST_P(ConsoleInGraphics, GivenLastRow_WhenLineEnds_ThenOutputWrapsToTop) {
   EXPECT_TRUE(CellShows(m, 1, 0, 'b'));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ConsoleInGraphics,
-                         ::testing::Values(Adapter::Cga, Adapter::Ega, Adapter::Hercules, Adapter::Vga),
-                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
+INSTANTIATE_TEST_SUITE_P(Adapters, ConsoleInGraphics,
+                         ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
 
-TEST(Keyboard, GivenKeysPushed_WhenPopped_ThenInOrderAndPeekLeavesThem) {
+TEST(Keyboard, GivenKeysPushedWhenPoppedThenInOrderAndPeekLeavesThem) {
   Machine m(Adapter::Cga);
   m.PushKey({'a', 0x1E});
   m.PushKey({0, 72});
@@ -130,7 +131,7 @@ TEST(Keyboard, GivenKeysPushed_WhenPopped_ThenInOrderAndPeekLeavesThem) {
   EXPECT_FALSE(m.KeyWaiting());
 }
 
-TEST(Clock, GivenStart_WhenAdvanced_ThenTimeOfDayAndCalendarMoveTogether) {
+TEST(Clock, GivenStartWhenAdvancedThenTimeOfDayAndCalendarMoveTogether) {
   Machine m(Adapter::Vga);
   EXPECT_EQ(m.hundredths_of_day(), 10u * 3600 * 100);
   const long start = m.CalendarSeconds();

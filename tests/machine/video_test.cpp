@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/machine.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -13,11 +14,15 @@ struct AddressCase {
   uint16_t segment, offset;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* os) {
+  *os << pcm::AdapterName(c.adapter) << " row " << c.row << " column " << c.column;
+}
+
 class VideoLayout : public ::testing::TestWithParam<AddressCase> {};
 
 // The byte of a pixel row and byte column sits where the adapter's layout puts
 // it, and a pixel drawn there is that byte's most significant bit.
-TEST_P(VideoLayout, GivenRowAndColumn_WhenAddressed_ThenByteIsAtLayoutAddress) {
+TEST_P(VideoLayout, GivenRowAndColumnWhenAddressedThenByteIsAtLayoutAddress) {
   const AddressCase& c = GetParam();
   Machine m(c.adapter);
   m.SetGraphicsMode(true);
@@ -45,18 +50,18 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{Adapter::Cga, 1, 0, 0xBA00, 0},
                       AddressCase{Adapter::Cga, 2, 3, 0xB800, 83},
                       AddressCase{Adapter::Cga, 199, 79, 0xBA00, 7999},
-                      AddressCase{Adapter::Ega, 22, 5, 0xA000, 22 * 80 + 5},
+                      AddressCase{Adapter::Ega, 22, 5, 0xA000, 1765},
                       AddressCase{Adapter::Ega, 349, 79, 0xA000, 27999},
                       AddressCase{Adapter::Vga, 479, 79, 0xA000, 38399},
                       AddressCase{Adapter::Hercules, 0, 0, 0xB000, 0},
                       AddressCase{Adapter::Hercules, 1, 0, 0xB200, 0},
                       AddressCase{Adapter::Hercules, 3, 2, 0xB600, 2},
                       AddressCase{Adapter::Hercules, 5, 1, 0xB200, 91},
-                      AddressCase{Adapter::Hercules, 347, 89, 0xB600, 86 * 90 + 89}));
+                      AddressCase{Adapter::Hercules, 347, 89, 0xB600, 7829}));
 
 class EveryAdapter : public ::testing::TestWithParam<Adapter> {};
 
-TEST_P(EveryAdapter, GivenAddressOutsideVideoMemory_WhenWritten_ThenIgnored) {
+TEST_P(EveryAdapter, GivenAddressOutsideVideoMemoryWhenWrittenThenIgnored) {
   Machine m(GetParam());
   m.SetGraphicsMode(true);
   const struct { uint16_t seg, off; } outside[] = {
@@ -73,7 +78,7 @@ TEST_P(EveryAdapter, GivenAddressOutsideVideoMemory_WhenWritten_ThenIgnored) {
   EXPECT_EQ(m.Pixel(-1, -1), 0);
 }
 
-TEST_P(EveryAdapter, GivenTwoColourOrPlanar_WhenColourSet_ThenReadBackAsDesigned) {
+TEST_P(EveryAdapter, GivenTwoColourOrPlanarWhenColourSetThenReadBackAsDesigned) {
   Machine m(GetParam());
   m.SetGraphicsMode(true);
   m.SetPixel(10, 10, 6);
@@ -82,7 +87,7 @@ TEST_P(EveryAdapter, GivenTwoColourOrPlanar_WhenColourSet_ThenReadBackAsDesigned
   EXPECT_EQ(m.Pixel(11, 10), 0);
 }
 
-TEST_P(EveryAdapter, GivenTextMode_WhenFrameTaken_ThenItIsTheTextScreen) {
+TEST_P(EveryAdapter, GivenTextModeWhenFrameTakenThenItIsTheTextScreen) {
   Machine m(GetParam());
   EXPECT_FALSE(m.graphics_mode());
   EXPECT_EQ(m.FrameWidth(), 640);
@@ -93,9 +98,9 @@ TEST_P(EveryAdapter, GivenTextMode_WhenFrameTaken_ThenItIsTheTextScreen) {
   EXPECT_EQ(m.Frame().size(), static_cast<size_t>(m.width()) * m.height());
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EveryAdapter,
-                         ::testing::Values(Adapter::Cga, Adapter::Ega, Adapter::Hercules, Adapter::Vga),
-                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
+INSTANTIATE_TEST_SUITE_P(Adapters, EveryAdapter,
+                         ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
 
 class Planar : public ::testing::TestWithParam<Adapter> {};
 
@@ -104,7 +109,7 @@ void SetMapMask(Machine& m, uint8_t mask) {
   m.Out(0x3C5, mask);
 }
 
-TEST_P(Planar, GivenMapMaskOnOnePlane_WhenByteStored_ThenOtherPlanesKeepTheirBits) {
+TEST_P(Planar, GivenMapMaskOnOnePlaneWhenByteStoredThenOtherPlanesKeepTheirBits) {
   Machine m(GetParam());
   m.SetGraphicsMode(true);
   m.PokeB(0xA000, 100, 0x3C);  // all four planes
@@ -122,7 +127,7 @@ TEST_P(Planar, GivenMapMaskOnOnePlane_WhenByteStored_ThenOtherPlanesKeepTheirBit
   EXPECT_EQ(m.PeekB(0xA000, 100), 0xF0);
 }
 
-TEST_P(Planar, GivenMapMaskOnOnePlane_WhenPixelSet_ThenOnlyThatPlaneChanges) {
+TEST_P(Planar, GivenMapMaskOnOnePlaneWhenPixelSetThenOnlyThatPlaneChanges) {
   Machine m(GetParam());
   m.SetGraphicsMode(true);
   m.SetPixel(3, 2, 6);  // planes 1 and 2
@@ -136,6 +141,6 @@ TEST_P(Planar, GivenMapMaskOnOnePlane_WhenPixelSet_ThenOnlyThatPlaneChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EgaVga, Planar, ::testing::Values(Adapter::Ega, Adapter::Vga),
-                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
+                         svtest::AdapterParamName);
 
 }  // namespace

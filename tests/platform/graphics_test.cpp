@@ -16,7 +16,7 @@ class Graphics : public ::testing::TestWithParam<Adapter> {};
 int MaxColor(const TestMachine& t) { return const_cast<TestMachine&>(t).m().planar() ? 15 : 1; }
 uint8_t Shown(int color) { return color ? 15 : 0; }  // as a two-colour adapter shows it
 
-TEST_P(Graphics, GivenInitgraph_ThenModeDetectedScreenClearAndWhiteIsDefault) {
+TEST_P(Graphics, GivenInitgraphThenModeDetectedScreenClearAndWhiteIsDefault) {
   TestMachine t(GetParam());
   int driver = -1, mode = -1;
   sv::detectgraph(&driver, &mode);
@@ -31,7 +31,7 @@ TEST_P(Graphics, GivenInitgraph_ThenModeDetectedScreenClearAndWhiteIsDefault) {
   EXPECT_FALSE(t.m().graphics_mode());
 }
 
-TEST_P(Graphics, GivenLineAndRectangle_WhenDrawn_ThenEndPointsIncludedAndOnePixelWide) {
+TEST_P(Graphics, GivenLineAndRectangleWhenDrawnThenEndPointsIncludedAndOnePixelWide) {
   TestMachine t(GetParam());
   sv::setcolor(MaxColor(t));
   sv::line(10, 20, 13, 20);
@@ -54,7 +54,7 @@ TEST_P(Graphics, GivenLineAndRectangle_WhenDrawn_ThenEndPointsIncludedAndOnePixe
   }
 }
 
-TEST_P(Graphics, GivenCloseDotFill_WhenBarDrawn_ThenPatternAlignedToScreenAndCornersIncluded) {
+TEST_P(Graphics, GivenCloseDotFillWhenBarDrawnThenPatternAlignedToScreenAndCornersIncluded) {
   TestMachine t(GetParam());
   const uint8_t rows[8] = {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00};
   const int c = MaxColor(t) == 15 ? 14 : 1;
@@ -79,7 +79,7 @@ TEST_P(Graphics, GivenCloseDotFill_WhenBarDrawn_ThenPatternAlignedToScreenAndCor
   EXPECT_EQ(t.m().Pixel(60, 13), 0);
 }
 
-TEST_P(Graphics, GivenSavedRectangle_WhenPutBack_ThenEveryPixelComesBackUnchanged) {
+TEST_P(Graphics, GivenSavedRectangleWhenPutBackThenEveryPixelComesBackUnchanged) {
   TestMachine t(GetParam());
   std::srand(7);
   const int left = 5, top = 3, right = 173, bottom = 90;
@@ -101,22 +101,23 @@ TEST_P(Graphics, GivenSavedRectangle_WhenPutBack_ThenEveryPixelComesBackUnchange
       ASSERT_EQ(t.m().Pixel(x - left + 201, y - top + 101), t.m().Pixel(x, y)) << x << "," << y;
 }
 
-TEST_P(Graphics, GivenMenuSaveUnder_ThenItsImageSizeHoldsTheLargestPullDown) {
+TEST_P(Graphics, GivenMenuSaveUnderThenItsImageSizeHoldsTheLargestPullDown) {
   TestMachine t(GetParam());
   const unsigned menu = sv::imagesize(0, 0, 160, 180);
   EXPECT_GE(menu, sv::imagesize(0, 0, 161, 127));  // 162 x 128 pixels
-  EXPECT_EQ(menu, 6u + 21u * 181u * (t.m().planar() ? 4u : 1u));
+  // The header, then 181 rows of 21 bytes, on each of the four planes.
+  EXPECT_EQ(menu, t.m().planar() ? 15210u : 3807u);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Graphics,
+INSTANTIATE_TEST_SUITE_P(Adapters, Graphics,
                          ::testing::ValuesIn(svtest::AllAdapters()),
-                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
+                         svtest::AdapterParamName);
 
 class PlanarGraphics : public ::testing::TestWithParam<Adapter> {};
 
 // Graphics drawn while a text routine left the Map Mask at one plane reach
 // only that plane, as on the card.
-TEST_P(PlanarGraphics, GivenMaskLeftOnOnePlane_WhenDrawing_ThenOnlyThatPlaneIsWritten) {
+TEST_P(PlanarGraphics, GivenMaskLeftOnOnePlaneWhenDrawingThenOnlyThatPlaneIsWritten) {
   TestMachine t(GetParam());
   sv::setfillstyle(sv::SOLID_FILL, 6);
   sv::bar(0, 0, 15, 3);
@@ -138,7 +139,7 @@ TEST_P(PlanarGraphics, GivenMaskLeftOnOnePlane_WhenDrawing_ThenOnlyThatPlaneIsWr
 
 // A saved image is written back plane by plane by the driver itself: the
 // pull-down menu is restored whole right after text left the mask on plane 3.
-TEST_P(PlanarGraphics, GivenMaskLeftOnOnePlane_WhenImagePutBack_ThenAllPlanesRestoredAndMaskKept) {
+TEST_P(PlanarGraphics, GivenMaskLeftOnOnePlaneWhenImagePutBackThenAllPlanesRestoredAndMaskKept) {
   TestMachine t(GetParam());
   sv::setfillstyle(sv::SOLID_FILL, 6);
   sv::bar(0, 0, 31, 7);
@@ -158,7 +159,7 @@ class TwoColourGraphics : public ::testing::TestWithParam<Adapter> {};
 
 // Every colour but 0 is lit on the two-colour adapters, even ones: the pop-up
 // list's yellow (14) area shows lit, not dark.
-TEST_P(TwoColourGraphics, GivenAnyNonZeroColour_WhenDrawn_ThenLitAndZeroDark) {
+TEST_P(TwoColourGraphics, GivenAnyNonZeroColourWhenDrawnThenLitAndZeroDark) {
   TestMachine t(GetParam());
   for (int color : {1, 2, 10, 14, 15}) {
     sv::setfillstyle(sv::SOLID_FILL, color);
@@ -175,9 +176,9 @@ TEST_P(TwoColourGraphics, GivenAnyNonZeroColour_WhenDrawn_ThenLitAndZeroDark) {
 
 INSTANTIATE_TEST_SUITE_P(CgaHercules, TwoColourGraphics,
                          ::testing::Values(Adapter::Cga, Adapter::Hercules),
-                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
+                         svtest::AdapterParamName);
 
 INSTANTIATE_TEST_SUITE_P(EgaVga, PlanarGraphics, ::testing::Values(Adapter::Ega, Adapter::Vga),
-                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
+                         svtest::AdapterParamName);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "base/screen.h"
 #include "platform/platform.h"
+#include "platform/platform_testing.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct CountingHost : pcm::MachineHost {
   void Delay(unsigned steps) override { delayed += steps; }
 };
 
-TEST(Keys, GivenExtendedKeys_WhenRead_ThenZeroThenScanCode) {
+TEST(Keys, GivenExtendedKeysWhenReadThenZeroThenScanCode) {
   TestMachine t(Adapter::Vga);
   t.Type("{Up}{Ctrl+2}a{F1}");
   EXPECT_EQ(sv::getch(), 0);
@@ -39,7 +40,7 @@ TEST(Keys, GivenExtendedKeys_WhenRead_ThenZeroThenScanCode) {
   EXPECT_THROW(sv::getch(), sv::KeysExhausted);
 }
 
-TEST(Keys, GivenHost_WhenGetchWaits_ThenScreenPresentedAndHostAskedForKeys) {
+TEST(Keys, GivenHostWhenGetchWaitsThenScreenPresentedAndHostAskedForKeys) {
   TestMachine t(Adapter::Ega);
   CountingHost host;
   host.feed_on_wait = &t.m();
@@ -53,7 +54,7 @@ TEST(Keys, GivenHost_WhenGetchWaits_ThenScreenPresentedAndHostAskedForKeys) {
   t.m().set_host(nullptr);
 }
 
-TEST(Keys, GivenKeyWaiting_WhenPolled_ThenReportedAndLeftInBuffer) {
+TEST(Keys, GivenKeyWaitingWhenPolledThenReportedAndLeftInBuffer) {
   TestMachine t(Adapter::Cga);
   CountingHost host;
   t.m().set_host(&host);
@@ -66,7 +67,7 @@ TEST(Keys, GivenKeyWaiting_WhenPolled_ThenReportedAndLeftInBuffer) {
   t.m().set_host(nullptr);
 }
 
-TEST(Keys, GivenNothingCanArrive_WhenPollingForever_ThenRunEndsAsOutOfKeys) {
+TEST(Keys, GivenNothingCanArriveWhenPollingForeverThenRunEndsAsOutOfKeys) {
   TestMachine t(Adapter::Vga);
   EXPECT_THROW(
       {
@@ -75,7 +76,7 @@ TEST(Keys, GivenNothingCanArrive_WhenPollingForever_ThenRunEndsAsOutOfKeys) {
       sv::KeysExhausted);
 }
 
-TEST(Speaker, GivenDelaySteps_WhenToneSounds_ThenStepsCountedAndHostDelayed) {
+TEST(Speaker, GivenDelayStepsWhenToneSoundsThenStepsCountedAndHostDelayed) {
   TestMachine t(Adapter::Vga);
   CountingHost host;
   t.m().set_host(&host);
@@ -94,7 +95,7 @@ TEST(Speaker, GivenDelaySteps_WhenToneSounds_ThenStepsCountedAndHostDelayed) {
   t.m().set_host(nullptr);
 }
 
-TEST(Clock, GivenMachineClock_WhenRead_ThenTimeOfDayAndSecondsFollowIt) {
+TEST(Clock, GivenMachineClockWhenReadThenTimeOfDayAndSecondsFollowIt) {
   TestMachine t(Adapter::Vga);
   t.m().AdvanceMs(61 * 1000 + 500);
   struct sv::time now;
@@ -108,16 +109,10 @@ TEST(Clock, GivenMachineClock_WhenRead_ThenTimeOfDayAndSecondsFollowIt) {
   EXPECT_EQ(out, t.m().CalendarSeconds());
 }
 
-TEST(Random, GivenSeed_WhenDrawn_ThenTheDocumentedSequence) {
+TEST(Random, GivenSeedWhenDrawnThenTheDocumentedSequence) {
   TestMachine t(Adapter::Vga);
   sv::srand(1);
-  uint32_t seed = 1;
-  for (int i = 0; i < 5; ++i) {
-    seed = seed * 22695477u + 1u;
-    EXPECT_EQ(sv::rand(), static_cast<int>((seed >> 16) & 0x7FFF));
-  }
-  sv::srand(1);
-  EXPECT_EQ(sv::rand(), 346);
+  for (int r : {346, 130, 10982, 1090, 11656}) EXPECT_EQ(sv::rand(), r);
   sv::srand(1);
   EXPECT_EQ(sv::random(10), 346 * 10 / 32768);
   EXPECT_EQ(sv::random(0), 0);
@@ -132,7 +127,7 @@ TEST(Random, GivenSeed_WhenDrawn_ThenTheDocumentedSequence) {
   EXPECT_EQ(sv::rand(), a);
 }
 
-TEST(Heap, GivenBudget_WhenAllocating_ThenRefusedPastItAndFreeGivesBack) {
+TEST(Heap, GivenBudgetWhenAllocatingThenRefusedPastItAndFreeGivesBack) {
   TestMachine t(Adapter::Vga);
   EXPECT_EQ(sv::coreleft(), 600000u);
   sv::SetFreeMemory(1000);
@@ -150,7 +145,7 @@ TEST(Heap, GivenBudget_WhenAllocating_ThenRefusedPastItAndFreeGivesBack) {
   EXPECT_EQ(sv::coreleft(), 1000u);
 }
 
-TEST(Output, GivenPrintf_WhenLongerThanAnyBuffer_ThenAllOfItReachesTheConsole) {
+TEST(Output, GivenPrintfWhenLongerThanAnyBufferThenAllOfItReachesTheConsole) {
   TestMachine t(Adapter::Vga);
   const std::string long_text(3000, 'x');
   EXPECT_EQ(sv::printf("%s|%d", long_text.c_str(), 42), 3003);
@@ -163,6 +158,58 @@ TEST(Output, GivenPrintf_WhenLongerThanAnyBuffer_ThenAllOfItReachesTheConsole) {
   } catch (const sv::ProgramExit& e) {
     EXPECT_EQ(e.status, 3);
   }
+}
+
+// State a run leaves in the services: graphics mode and a colour, half of
+// an extended key, the generator part way, a spent heap and a failure
+// injected. Each check below reads one of them.
+void LeaveStateBehind(TestMachine& t) {
+  int driver = 0, mode = 0;
+  sv::initgraph(&driver, &mode, "bgi");
+  sv::setcolor(3);
+  t.Type("{Up}q");
+  ASSERT_EQ(sv::getch(), 0);  // the scan code 72 is still owed
+  sv::srand(7);
+  sv::rand();
+  sv::SetFreeMemory(100);
+  sv::FailWritesTo("user.tst");
+}
+
+TEST(RunState, GivenStateInTheServicesWhenTheMachineIsChosenAgainThenAllOfItStays) {
+  TestMachine t(Adapter::Vga);
+  TempDir dir;
+  sv::srand(7);
+  sv::rand();
+  const int second = sv::rand();
+  LeaveStateBehind(t);
+  sv::SetMachine(&t.m());
+  EXPECT_TRUE(sv::graphics_active());
+  EXPECT_EQ(sv::getcolor(), 3);
+  EXPECT_EQ(sv::getch(), 72);
+  EXPECT_EQ(sv::rand(), second);
+  EXPECT_EQ(sv::coreleft(), 100u);
+  EXPECT_EQ(sv::fopen("user.tst", "wb"), nullptr);
+}
+
+TEST(RunState, GivenStateInTheServicesWhenResetThenAFreshRunFindsTheDefaults) {
+  TestMachine t(Adapter::Vga);
+  TempDir dir;
+  LeaveStateBehind(t);
+  sv::ResetServices(250000);
+  EXPECT_FALSE(sv::graphics_active());
+  EXPECT_EQ(sv::getcolor(), 15);
+  EXPECT_EQ(sv::getch(), 'q');  // the owed scan code is gone, the typed key is not
+  EXPECT_EQ(sv::rand(), 346);   // seed 1
+  EXPECT_EQ(sv::coreleft(), 250000u);
+  sv::FILE* f = sv::fopen("user.tst", "wb");
+  EXPECT_NE(f, nullptr);
+  sv::fclose(f);
+  sv::FailWritesAfter(0);
+  sv::ResetServices(sv::kDefaultFreeMemory);
+  f = sv::fopen("out.bin", "wb");
+  EXPECT_EQ(sv::fwrite("ab", 1, 2, f), 2u);
+  sv::fclose(f);
+  EXPECT_EQ(sv::coreleft(), 600000u);
 }
 
 class SearchPath : public ::testing::Test {
@@ -187,7 +234,7 @@ class SearchPath : public ::testing::Test {
   std::string old_path_;
 };
 
-TEST_F(SearchPath, GivenFileInSeveralPlaces_WhenSearched_ThenWorkingDirThenPathThenDataDir) {
+TEST_F(SearchPath, GivenFileInSeveralPlacesWhenSearchedThenWorkingDirThenPathThenDataDir) {
   for (const char* place : {"cwd", "bin", "data"}) dir_.Write(std::string(place) + "/f.dat", place);
   const char* found = sv::searchpath("f.dat");
   ASSERT_NE(found, nullptr);
@@ -203,7 +250,7 @@ TEST_F(SearchPath, GivenFileInSeveralPlaces_WhenSearched_ThenWorkingDirThenPathT
   EXPECT_EQ(sv::searchpath(""), nullptr);
 }
 
-TEST(Files, GivenWritesToNameFail_WhenOpened_ThenOnlyWritingModesFail) {
+TEST(Files, GivenWritesToNameFailWhenOpenedThenOnlyWritingModesFail) {
   TestMachine t(Adapter::Vga);
   TempDir dir;
   dir.Write("user.tst", "abc");
@@ -225,7 +272,7 @@ TEST(Files, GivenWritesToNameFail_WhenOpened_ThenOnlyWritingModesFail) {
   sv::fclose(f);
 }
 
-TEST(Files, GivenDiskFullAfterBudget_WhenWriting_ThenOnlyWhatFitsIsWritten) {
+TEST(Files, GivenDiskFullAfterBudgetWhenWritingThenOnlyWhatFitsIsWritten) {
   TestMachine t(Adapter::Vga);
   TempDir dir;
   sv::FailWritesAfter(10);
@@ -244,7 +291,7 @@ TEST(Files, GivenDiskFullAfterBudget_WhenWriting_ThenOnlyWhatFitsIsWritten) {
   EXPECT_EQ(dir.Read("out.bin"), "12345678abx7");
 }
 
-TEST(Files, GivenHandle_WhenReadAtOffset_ThenUntranslatedBytes) {
+TEST(Files, GivenHandleWhenReadAtOffsetThenUntranslatedBytes) {
   TestMachine t(Adapter::Vga);
   TempDir dir;
   dir.Write("font.dat", std::string("\r\n\x1A\xFF" "tail", 8));
@@ -259,18 +306,19 @@ TEST(Files, GivenHandle_WhenReadAtOffset_ThenUntranslatedBytes) {
   EXPECT_EQ(sv::open_readonly("missing.dat"), -1);
 }
 
-TEST(Profiles, GivenAdapterCode_WhenDriverAndScreenInit_ThenProfileAndLayoutFollow) {
+TEST(Profiles, GivenAdapterCodeWhenDriverAndScreenInitThenProfileAndLayoutFollow) {
   sv::Driver d;
   d.Init(3);
   EXPECT_EQ(d.graph_driver, 1);
   sv::Screen s;
   s.Init(d.graph_driver);
   EXPECT_EQ(s.ScrHigh, 350);
-  EXPECT_EQ((2 - 1) * 18 + s.CharTop, 22);  // text row 2
+  EXPECT_EQ(s.CharTop, 4);
   d.Init(7);
   s.Init(d.graph_driver);
   EXPECT_EQ(s.MaxCol, 90);
-  EXPECT_EQ((90 - 1) * s.CharWide, 712);  // text column 90
+  EXPECT_EQ(s.CharWide, 8);
+  EXPECT_EQ(s.CharTop, 2);
   sv::Driver fresh;
   fresh.Init(2);  // not an adapter of ours
   EXPECT_EQ(fresh.graph_driver, 0);

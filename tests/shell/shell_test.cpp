@@ -2,81 +2,47 @@
 // the start-up sequence's ways of ending.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
+#include "platform/platform_testing.h"
 #include "shell/startup.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
+#include "tests/support/utf8.h"
 #include "ui/menu.h"
+#include "ui/sound.h"
 #include "users/user.h"
 
 namespace svtest {
 namespace {
 
-std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-struct DumpLine {
-  int y, x;
-  std::string text;
+class Splash : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
+ protected:
+  Splash() : RunningSystem(GetParam(), kAllBuiltData) {}
 };
 
-std::vector<DumpLine> Parse(const std::string& dump) {
-  std::vector<DumpLine> out;
-  std::istringstream in(dump);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("---", 0) == 0) continue;
-    std::istringstream l(line);
-    DumpLine d;
-    if (!(l >> d.y >> d.x)) continue;
-    std::getline(l, d.text);
-    if (!d.text.empty() && d.text[0] == ' ') d.text.erase(0, 1);
-    out.push_back(d);
-  }
-  return out;
-}
-
-bool Shows(const std::vector<DumpLine>& lines, int y, int x, const std::string& prefix) {
-  for (const DumpLine& d : lines)
-    if (d.y == y && d.x == x && d.text.rfind(prefix, 0) == 0) return true;
-  return false;
-}
-
-void CopyBuiltData(const TempDir& dir) {
-  for (const char* f : {"R-IDOZI.dat", "ssorvan.dat", "help.hlp", "testtext.txt"}) {
-    std::error_code ec;
-    std::filesystem::copy_file(BuiltData(f), dir.File(f), ec);
-  }
-}
-
-class FaceTest : public ::testing::TestWithParam<pcm::Adapter> {};
-
-TEST_P(FaceTest, GivenAnyProfile_ThenTheSplashLinesSitTwentyRowsApartInTheBody) {
-  TempDir dir;
-  CopyBuiltData(dir);
-  TestMachine tm(GetParam());
-  sv::ConstructHanzi();
+TEST_P(Splash, GivenAnyProfileThenTheSplashLinesSitTwentyRowsApartInTheBody) {
   EXPECT_THROW(sv::face(), sv::KeysExhausted);  // it waits for a key
-  const std::vector<DumpLine> lines = Parse(tm.Dump());
-  sv::DestroyHanzi();
+  const ScreenText screen = Screen();
 
-  const sv::Face_locate& r = sv::face_locate[sv::graph_driver.graph_driver];
-  const int x = static_cast<int>((r.x0 + 8) / 8 + 1);
-  const std::string expected[] = {"Sorvan", Utf8(u8"Sorvan发明人: 林嘉禾"),
-                                  Utf8(u8"软件设计:"), Utf8(u8"按任意键继续......")};
+  // Where the first line starts on CGA, EGA, Hercules and VGA.
+  static constexpr struct {
+    int y, x;
+  } kFirst[] = {{42, 22}, {117, 22}, {116, 27}, {182, 22}};
+  const int y = kFirst[static_cast<int>(GetParam())].y;
+  const int x = kFirst[static_cast<int>(GetParam())].x;
+  const std::string expected[] = {"Sorvan", U8(u8"Sorvan发明人: 林嘉禾"),
+                                  U8(u8"软件设计:"), U8(u8"按任意键继续......")};
   const int rows[] = {0, 1, 2, 5};
   for (int i = 0; i < 4; ++i)
-    EXPECT_TRUE(Shows(lines, static_cast<int>(r.y0) + 8 + 20 * rows[i], x, expected[i]))
-        << "line " << rows[i] << ":\n" << tm.Dump();
+    EXPECT_TRUE(screen.Shows(y + 20 * rows[i], x, expected[i]))
+        << "line " << rows[i] << ":\n" << screen.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, FaceTest, ::testing::ValuesIn(AllAdapters()));
+INSTANTIATE_TEST_SUITE_P(Adapters, Splash, ::testing::ValuesIn(AllAdapters()), AdapterParamName);
 
 // Ends the run as a closed window does once the keys are used up.
 class CloseWhenIdle : public pcm::MachineHost {
@@ -84,26 +50,13 @@ class CloseWhenIdle : public pcm::MachineHost {
   void WaitForKey() override { throw sv::WindowClosed{}; }
 };
 
-class RunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    CopyBuiltData(dir);
-    ASSERT_TRUE(std::filesystem::exists(dir.File("R-IDOZI.dat"))) << "data files not built";
-    // The menu bar remembers its place for the whole process; start fresh.
-    sv::Menu::id = 0;
-    sv::Menu::status = 0;
-    for (sv::Menu_group& g : sv::Menu::menu_group)
-      if (g.locate >= 0) g.id = 0;
-  }
-  TempDir dir;
-  TestMachine tm{pcm::Adapter::Vga};
-};
+using StartUp = SystemTest;
 
 // Key scripts through the menu bar, from its first state.
 const char kClearUnit[] = "{Right}{Right}{Right}{Enter}{Down}{Down}{Enter}";  // 15
 const char kExitFromUsers[] = "{Right}{Right}{Right}{Enter}";                 // 22
 
-TEST_F(RunTest, GivenEscInTheUserListAtStartUp_ThenTheProgramEndsWithStatusZero) {
+TEST_F(StartUp, GivenEscInTheUserListAtStartUpThenTheProgramEndsWithStatusZero) {
   dir.Write("user.tst", Rec("A", 1));
   tm.Type("x{Esc}");
   const sv::RunResult r = sv::RunSystem();
@@ -116,7 +69,7 @@ TEST_F(RunTest, GivenEscInTheUserListAtStartUp_ThenTheProgramEndsWithStatusZero)
   EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
 }
 
-TEST_F(RunTest, GivenAResetRecord_WhenTheLearnerExits_ThenTheRecordIsSavedAndGraphicsLeft) {
+TEST_F(StartUp, GivenAResetRecordWhenTheLearnerExitsThenTheRecordIsSavedAndGraphicsLeft) {
   dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
   tm.Type(std::string("x{Down}{Enter}") + kClearUnit + kExitFromUsers);
   const sv::RunResult r = sv::RunSystem();
@@ -125,7 +78,7 @@ TEST_F(RunTest, GivenAResetRecord_WhenTheLearnerExits_ThenTheRecordIsSavedAndGra
   EXPECT_EQ(dir.Read("user.tst"), Rec("A") + Rec("B", 2));
 }
 
-TEST_F(RunTest, GivenReRegistrationLeftWithEsc_ThenTheMainScreenIsBackWithTheSameLearner) {
+TEST_F(StartUp, GivenReRegistrationLeftWithEscThenTheMainScreenIsBackWithTheSameLearner) {
   dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
   // Log in as B, then 用户管理 / 重新注册 and Esc in the list.
   tm.Type("x{Down}{Down}{Enter}{Right}{Right}{Right}{Enter}{Down}{Down}{Down}{Down}{Enter}{Esc}");
@@ -135,15 +88,13 @@ TEST_F(RunTest, GivenReRegistrationLeftWithEsc_ThenTheMainScreenIsBackWithTheSam
   EXPECT_EQ(sv::user.zylx, 2);
   // The menu bar is drawn again and the log-in backdrop is gone.
   sv::ConstructHanzi();
-  const std::string dump = tm.Dump();
-  sv::DestroyHanzi();
-  const std::vector<DumpLine> lines = Parse(dump);
-  EXPECT_TRUE(Shows(lines, 8, 2, Utf8(u8"教程"))) << dump;
-  EXPECT_EQ(dump.find(Utf8(u8"用户注册")), std::string::npos) << dump;
-  EXPECT_NE(dump.find(Utf8(u8"重新注册")), std::string::npos) << dump;  // its pull-down is open
+  const ScreenText screen = Screen();
+  EXPECT_TRUE(screen.Shows(8, 2, U8(u8"教程"))) << screen.dump();
+  EXPECT_FALSE(screen.Has(U8(u8"用户注册"))) << screen.dump();
+  EXPECT_NE(screen.dump().find(U8(u8"重新注册")), std::string::npos) << screen.dump();  // pulled down
 }
 
-TEST_F(RunTest, GivenTheWindowClosedAfterLogIn_ThenTheRecordIsSavedAsAtExit) {
+TEST_F(StartUp, GivenTheWindowClosedAfterLogInThenTheRecordIsSavedAsAtExit) {
   dir.Write("user.tst", Rec("A", 1));
   CloseWhenIdle host;
   tm.m().set_host(&host);
@@ -156,7 +107,7 @@ TEST_F(RunTest, GivenTheWindowClosedAfterLogIn_ThenTheRecordIsSavedAsAtExit) {
   EXPECT_EQ(dir.Read("user.tst"), Rec("A"));
 }
 
-TEST_F(RunTest, GivenTheWindowClosedBeforeLogIn_ThenNothingIsWritten) {
+TEST_F(StartUp, GivenTheWindowClosedBeforeLogInThenNothingIsWritten) {
   dir.Write("user.tst", Rec("A", 1));
   CloseWhenIdle host;
   tm.m().set_host(&host);
@@ -165,6 +116,31 @@ TEST_F(RunTest, GivenTheWindowClosedBeforeLogIn_ThenNothingIsWritten) {
   tm.m().set_host(nullptr);
   EXPECT_TRUE(r.window_closed);
   EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
+}
+
+TEST_F(StartUp, GivenARunAbandonedInTheMenuWhenTheNextRunStartsThenItFindsAFreshSystem) {
+  dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
+  // B logs in, turns the sound on and leaves the 用户管理 pull-down open when
+  // the keys run out.
+  tm.Type("x{Down}{Down}{Enter}{Right}{Right}{Right}{Right}{Enter}{Down}{Enter}{Down}{Enter}"
+          "{Left}");
+  EXPECT_THROW(sv::RunSystem(), sv::KeysExhausted);
+  EXPECT_EQ(sv::Sound::turn, 1);
+  EXPECT_EQ(sv::Menu::image_buf, nullptr);  // given back by the abandoned menu
+  const size_t tones = tm.m().tones().size();
+  // What a test or the last run may have left: a spent heap, a failure.
+  sv::SetFreeMemory(100);
+  sv::FailWritesTo("user.tst");
+
+  // From the bar's first state, with the heap and the disk as at start-up:
+  // A logs in, resets the record, and the exit saves it.
+  tm.Type(std::string("x{Down}{Enter}") + kClearUnit + kExitFromUsers);
+  const sv::RunResult r = sv::RunSystem();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.ended_by_exit);
+  EXPECT_EQ(sv::Sound::turn, 0);
+  EXPECT_EQ(tm.m().tones().size(), tones);  // nothing sounded with sound off
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A") + Rec("B", 2));
 }
 
 }  // namespace

@@ -12,14 +12,13 @@
 #include "base/screen.h"
 #include "frontend/headless/key_script_format.h"
 #include "platform/platform.h"
+#include "shell/run_state.h"
 
 namespace svtest {
 
 TestMachine::TestMachine(pcm::Adapter adapter) : machine_(adapter) {
   sv::SetMachine(&machine_);
-  sv::SetFreeMemory(600000);
-  sv::FailWritesTo(nullptr);
-  sv::FailWritesAfter(-1);
+  sv::ResetRunState();
   int driver = 0, mode = 0;
   sv::detectgraph(&driver, &mode);
   sv::initgraph(&driver, &mode, "bgi");
@@ -70,15 +69,21 @@ TempDir::~TempDir() {
 }
 
 void TempDir::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("TempDir: cannot write " + name);
+  WriteFile(File(name), bytes);
 }
 
-std::string TempDir::Read(const std::string& name) const {
-  std::ifstream in(File(name), std::ios::binary);
+std::string TempDir::Read(const std::string& name) const { return ReadFile(File(name)); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::string();
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::string Fixture(const std::string& name) { return std::string(SORVAN_SOURCE_DIR) + "/tests/fixtures/" + name; }
@@ -87,6 +92,10 @@ std::string BuiltData(const std::string& name) { return std::string(SORVAN_DATA_
 
 std::vector<pcm::Adapter> AllAdapters() {
   return {pcm::Adapter::Cga, pcm::Adapter::Ega, pcm::Adapter::Hercules, pcm::Adapter::Vga};
+}
+
+std::string AdapterParamName(const ::testing::TestParamInfo<pcm::Adapter>& info) {
+  return pcm::AdapterName(info.param);
 }
 
 }  // namespace svtest

@@ -2,16 +2,24 @@
 // code, scripted keys, a scratch working directory and fixture paths.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "machine/machine.h"
 
+namespace pcm {
+// How a test parameter of an adapter is shown: by its name.
+inline void PrintTo(Adapter a, std::ostream* os) { *os << AdapterName(a); }
+}  // namespace pcm
+
 namespace svtest {
 
-// A machine of the given adapter, current for the platform services, in
-// graphics mode with graph_driver/graph_screen set for its profile. Free
-// memory is reset to the default and failure injection cleared.
+// A machine of the given adapter, current for the platform services, with
+// every run-wide state reset (shell/run_state.h), then in graphics mode with
+// graph_driver/graph_screen set for its profile.
 class TestMachine {
  public:
   explicit TestMachine(pcm::Adapter adapter);
@@ -20,10 +28,12 @@ class TestMachine {
   TestMachine& operator=(const TestMachine&) = delete;
 
   pcm::Machine& m() { return machine_; }
+  const pcm::Machine& m() const { return machine_; }
   // Queues keys written in the key-script syntax: "abc{Enter}{F1}{Up}".
   void Type(const std::string& script);
   // The screen's text as the headless {dump} reads it (needs a loaded font).
-  std::string Dump();
+  // Reads only; the machine must be the current one.
+  std::string Dump() const;
   // Byte of video memory at pixel row y, byte column x (plane for EGA/VGA).
   unsigned char VideoByte(int y, int x, int plane = 0) const;
 
@@ -46,12 +56,18 @@ class TempDir {
   std::string old_cwd_;
 };
 
+// A whole file's bytes ("" when it cannot be read), and a file written whole.
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
 // tests/fixtures/<name>
 std::string Fixture(const std::string& name);
 // The built data file of that name (R-IDOZI.dat, ssorvan.dat, ...).
 std::string BuiltData(const std::string& name);
 
-// All four adapters, for TEST_P.
+// All four adapters, for TEST_P, and the name of each case: the adapter's
+// ("cga", "ega", "hercules", "vga").
 std::vector<pcm::Adapter> AllAdapters();
+std::string AdapterParamName(const ::testing::TestParamInfo<pcm::Adapter>& info);
 
 }  // namespace svtest

@@ -1,8 +1,13 @@
-// One record of user.tst as a test writes it: the name padded with blanks to
-// 20 bytes, a 0 byte, then five little-endian 16-bit values.
+// Learners' records for tests. One record of user.tst as a test writes it:
+// the name padded with blanks to 20 bytes, a 0 byte, then five little-endian
+// 16-bit values.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+
+#include "users/user.h"
 
 namespace svtest {
 
@@ -17,5 +22,18 @@ inline std::string Rec(const std::string& name, int zylx = 0, int dzlx = 0, int 
   }
   return r;
 }
+
+// The logged-in learner's record set as Rec writes it.
+inline void SetUser(const std::string& name, int zylx = 0, int dzlx = 0, int czlx = 0,
+                    int zhcs = 0, int zycs = 0) {
+  std::memcpy(sv::user.name, Rec(name).data(), 21);
+  sv::user.zylx = static_cast<int16_t>(zylx);
+  sv::user.dzlx = static_cast<int16_t>(dzlx);
+  sv::user.czlx = static_cast<int16_t>(czlx);
+  sv::user.zhcs = static_cast<int16_t>(zhcs);
+  sv::user.zycs = static_cast<int16_t>(zycs);
+}
+
+inline std::string UserName() { return std::string(reinterpret_cast<const char*>(sv::user.name)); }
 
 }  // namespace svtest

@@ -18,12 +18,7 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using svtest::ReadFile;
 
 bool Hi(unsigned char c) { return c >= 0xA0; }
 
@@ -105,7 +100,7 @@ class BuiltText : public ::testing::Test {
 };
 
 TEST_F(BuiltText, GivenBuiltHelpWhenReadLikeTheReaderThenSectionsZeroToEightFitTheWindow) {
-  const std::string file = ReadAll(svtest::BuiltData("help.hlp"));
+  const std::string file = ReadFile(svtest::BuiltData("help.hlp"));
   ASSERT_FALSE(file.empty());
   auto sections = Sections(file, 0);
   for (int k = 0; k <= 8; ++k) {
@@ -120,7 +115,7 @@ TEST_F(BuiltText, GivenBuiltHelpWhenReadLikeTheReaderThenSectionsZeroToEightFitT
 }
 
 TEST_F(BuiltText, GivenBuiltArticlesThenEachIsLongEnoughAndALearnerCanTypeIt) {
-  const std::string file = ReadAll(svtest::BuiltData("testtext.txt"));
+  const std::string file = ReadFile(svtest::BuiltData("testtext.txt"));
   ASSERT_EQ(file.compare(0, 1, "$"), 0);
   const size_t eol = file.find("\r\n");
   ASSERT_NE(eol, std::string::npos);
@@ -168,7 +163,7 @@ TEST_F(BuiltText, GivenBuiltArticlesThenEachIsLongEnoughAndALearnerCanTypeIt) {
 }
 
 TEST_F(BuiltText, GivenTutorialExamplesThenTheyAreInTheirSectionAndAgreeWithTheTable) {
-  const auto sections = Sections(ReadAll(svtest::BuiltData("help.hlp")), 0);
+  const auto sections = Sections(ReadFile(svtest::BuiltData("help.hlp")), 0);
   std::ifstream in(std::string(SORVAN_BINARY_DIR) + "/data/help_examples.tsv");
   ASSERT_TRUE(in) << "help_examples.tsv is written with help.hlp";
   mktext::Gb2312 gb;

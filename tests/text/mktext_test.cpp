@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "tests/support/test_machine.h"
+#include "tests/support/utf8.h"
 #include "tools/mktext/mktext.h"
 
 namespace {
 
-// Sources are UTF-8 whatever the execution character set of this file.
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using svtest::U8;
 
 class Mktext : public ::testing::Test {
  protected:

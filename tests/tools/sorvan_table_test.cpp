@@ -5,16 +5,18 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/table_file.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/utf8.h"
 #include "tools/sorvan-table/table_tool.h"
 
 namespace {
 
-// Test sources are compiled to GB2312; the tool speaks UTF-8.
-std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using svtest::U8;
 
 std::string Repeat(const std::string& line, int n) {
   std::string out;
@@ -30,7 +32,7 @@ TEST(SorvanTableCompile, GivenTableBreakingALimitWhenCompilingThenRefusedNamingT
   std::string wide;
   for (char k : std::string("bdefghijklm")) {
     for (char x = 'a'; x <= 'z'; ++x)
-      for (char y = 'a'; y <= 'j'; ++y) wide += std::string{k, x, y, 'c'} + Utf8(u8"\t森\n");
+      for (char y = 'a'; y <= 'j'; ++y) wide += std::string{k, x, y, 'c'} + U8(u8"\t森\n");
   }
   // The fixture already holds two entries under c (8 bytes, a listing of 6),
   // so the 195th group of 20 characters crosses 8000 bytes and the 780th 32 KB.
@@ -39,21 +41,21 @@ TEST(SorvanTableCompile, GivenTableBreakingALimitWhenCompilingThenRefusedNamingT
     std::string source;
     std::string error;  // expected in one of the errors, after "extra.tsv:"
   } cases[] = {
-      {"67 roots on one key", Repeat(Utf8(u8"b\t一\n"), 64), "64: key b carries more than 66 roots"},
+      {"67 roots on one key", Repeat(U8(u8"b\t一\n"), 64), "64: key b carries more than 66 roots"},
       {"a 21-character word group",
-       "# groups\n\ngz\t" + Repeat(Utf8(u8"国"), 21) + "\n",
+       "# groups\n\ngz\t" + Repeat(U8(u8"国"), 21) + "\n",
        "3: word group longer than 20 characters (40 bytes)"},
-      {"a one-key word group", Utf8(u8"c\t国家\n"), "1: a one-key entry (root) must be a single character"},
-      {"no tab", Utf8(u8"bc 国\n"), "1: expected CODE<TAB>TEXT"},
-      {"capital code", Utf8(u8"Bc\t国\n"), "1: code 'Bc' is not 1 to 4 lower-case letters"},
-      {"five keys", Utf8(u8"bcdef\t国\n"), "1: code 'bcdef' is not 1 to 4 lower-case letters"},
+      {"a one-key word group", U8(u8"c\t国家\n"), "1: a one-key entry (root) must be a single character"},
+      {"no tab", U8(u8"bc 国\n"), "1: expected CODE<TAB>TEXT"},
+      {"capital code", U8(u8"Bc\t国\n"), "1: code 'Bc' is not 1 to 4 lower-case letters"},
+      {"five keys", U8(u8"bcdef\t国\n"), "1: code 'bcdef' is not 1 to 4 lower-case letters"},
       {"no text", "bc\t\n", "1: entry has no text"},
-      {"outside GB2312", Utf8(u8"bc\t\U0001F600\n"), "1: text is not GB2312"},
-      {"ASCII in the text", Utf8(u8"bc\t国a\n"), "1: text must be GB2312 characters only"},
-      {"a section listing over 8000 bytes", Repeat("cz\t" + Repeat(Utf8(u8"国"), 20) + "\n", 200),
+      {"outside GB2312", U8(u8"bc\t\U0001F600\n"), "1: text is not GB2312"},
+      {"ASCII in the text", U8(u8"bc\t国a\n"), "1: text must be GB2312 characters only"},
+      {"a section listing over 8000 bytes", Repeat("cz\t" + Repeat(U8(u8"国"), 20) + "\n", 200),
        "195: the listing of section c exceeds 8000 bytes"},
       {"a wildcard list over 20000 bytes", wide, "2858: the candidate list of '///c' exceeds 20000 bytes"},
-      {"a section of 32 KB", Repeat("cz\t" + Repeat(Utf8(u8"国"), 20) + "\n", 790),
+      {"a section of 32 KB", Repeat("cz\t" + Repeat(U8(u8"国"), 20) + "\n", 790),
        "780: section c reaches 32 KB"},
   };
   for (const Case& c : cases) {
@@ -95,17 +97,17 @@ TEST(SorvanTableCommand, GivenFixtureTableWhenQueryingThenUtf8AnswersAndStatus) 
     int status;
   } cases[] = {
       {"check " + t, "", 0},
-      {"lookup " + t + " b", Utf8(u8"一\n二\n三\n"), 0},
-      {"lookup " + t + " ghi", Utf8(u8"中国人\n国\n"), 0},
-      {"lookup " + t + " /c", Utf8(u8"森\tac\n丁\tbc\n旧\tdc\n尖\txc\n"), 0},
+      {"lookup " + t + " b", U8(u8"一\n二\n三\n"), 0},
+      {"lookup " + t + " ghi", U8(u8"中国人\n国\n"), 0},
+      {"lookup " + t + " /c", U8(u8"森\tac\n丁\tbc\n旧\tdc\n尖\txc\n"), 0},
       {"lookup " + t + " //", "", 0},
       {"lookup " + t + " B", "", 2},
-      {"code " + t + " " + Utf8(u8"森"), "eeb\n", 0},
-      {"code " + t + " " + Utf8(u8"中国人"), "ghi\n", 0},
-      {"code " + t + " " + Utf8(u8"中"), "", 1},
-      {"code " + t + " " + Utf8(u8"·"), "", 1},  // GB2312 A1A4 in its other Unicode form
-      {"code " + t + " " + Utf8(u8"丂"), "", 2},  // not GB2312
-      {"section " + t + " g", Utf8(u8"目\n国家\n中国人\n国\n"), 0},
+      {"code " + t + " " + U8(u8"森"), "eeb\n", 0},
+      {"code " + t + " " + U8(u8"中国人"), "ghi\n", 0},
+      {"code " + t + " " + U8(u8"中"), "", 1},
+      {"code " + t + " " + U8(u8"·"), "", 1},  // GB2312 A1A4 in its other Unicode form
+      {"code " + t + " " + U8(u8"丂"), "", 2},  // not GB2312
+      {"section " + t + " g", U8(u8"目\n国家\n中国人\n国\n"), 0},
       {"section " + dir.File("missing.dat") + " g", "", 2},
       {"frobnicate " + t, "", 2},
   };
@@ -113,6 +115,23 @@ TEST(SorvanTableCommand, GivenFixtureTableWhenQueryingThenUtf8AnswersAndStatus) 
     EXPECT_EQ(RunTool(c.args, &status), c.out) << c.args;
     EXPECT_EQ(status, c.status) << c.args;
   }
+}
+
+TEST(SorvanTableCompile, GivenTheFixtureSourceWhenCompiledThenTheFileHoldsItsEntriesInOrder) {
+  svtest::TempDir dir;
+  svtest::CompileFixtureTable(dir, "engine/table.tsv", "t.dat");
+  // The source's entries, each in its code's section, in source order.
+  std::vector<std::vector<svtest::TableEntry>> want(26);
+  std::istringstream source(svtest::ReadFile(Fixture()));
+  for (std::string line; std::getline(source, line);) {
+    const size_t tab = line.find('\t');
+    if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+    want[line[0] - 'a'].push_back({line.substr(0, tab), svtest::Gb2312(line.substr(tab + 1))});
+  }
+  std::vector<std::vector<svtest::TableEntry>> got;
+  std::string error;
+  ASSERT_TRUE(svtest::ReadTableFile(dir.Read("t.dat"), &got, &error)) << error;
+  for (int k = 0; k < 26; ++k) EXPECT_EQ(got[k], want[k]) << "section " << char('a' + k);
 }
 
 TEST(SorvanTableCommand, GivenBrokenTablesWhenCheckingThenOneLinePerBreach) {
@@ -124,13 +143,7 @@ TEST(SorvanTableCommand, GivenBrokenTablesWhenCheckingThenOneLinePerBreach) {
   EXPECT_EQ(status, 1);
 
   // Built by hand, past the compiler: a table with a root on b only.
-  std::string image;
-  for (int k = 0; k <= 26; ++k) {
-    const unsigned v = 27 * 4 + (k >= 2 ? 4 : 0);
-    image += std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8), 0, 0};
-  }
-  image += std::string("\x00\x00\xD2\xBB", 4);  // section a empty, b holds one root
-  dir.Write("roots.dat", image);
+  dir.Write("roots.dat", svtest::TableFile({{"b", "一"}}));
   const std::string out = RunTool("check " + dir.File("roots.dat"), &status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(out.find("key c carries no root (one-key entry)\n"), std::string::npos) << out;

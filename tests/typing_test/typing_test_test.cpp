@@ -5,87 +5,43 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <string>
 
 #include "base/screen.h"
-#include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
-#include "frontend/headless/key_script_format.h"
-#include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/support/test_machine.h"
+#include "tests/support/key_feed.h"
+#include "tests/support/running_system.h"
+#include "tests/support/table_file.h"
+#include "tests/support/utf8.h"
 #include "typing_test/testfree.h"
 #include "typing_test/testsorvan.h"
-#include "ui/sound.h"
 #include "users/user.h"
 
 namespace {
 
-using pcm::KeyStroke;
-
-// Feeds one key each time the system waits or polls, advancing the clock by a
-// fixed step first, like a learner typing at a steady pace.
-class PacedKeys : public pcm::MachineHost {
- public:
-  PacedKeys(pcm::Machine& m, unsigned ms_per_key) : m_(m), ms_(ms_per_key) {}
-  void Add(KeyStroke k) { keys_.push_back(k); }
-  void AddBytes(const std::string& bytes) {
-    for (unsigned char b : bytes) keys_.push_back(KeyStroke{b, 0});
-  }
-  void AddScript(const std::string& script) {
-    std::string error;
-    std::vector<frontend::ScriptEvent> events;
-    ASSERT_TRUE(frontend::ParseKeyScript(script, &events, &error)) << error;
-    for (const auto& e : events) {
-      if (e.kind == frontend::ScriptEvent::Kind::Key) keys_.push_back(e.key);
-    }
-  }
-  void WaitForKey() override { Feed(); }
-  void PollKeys() override { Feed(); }
-  size_t left() const { return keys_.size(); }
-
- private:
-  void Feed() {
-    if (keys_.empty() || m_.KeyWaiting()) return;
-    m_.AdvanceMs(ms_);
-    m_.PushKey(keys_.front());
-    keys_.pop_front();
-  }
-  pcm::Machine& m_;
-  unsigned ms_;
-  std::deque<KeyStroke> keys_;
-};
+using svtest::U8;
 
 // GB2312 bytes of a few characters (the sources are compiled to GB2312).
 const std::string kZhong = "中";
 const std::string kGuo = "国";
 const std::string kRen = "人";
 
-class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter> {
+// Keys come one at a time, a second apart, each time the system waits or
+// polls.
+class TypingTest : public ::testing::TestWithParam<pcm::Adapter>,
+                          protected svtest::RunningSystem {
  protected:
-  void SetUp() override {
-    machine_ = std::make_unique<svtest::TestMachine>(GetParam());
-    std::filesystem::copy_file(svtest::BuiltData("R-IDOZI.dat"), dir_.File("R-IDOZI.dat"));
+  TypingTest() : RunningSystem(GetParam()), keys(tm) {
     // An empty code table: these tests hand the composer character bytes,
     // which it passes on, and never need a lookup.
-    std::string empty_table;
-    for (int k = 0; k < 27; ++k) empty_table += std::string("\x6c\0\0\0", 4);
-    dir_.Write("ssorvan.dat", empty_table);
-    sv::ConstructHanzi();
-    keys_ = std::make_unique<PacedKeys>(machine_->m(), 1000);
-    machine_->m().set_host(keys_.get());
+    dir.Write("ssorvan.dat", svtest::TableFile({}));
+    keys.ms_per_group = 1000;
     sv::InitSorvan();
     sv::SetSorvanColor(0, 15);
-    sv::user = sv::User();
-    sv::Sound::turn = 0;
   }
-  void TearDown() override {
-    machine_->m().set_host(nullptr);
-    sv::DestroyHanzi();
-  }
-  void WriteArticles(const std::string& bytes) { dir_.Write("testtext.txt", bytes); }
+  void WriteArticles(const std::string& bytes) { dir.Write("testtext.txt", bytes); }
   // Runs one test on the article file and returns the repeat answer.
   int RunOneTest() {
     sv::Sorvantest t;
@@ -105,24 +61,30 @@ class TypingTestFixture : public ::testing::TestWithParam<pcm::Adapter> {
     t.LoadText();
     EXPECT_THROW(t.PlayText(), sv::KeysExhausted);
     t.CloseTest();
-    return Screen();
+    return ScreenDump();
   }
   static int graph_driver_index() { return sv::graph_driver.graph_driver; }
-  std::string Screen() { return machine_->Dump(); }
+  // The test window's text cells across and rows down on this profile.
+  int WindowWidth() const { return kWidths[static_cast<int>(GetParam())]; }
+  int WindowRows() const { return kRows[static_cast<int>(GetParam())]; }
+  static constexpr int kWidths[] = {76, 76, 86, 76};  // CGA EGA Hercules VGA
+  static constexpr int kRows[] = {6, 14, 14, 20};
+  std::string ScreenDump() { return tm.Dump(); }
 
-  svtest::TempDir dir_;
-  std::unique_ptr<svtest::TestMachine> machine_;
-  std::unique_ptr<PacedKeys> keys_;
+  svtest::KeyFeed keys;
 };
+
+// Descriptors the process holds open.
+size_t OpenFiles() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
 
 bool Contains(const std::string& hay, const std::string& needle) {
   return hay.find(needle) != std::string::npos;
 }
 
-// The screen read-back speaks UTF-8, while this file's plain literals are GB2312.
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
-TEST_P(TypingTestFixture, GivenHeaderCountWhenLoadingThenOnlyNumberedArticlesInRangeAreChosen) {
+TEST_P(TypingTest, GivenHeaderCountWhenLoadingThenOnlyNumberedArticlesInRangeAreChosen) {
   WriteArticles("$2\r\n#0AB^\r\n#1CD^\r\n#5EF^\r\n");
   sv::Sorvantest t;
   t.Init(graph_driver_index());
@@ -139,7 +101,7 @@ TEST_P(TypingTestFixture, GivenHeaderCountWhenLoadingThenOnlyNumberedArticlesInR
   t.CloseTest();
 }
 
-TEST_P(TypingTestFixture, GivenNoHeaderOrMissingArticleWhenLoadingThenArticleZeroOrEmptyText) {
+TEST_P(TypingTest, GivenNoHeaderOrMissingArticleWhenLoadingThenArticleZeroOrEmptyText) {
   struct Case {
     const char* file;
     int len;
@@ -158,7 +120,7 @@ TEST_P(TypingTestFixture, GivenNoHeaderOrMissingArticleWhenLoadingThenArticleZer
   }
 }
 
-TEST_P(TypingTestFixture, GivenTextCutInsideACharacterWhenLoadingThenTheHalfCharacterIsDropped) {
+TEST_P(TypingTest, GivenTextCutInsideACharacterWhenLoadingThenTheHalfCharacterIsDropped) {
   std::string body(19999, 'A');
   WriteArticles("$1#0" + body + kZhong + "^");
   sv::Sorvantest t;
@@ -169,9 +131,9 @@ TEST_P(TypingTestFixture, GivenTextCutInsideACharacterWhenLoadingThenTheHalfChar
   t.CloseTest();
 }
 
-TEST_P(TypingTestFixture, GivenArticleStartingWithLineEndWhenShownThenFirstLinePairIsEmpty) {
+TEST_P(TypingTest, GivenArticleStartingWithLineEndWhenShownThenFirstLinePairIsEmpty) {
   WriteArticles("$1#0\r\nAB^");
-  keys_->AddScript("{Esc}n");
+  keys.AddEach("{Esc}n");
   RunOneTest();
   // Shown again after the run: the article stays on the page behind the result.
   sv::Sorvantest t;
@@ -182,10 +144,10 @@ TEST_P(TypingTestFixture, GivenArticleStartingWithLineEndWhenShownThenFirstLineP
   EXPECT_EQ(t.SetTextLine(1), 1);
 }
 
-TEST_P(TypingTestFixture, GivenLongLineWhenShownThenItContinuesOnTheNextPairWithoutSplittingACharacter) {
+TEST_P(TypingTest, GivenLongLineWhenShownThenItContinuesOnTheNextPairWithoutSplittingACharacter) {
   sv::Sorvantest t;
   t.Init(graph_driver_index());
-  const int wide = sv::Sorvantest::WinWide;
+  const int wide = WindowWidth();
   struct Case {
     std::string text;
     int first_line_bytes;
@@ -226,7 +188,7 @@ std::string Expand(const std::string& s) {
   return out;
 }
 
-TEST_P(TypingTestFixture, GivenTypedKeysWhenTheTestEndsThenCountAndErrorsFollowTheRules) {
+TEST_P(TypingTest, GivenTypedKeysWhenTheTestEndsThenCountAndErrorsFollowTheRules) {
   const Typing cases[] = {
       {"spaces are skipped and not counted", "A B", "AB", 2, 0},
       {"ASCII is case exact and ignores space, Enter, F1", "AB", "{Space}{Enter}{F1}AC", 2, 1},
@@ -246,26 +208,26 @@ TEST_P(TypingTestFixture, GivenTypedKeysWhenTheTestEndsThenCountAndErrorsFollowT
     for (size_t i = 0; i < script.size();) {
       unsigned char b = script[i];
       if (b >= 0x80) {
-        keys_->AddBytes(script.substr(i, 1));
+        keys.AddEachByte(script.substr(i, 1));
         ++i;
         continue;
       }
       size_t j = i;
       while (j < script.size() && static_cast<unsigned char>(script[j]) < 0x80) ++j;
-      keys_->AddScript(script.substr(i, j - i));
+      keys.AddEach(script.substr(i, j - i));
       i = j;
     }
-    keys_->AddScript("n");
+    keys.AddEach("n");
     RunOneTest();
     EXPECT_EQ(sv::Sorvantest::count, c.count) << c.name;
     EXPECT_EQ(sv::Sorvantest::error_count, c.errors) << c.name;
-    EXPECT_EQ(keys_->left(), 0u) << c.name;
+    EXPECT_EQ(keys.left(), 0u) << c.name;
   }
 }
 
-TEST_P(TypingTestFixture, GivenEscOnTheFirstKeyWhenResultsShowThenAccuracyIsZeroRightAligned) {
+TEST_P(TypingTest, GivenEscOnTheFirstKeyWhenResultsShowThenAccuracyIsZeroRightAligned) {
   WriteArticles("$1#0" + kZhong + "^");
-  keys_->AddScript("{Esc}");
+  keys.AddEach("{Esc}");
   const std::string screen = ScreenAtRepeatQuestion();
   // "%5.2f" right-aligns: after the label (columns 21-32) and its blank, the
   // field's own blank, so the figure starts at column 35.
@@ -274,16 +236,15 @@ TEST_P(TypingTestFixture, GivenEscOnTheFirstKeyWhenResultsShowThenAccuracyIsZero
   EXPECT_TRUE(Contains(screen, U8(u8"您的速度是每分钟 0 个汉字"))) << screen;
 }
 
-TEST_P(TypingTestFixture, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRecordAgree) {
+TEST_P(TypingTest, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRecordAgree) {
   // Ten characters, the last two wrong: twenty keys three seconds apart, so
   // 60 seconds, 20 bytes entered, 4 of them wrong.
   std::string article;
   for (int i = 0; i < 10; ++i) article += kZhong;
   WriteArticles("$1#0" + article + "^");
-  keys_ = std::make_unique<PacedKeys>(machine_->m(), 3000);
-  machine_->m().set_host(keys_.get());
-  for (int i = 0; i < 8; ++i) keys_->AddBytes(kZhong);
-  keys_->AddBytes(kGuo + kRen);
+  keys.ms_per_group = 3000;
+  for (int i = 0; i < 8; ++i) keys.AddEachByte(kZhong);
+  keys.AddEachByte(kGuo + kRen);
   sv::user.zhcs = 7;
   const std::string screen = ScreenAtRepeatQuestion();
   EXPECT_TRUE(Contains(screen, U8(u8"您的速度是每分钟 10 个汉字"))) << screen;
@@ -292,60 +253,71 @@ TEST_P(TypingTestFixture, GivenTypingOverAMinuteWhenScoredThenSpeedAccuracyAndRe
   EXPECT_EQ(sv::user.zhcs, 8);
 }
 
-TEST_P(TypingTestFixture, GivenATestAcrossMidnightWhenScoredThenTheSpeedIsPositive) {
+TEST_P(TypingTest, GivenATestAcrossMidnightWhenScoredThenTheSpeedIsPositive) {
   WriteArticles("$1#0" + kZhong + kZhong + "^");
-  machine_->m().SetTimeOfDay(23, 59, 58, 0);
-  keys_->AddBytes(kZhong + kZhong);  // four keys, one second each
-  keys_->AddScript("n");
+  tm.m().SetTimeOfDay(23, 59, 58, 0);
+  keys.AddEachByte(kZhong + kZhong);  // four keys, one second each
+  keys.AddEach("n");
   RunOneTest();
   EXPECT_GT(sv::user.zhcs, 0);
 }
 
-TEST_P(TypingTestFixture, GivenRepeatAnswersWhenTheSeriesRunsThenYAndLowerYRepeatOthersEnd) {
+TEST_P(TypingTest, GivenRepeatAnswersWhenTheSeriesRunsThenYAndLowerYRepeatOthersEnd) {
   WriteArticles("$1#0AB^");
-  keys_->AddScript("{Esc}y{Esc}Y{Esc}n");
+  keys.AddEach("{Esc}y{Esc}Y{Esc}n");
   sv::Sorvantest().TestSorvan();
-  EXPECT_EQ(keys_->left(), 0u);
+  EXPECT_EQ(keys.left(), 0u);
+}
+
+TEST_P(TypingTest, GivenTheKeysRunOutInsideTheSeriesWhenItIsAbandonedThenTheArticleFileIsClosed) {
+  WriteArticles("$1#0AB^");
+  keys.AddEach("A");
+  const size_t open_before = OpenFiles();
+  EXPECT_THROW(sv::Sorvantest().TestSorvan(), sv::KeysExhausted);
+  EXPECT_EQ(sv::Sorvantest::text_fp, nullptr);
+  EXPECT_EQ(OpenFiles(), open_before);
 }
 
 // ------------------------------------------------------------- free test
 
-class FreeTestFixture : public TypingTestFixture {};
+class FreeTest : public TypingTest {};
 
-TEST_P(FreeTestFixture, GivenEscAtOnceWhenScoredThenSpeedIsZero) {
-  keys_->AddScript("{Esc}n");
+TEST_P(FreeTest, GivenEscAtOnceWhenScoredThenSpeedIsZero) {
+  keys.AddEach("{Esc}n");
   sv::user.zycs = 0;
   sv::Testfree().Play();
   EXPECT_EQ(sv::Sorvantest::count, 0);
   EXPECT_EQ(sv::user.zycs, 0);
-  EXPECT_EQ(keys_->left(), 0u);
+  EXPECT_EQ(keys.left(), 0u);
 }
 
-TEST_P(FreeTestFixture, GivenEntryWhenCountingThenEnterEndsARowAndBackspaceTakesBackOneOrTwoBytes) {
-  keys_->AddScript("AB{Backspace}{Enter} C");
-  keys_->AddBytes(kZhong + kGuo);
-  keys_->AddScript("{Backspace}{Esc}n");
+TEST_P(FreeTest, GivenEntryWhenCountingThenEnterEndsARowAndBackspaceTakesBackOneOrTwoBytes) {
+  keys.AddEach("AB{Backspace}{Enter} C");
+  keys.AddEachByte(kZhong + kGuo);
+  keys.AddEach("{Backspace}{Esc}n");
   sv::Testfree().Play();
   // A (1), B taken back, Enter (0), space (1), C (1), 中 (2), 国 taken back.
   EXPECT_EQ(sv::Sorvantest::count, 5);
 }
 
-TEST_P(FreeTestFixture, GivenAFullPageWhenEntryGoesOnThenThePageIsClearedAndEntryResumesAtTheTop) {
+TEST_P(FreeTest, GivenAFullPageWhenEntryGoesOnThenThePageIsClearedAndEntryResumesAtTheTop) {
   sv::Testfree t;
   t.Init(graph_driver_index());
   std::string script;
-  for (int i = 0; i < sv::Sorvantest::WinHigh; ++i) script += "Q{Enter}";
+  for (int i = 0; i < WindowRows(); ++i) script += "Q{Enter}";
   script += "Z";
-  keys_->AddScript(script);
+  keys.AddEach(script);
   EXPECT_THROW(t._Play(), sv::KeysExhausted);
-  const std::string screen = Screen();
+  const std::string screen = ScreenDump();
   // The top row holds the Z typed after the page was full; no Q is left.
   EXPECT_TRUE(Contains(screen, "Z")) << screen;
   EXPECT_FALSE(Contains(screen, " Q")) << screen;
-  EXPECT_EQ(sv::Sorvantest::count, sv::Sorvantest::WinHigh + 1);
+  EXPECT_EQ(sv::Sorvantest::count, WindowRows() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, TypingTestFixture, ::testing::ValuesIn(svtest::AllAdapters()));
-INSTANTIATE_TEST_SUITE_P(Adapters, FreeTestFixture, ::testing::ValuesIn(svtest::AllAdapters()));
+INSTANTIATE_TEST_SUITE_P(Adapters, TypingTest, ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
+INSTANTIATE_TEST_SUITE_P(Adapters, FreeTest, ::testing::ValuesIn(svtest::AllAdapters()),
+                         svtest::AdapterParamName);
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/support/running_system.h"
 #include "ui/gen_menu.h"
 
 namespace svtest {
@@ -18,8 +18,9 @@ std::string Repeat(const std::string& key, int n) {
   return keys;
 }
 
-class PopUpList : public ::testing::Test {
+class PopUpList : public ::testing::Test, protected RunningSystem {
  protected:
+  PopUpList() : RunningSystem(pcm::Adapter::Vga) { PaintWhite(); }
   // n entries "user01" .. padded to 20 bytes, as the user list has them.
   void MakeEntries(int n) {
     texts.clear();
@@ -32,20 +33,19 @@ class PopUpList : public ::testing::Test {
     for (const std::string& t : texts) pointers.push_back(t.c_str());
   }
   int Play(const std::string& keys) {
-    s.tm.Type(keys);
+    tm.Type(keys);
     try {
       return list.Play();
     } catch (const sv::KeysExhausted&) {
       return -2;
     }
   }
-  UiScreen s{pcm::Adapter::Vga};
   std::vector<std::string> texts;
   std::vector<const char*> pointers;
   sv::Gen_menu list;
 };
 
-TEST_F(PopUpList, ThirteenEntriesInTwelveRowsScrollOneRowAtATime) {
+TEST_F(PopUpList, GivenThirteenEntriesInTwelveRowsWhenMovingThenTheListScrollsOneRowAtATime) {
   MakeEntries(13);
   list.Init(30, 100, pointers.data(), 13, 12, 20, 0);
   EXPECT_EQ(Play(Repeat("{Down}", 11)), -2);
@@ -54,7 +54,7 @@ TEST_F(PopUpList, ThirteenEntriesInTwelveRowsScrollOneRowAtATime) {
   EXPECT_EQ(Play("{Down}"), -2);  // past the bottom row: scrolls
   EXPECT_EQ(list.id, 12);
   EXPECT_EQ(list.begin, 1);
-  const std::string lines = s.Lines();
+  const std::string lines = Screen().Lines();
   EXPECT_EQ(lines.substr(0, lines.find('\n')), "100 30 user02");
   EXPECT_NE(lines.find("298 30 user13\n"), std::string::npos);  // 100 + 11 * 18
   EXPECT_EQ(Play(Repeat("{Up}", 11)), -2);  // within the rows: no scrolling
@@ -64,7 +64,7 @@ TEST_F(PopUpList, ThirteenEntriesInTwelveRowsScrollOneRowAtATime) {
   EXPECT_EQ(list.begin, 0);
 }
 
-TEST_F(PopUpList, InitShowsAPreselectedEntryInTheBottomRow) {
+TEST_F(PopUpList, GivenAPreselectedEntryWhenTheListOpensThenItIsShownInTheBottomRow) {
   MakeEntries(20);
   list.Init(30, 100, pointers.data(), 20, 12, 20, 14);
   EXPECT_EQ(list.begin, 3);
@@ -76,15 +76,15 @@ TEST_F(PopUpList, InitShowsAPreselectedEntryInTheBottomRow) {
   EXPECT_EQ(Play("{Down}{Enter}"), 19);  // no wrap at the end
 }
 
-TEST_F(PopUpList, FewEntriesLeaveTheOtherRowsYellowAndEntriesAreShownAsTyped) {
+TEST_F(PopUpList, GivenFewEntriesWhenTheListOpensThenTheOtherRowsStayYellowAndEntriesShowAsTyped) {
   const char* entries[] = {"100%s %d%%  ", "plain name  "};
   list.Init(10, 200, entries, 2, 5, 12, 1);
   EXPECT_EQ(Play("{Up}{Enter}"), 0);
-  EXPECT_EQ(s.Lines(), "200 10 100%s %d%%\n218 10 plain name\n");
-  for (int y = 236; y < 290; ++y) EXPECT_EQ(s.tm.m().Pixel(100, y), 14) << y;
-  EXPECT_EQ(s.tm.m().Pixel(71, 199), 12);  // the inner frame line on this adapter
-  EXPECT_EQ(s.tm.m().Pixel(70, 198), 12);
-  EXPECT_EQ(s.tm.m().Pixel(69, 197), 12);
+  EXPECT_EQ(Screen().Lines(), "200 10 100%s %d%%\n218 10 plain name\n");
+  for (int y = 236; y < 290; ++y) EXPECT_EQ(tm.m().Pixel(100, y), 14) << y;
+  EXPECT_EQ(tm.m().Pixel(71, 199), 12);  // the inner frame line on this adapter
+  EXPECT_EQ(tm.m().Pixel(70, 198), 12);
+  EXPECT_EQ(tm.m().Pixel(69, 197), 12);
 }
 
 }  // namespace

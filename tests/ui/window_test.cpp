@@ -6,31 +6,32 @@
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "tests/ui/ui_fixture.h"
+#include "tests/support/running_system.h"
+#include "tests/support/utf8.h"
 #include "ui/window.h"
 
 namespace svtest {
 namespace {
 
-class Windows : public ::testing::TestWithParam<pcm::Adapter> {
+class Windows : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
  protected:
+  Windows() : RunningSystem(GetParam()) { PaintWhite(); }
   // A colour as this adapter shows it.
-  int Shown(int colour) { return s.tm.m().planar() ? colour : (colour ? 15 : 0); }
-  int Pixel(int x, int y) { return s.tm.m().Pixel(x, y); }
+  int Shown(int colour) { return tm.m().planar() ? colour : (colour ? 15 : 0); }
+  int Pixel(int x, int y) { return tm.m().Pixel(x, y); }
   std::set<int> Colours(int x0, int y0, int x1, int y1) {
     std::set<int> c;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) c.insert(Pixel(x, y));
     return c;
   }
-  UiScreen s{GetParam()};
 };
 
-TEST_P(Windows, TitledWindowHasItsBarAndFourLineFrameAboveIt) {
+TEST_P(Windows, GivenATitleWhenAWindowOpensThenItHasItsBarAndAFourLineFrameAboveIt) {
   sv::Window w;
   w.Init(160, 60, 320, 80, "标题");
   w.Open();
-  EXPECT_EQ(s.Lines(), U8(u8"41 39 标题\n"));  // (160 + (320 - 32) / 2) / 8 + 1
+  EXPECT_EQ(Screen().Lines(), U8(u8"41 39 标题\n"));  // (160 + (320 - 32) / 2) / 8 + 1
   const sv::Wincolor& wc = sv::Window::color[sv::graph_driver.graph_driver];
   EXPECT_EQ(Colours(160, 41, 479, 58), (std::set<int>{Shown(wc.title), Shown(wc.title_bk)}));
   const int frame[] = {0, 7, 7, 0};
@@ -46,25 +47,25 @@ TEST_P(Windows, TitledWindowHasItsBarAndFourLineFrameAboveIt) {
   EXPECT_EQ(Colours(160, 60, 479, 139), std::set<int>{15});  // the body is not painted
 
   w.Close();
-  EXPECT_EQ(s.Lines(), U8(u8"41 39 标题\n"));
+  EXPECT_EQ(Screen().Lines(), U8(u8"41 39 标题\n"));
   EXPECT_EQ(Colours(160, 41, 479, 58), (std::set<int>{0, 15}));  // black on white
   w.Open();
   EXPECT_EQ(Colours(160, 41, 479, 58), (std::set<int>{Shown(wc.title), Shown(wc.title_bk)}));
 }
 
-TEST_P(Windows, UntitledWindowHasItsFrameTightAroundTheBody) {
+TEST_P(Windows, GivenNoTitleWhenAWindowOpensThenItsFrameIsTightAroundTheBody) {
   sv::Window w;
   w.Init(160, 60, 320, 80, "");
   w.Open();
   const int frame[] = {0, 7, 7, 0};
   for (int d = 0; d < 4; ++d) EXPECT_EQ(Pixel(300, 59 - d), Shown(frame[d])) << d;
   EXPECT_EQ(Colours(150, 30, 490, 55), std::set<int>{15});
-  const auto before = s.tm.m().Frame();
+  const auto before = tm.m().Frame();
   w.Close();  // no title bar to turn inactive
-  EXPECT_EQ(s.tm.m().Frame(), before);
+  EXPECT_EQ(tm.m().Frame(), before);
 }
 
-TEST_P(Windows, ClearFillsTheBodyAndTextIsPlacedOnTheColumnGridLiterally) {
+TEST_P(Windows, GivenAWindowWhenClearedAndWrittenThenTheBodyIsFilledAndTextIsLiteralOnTheColumnGrid) {
   sv::Window w;
   w.Init(163, 60, 320, 80, "");
   w.Open();
@@ -72,22 +73,22 @@ TEST_P(Windows, ClearFillsTheBodyAndTextIsPlacedOnTheColumnGridLiterally) {
   EXPECT_EQ(Colours(163, 60, 482, 139), std::set<int>{Shown(9)});
   EXPECT_EQ(Pixel(162, 100), 0);
   w.Text(8, 8, 0, 14, "100%d %s");
-  EXPECT_EQ(s.Lines(), "68 22 100%d %s\n");  // (163 + 8) / 8 + 1
+  EXPECT_EQ(Screen().Lines(), "68 22 100%d %s\n");  // (163 + 8) / 8 + 1
 }
 
-TEST_P(Windows, ClearRegEnablesAllPlanesOnlyOnThePlanarAdapters) {
+TEST_P(Windows, GivenOnePlaneEnabledWhenClearRegThenAllPlanesAreEnabledOnThePlanarAdapters) {
   sv::outportb(0x3C4, 2);
   sv::outportb(0x3C5, 0x08);
   sv::ClearReg();
-  EXPECT_EQ(s.tm.m().map_mask(), s.tm.m().planar() ? 0x0F : 0x08);
+  EXPECT_EQ(tm.m().map_mask(), tm.m().planar() ? 0x0F : 0x08);
   // After colour text, a fill through the graphics services reaches every plane.
-  sv::hanzi.PutString(1, 300 % s.tm.m().height(), 4, 2, "x");
+  sv::hanzi.PutString(1, 300 % tm.m().height(), 4, 2, "x");
   sv::ClearBox(0, 10, 7, 20, 1, 9);
   EXPECT_EQ(Pixel(3, 15), Shown(9));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllAdapters, Windows, ::testing::ValuesIn(AllAdapters()),
-                         [](const auto& p) { return std::string(pcm::AdapterName(p.param)); });
+INSTANTIATE_TEST_SUITE_P(Adapters, Windows, ::testing::ValuesIn(AllAdapters()),
+                         svtest::AdapterParamName);
 
 }  // namespace
 }  // namespace svtest

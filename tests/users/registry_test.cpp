@@ -1,17 +1,24 @@
 // The registry user.tst: log-in, registration, Save, ClearUnit, ClearUsers.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
 
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
-#include "tests/users/users_support.h"
+#include "platform/platform.h"
+#include "platform/platform_testing.h"
+#include "tests/support/running_system.h"
+#include "tests/support/user_record.h"
+#include "users/user.h"
 
 namespace svtest {
 namespace {
 
 using sv::user;
+using Registry = SystemTest;
 
-TEST_F(RegistryTest, GivenNoRegistry_WhenLoggingIn_ThenItIsCreatedAndTheTypedNameAppended) {
+TEST_F(Registry, GivenNoRegistryWhenLoggingInThenItIsCreatedAndTheTypedNameAppended) {
   tm.Type("AB{Enter}");
   EXPECT_EQ(user.Init(), 1);
   EXPECT_EQ(dir.Read("user.tst"), Rec("AB"));
@@ -19,7 +26,7 @@ TEST_F(RegistryTest, GivenNoRegistry_WhenLoggingIn_ThenItIsCreatedAndTheTypedNam
   EXPECT_EQ(user.zhcs, 0);
 }
 
-TEST_F(RegistryTest, GivenATornLastRecord_WhenLoggingIn_ThenOnlyWholeRecordsAreListed) {
+TEST_F(Registry, GivenATornLastRecordWhenLoggingInThenOnlyWholeRecordsAreListed) {
   const std::string whole = Rec("U1", 1, 2, 3, 4, 5) + Rec("U2", 6, 7, 8, 9, 10);
   dir.Write("user.tst", whole + "torn-tail!");
   // Down past the last entry stays on U2: the torn tail is no entry.
@@ -36,7 +43,7 @@ TEST_F(RegistryTest, GivenATornLastRecord_WhenLoggingIn_ThenOnlyWholeRecordsAreL
   EXPECT_EQ(dir.Read("user.tst"), whole + Rec("NEW"));
 }
 
-TEST_F(RegistryTest, GivenTheList_WhenEscIsPressed_ThenTheUserStaysAndInitReturnsZero) {
+TEST_F(Registry, GivenTheListWhenEscIsPressedThenTheUserStaysAndInitReturnsZero) {
   dir.Write("user.tst", Rec("U1", 3) + Rec("%s%d", 4));
   SetUser("OLD", 7);
   tm.Type("{Esc}");
@@ -47,7 +54,7 @@ TEST_F(RegistryTest, GivenTheList_WhenEscIsPressed_ThenTheUserStaysAndInitReturn
   EXPECT_NE(dump.find(" %s%d"), std::string::npos) << dump;  // names are shown as typed
 }
 
-TEST_F(RegistryTest, GivenMoreThan99Learners_WhenLoggingIn_ThenTheListScrollsToTheLastOne) {
+TEST_F(Registry, GivenMoreThan99LearnersWhenLoggingInThenTheListScrollsToTheLastOne) {
   std::string file;
   for (int k = 0; k < 130; ++k) {
     char name[8];
@@ -66,7 +73,7 @@ TEST_F(RegistryTest, GivenMoreThan99Learners_WhenLoggingIn_ThenTheListScrollsToT
   EXPECT_EQ(dump.find(" U000"), std::string::npos) << dump;
 }
 
-TEST_F(RegistryTest, GivenANameNearlyFull_WhenACharacterIsChosen_ThenOnlyWholeCharactersEnter) {
+TEST_F(Registry, GivenANameNearlyFullWhenACharacterIsChosenThenOnlyWholeCharactersEnter) {
   sv::InitSorvan();
   unsigned char list[sv::kCandidateBufferSize];
   ASSERT_GT(sv::fromSORVANtoLM(reinterpret_cast<const unsigned char*>("b"), list), 0);
@@ -95,7 +102,7 @@ TEST_F(RegistryTest, GivenANameNearlyFull_WhenACharacterIsChosen_ThenOnlyWholeCh
   }
 }
 
-TEST_F(RegistryTest, GivenTypedName_WhenBackspaceIsPressed_ThenWholeCharactersAndBytesGo) {
+TEST_F(Registry, GivenTypedNameWhenBackspaceIsPressedThenWholeCharactersAndBytesGo) {
   sv::InitSorvan();
   unsigned char list[sv::kCandidateBufferSize];
   ASSERT_GT(sv::fromSORVANtoLM(reinterpret_cast<const unsigned char*>("b"), list), 0);
@@ -105,7 +112,7 @@ TEST_F(RegistryTest, GivenTypedName_WhenBackspaceIsPressed_ThenWholeCharactersAn
   EXPECT_EQ(UserName(), "A" + hz + "D" + std::string(16, ' '));
 }
 
-TEST_F(RegistryTest, GivenANamePresentTwice_WhenSaving_ThenTheFirstIsUpdated) {
+TEST_F(Registry, GivenANamePresentTwiceWhenSavingThenTheFirstIsUpdated) {
   dir.Write("user.tst", Rec("A", 1) + Rec("B", 2) + Rec("A", 3));
   SetUser("A", 9, 8, 7, 6, -2);
   user.Save();
@@ -116,7 +123,7 @@ TEST_F(RegistryTest, GivenANamePresentTwice_WhenSaving_ThenTheFirstIsUpdated) {
   EXPECT_EQ(dir.Read("user.tst"), Rec("A", 9, 8, 7, 6, -2) + Rec("B", 2) + Rec("A", 3) + Rec("C", 4));
 }
 
-TEST_F(RegistryTest, GivenClearUsers_WhenSavingLater_ThenTheFileHoldsTheCurrentLearnerAlone) {
+TEST_F(Registry, GivenClearUsersWhenSavingLaterThenTheFileHoldsTheCurrentLearnerAlone) {
   dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
   SetUser("B", 5);
   user.ClearUsers();
@@ -126,7 +133,7 @@ TEST_F(RegistryTest, GivenClearUsers_WhenSavingLater_ThenTheFileHoldsTheCurrentL
   EXPECT_EQ(dir.Read("user.tst"), Rec("B", 5));
 }
 
-TEST_F(RegistryTest, GivenClearUnit_ThenTheFileChangesOnlyAtTheNextSave) {
+TEST_F(Registry, GivenClearUnitThenTheFileChangesOnlyAtTheNextSave) {
   dir.Write("user.tst", Rec("A", 5, 5, 5, 5, 5));
   SetUser("A", 5, 5, 5, 5, 5);
   user.ClearUnit();
@@ -152,7 +159,7 @@ class UnprotectOnKey : public pcm::MachineHost {
   pcm::Machine& m_;
 };
 
-TEST_F(RegistryTest, GivenAWriteProtectedRegistry_WhenSaving_ThenItAsksToRetryAndLosesNothing) {
+TEST_F(Registry, GivenAWriteProtectedRegistryWhenSavingThenItAsksToRetryAndLosesNothing) {
   const std::string before = Rec("A", 1) + Rec("B", 2);
   dir.Write("user.tst", before);
   SetUser("C", 7);
@@ -185,7 +192,7 @@ class UnprotectAndType : public pcm::MachineHost {
   std::string keys_;
 };
 
-TEST_F(RegistryTest, GivenNoRegistryOnAProtectedDisk_WhenLoggingIn_ThenItAsksToRetryThenRegisters) {
+TEST_F(Registry, GivenNoRegistryOnAProtectedDiskWhenLoggingInThenItAsksToRetryThenRegisters) {
   sv::FailWritesTo("user.tst");
   UnprotectAndType host(tm, "x" "AB{Enter}");  // the answer to the prompt, then the name
   tm.m().set_host(&host);
@@ -197,7 +204,7 @@ TEST_F(RegistryTest, GivenNoRegistryOnAProtectedDisk_WhenLoggingIn_ThenItAsksToR
   EXPECT_EQ(dir.Read("user.tst"), Rec("AB"));
 }
 
-TEST_F(RegistryTest, GivenAFullDisk_WhenSaving_ThenTheRecordsStayAndALaterSaveFitsTheGrid) {
+TEST_F(Registry, GivenAFullDiskWhenSavingThenTheRecordsStayAndALaterSaveFitsTheGrid) {
   const std::string before = Rec("A", 1) + Rec("B", 2);
   dir.Write("user.tst", before);
   SetUser("C", 7);

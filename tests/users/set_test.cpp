@@ -1,9 +1,15 @@
 // The option dialogs: sound and the single-character practice level.
-#include "tests/users/users_support.h"
+#include <gtest/gtest.h>
+
+#include "lessons/practice.h"
+#include "tests/support/running_system.h"
+#include "ui/sound.h"
 #include "users/set.h"
 
 namespace svtest {
 namespace {
+
+using OptionDialogs = SystemTest;
 
 struct SoundCase {
   int turn_before;
@@ -12,7 +18,7 @@ struct SoundCase {
   size_t tones;  // the sample sweep is 49 tones
 };
 
-TEST_F(RegistryTest, GivenTheSoundDialog_ThenTheChoiceIsStoredAndSoundOnPlaysTheSweep) {
+TEST_F(OptionDialogs, GivenTheSoundDialogThenTheChoiceIsStoredAndSoundOnPlaysTheSweep) {
   const SoundCase cases[] = {
       {1, "{Esc}", 1, 49},          // Esc with sound on still plays the sample
       {1, "{Up}{Enter}", 0, 0},     // 关闭 plays nothing
@@ -32,7 +38,7 @@ TEST_F(RegistryTest, GivenTheSoundDialog_ThenTheChoiceIsStoredAndSoundOnPlaysThe
   EXPECT_EQ(tm.m().tones().back().divisor, 243u);  // the sweep ends at 4900 Hz
 }
 
-TEST_F(RegistryTest, GivenTheLevelDialog_ThenTheChosenSetIsStored) {
+TEST_F(OptionDialogs, GivenTheLevelDialogThenTheChosenSetIsStored) {
   const struct {
     int before;
     const char* keys;

@@ -21,11 +21,12 @@
 #include "platform/platform.h"
 #include "shell/startup.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/utf8.h"
 #include "users/user.h"
 
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using svtest::U8;
 
 struct Picture {
   int w = 0, h = 0;
@@ -133,7 +134,7 @@ testing::AssertionResult ShowsScreen(const Picture& pic, const pcm::Machine& m, 
   return testing::AssertionSuccess();
 }
 
-class WindowTest : public testing::Test {
+class SdlWindow : public testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -180,7 +181,7 @@ struct Step {
   std::function<void()> act;
 };
 
-class WindowJourney : public WindowTest, public testing::WithParamInterface<Shape> {
+class WindowJourney : public SdlWindow, public testing::WithParamInterface<Shape> {
  protected:
   // Runs the system; a step whose text does not come within a few idle
   // rounds fails the test and closes the window.
@@ -258,7 +259,7 @@ TEST_P(WindowJourney, GivenTheWindowWhenALearnerRegistersAndClosesThenScreensSho
 INSTANTIATE_TEST_SUITE_P(Adapters, WindowJourney, testing::ValuesIn(kShapes),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(WindowTest, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysToggle) {
+TEST_F(SdlWindow, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysToggle) {
   Open(pcm::Adapter::Vga);
   const struct {
     SDL_Scancode key;
@@ -297,7 +298,7 @@ TEST_F(WindowTest, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeys
   EXPECT_FALSE(machine_->KeyWaiting());
 }
 
-TEST_F(WindowTest, GivenNoSoundDeviceThenToneAndBellStaySilentAndKeysStillWork) {
+TEST_F(SdlWindow, GivenNoSoundDeviceThenToneAndBellStaySilentAndKeysStillWork) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   Open(pcm::Adapter::Ega);
   machine_->Out(0x43, 0xB6);

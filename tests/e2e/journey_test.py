@@ -1,45 +1,73 @@
 #!/usr/bin/env python3
-"""A learner's whole journey through the program on one adapter, headless.
+"""A learner's whole journey through the program on each adapter, headless.
 
 Splash, registration of a new learner, every menu command, exit; then a second
 start as the same learner, whose records were kept. Everything is checked on
 what the screen shows and on what lands in user.tst and lfb.tmp.
 
-usage: journey.py --sorvan EXE --table-tool TOOL --data DIR --adapter NAME --work DIR
+usage (as CTest runs it, with SORVAN, SORVAN_TABLE_TOOL, SORVAN_DATA and
+SORVAN_WORK set): journey_test.py [JourneyTest.test_cga ...]
 """
 
-import argparse
 import os
 import re
 import shutil
 import sys
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sorvan_driver import (MenuBar, Program, ReadRecords, Screen, Table,  # noqa: E402
-                           ColumnsOf, Gb2312Bytes)
+from sorvan_driver import (MenuBar, Program, Table, columns_of, read_bytes,  # noqa: E402
+                           read_records, setting)
 
-# Layout rows the journey reads by profile: pixel row of a practice page's
-# sample line, and of the article test's first text line.
-CHAR_TOP = [0, 4, 2, 5]
-PRACTICE_TOP = [5, 10, 10, 10]
+# Layout the journey reads by profile (CGA, EGA, Hercules, VGA): the pixel row
+# of a practice page's sample line and of the article test's first text line,
+# and the test window's width and lines.
+SAMPLE_ROW = [72, 166, 164, 167]
+TEST_FIRST_ROW = [54, 58, 56, 59]
 TEST_WIN_WIDE = [76, 76, 86, 76]
-TEST_WIN_LINES = [3, 7, 7, 10]
 KEY_MS = 500
 
 NAME_ASCII = "LI"
 NAME_CHINESE = "明"
+SOURCE_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
-class Journey:
-    def __init__(self, args):
-        self.args = args
-        self.adapter = args.adapter
-        self.work = os.path.join(args.work, self.adapter)
+def key_count(script):
+    """Keys a key script types."""
+    return len(re.findall(r"\{\{|\{[^}]*\}|.", script))
+
+
+def tone_count(path):
+    """Tones in a tone log, bells not counted."""
+    text = read_bytes(path).decode("ascii")
+    return sum(1 for line in text.splitlines() if line.strip() and line.strip() != "BEL")
+
+
+class JourneyTest(unittest.TestCase):
+    """One journey per adapter, each in a work directory of its own."""
+
+    def test_cga(self):
+        self.journey("cga")
+
+    def test_ega(self):
+        self.journey("ega")
+
+    def test_hercules(self):
+        self.journey("hercules")
+
+    def test_vga(self):
+        self.journey("vga")
+
+    def journey(self, adapter):
+        self.adapter = adapter
+        self.sorvan = setting("SORVAN")
+        self.data = setting("SORVAN_DATA")
+        self.work = os.path.join(setting("SORVAN_WORK"), adapter)
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
         self.data_dir = os.path.join(self.work, "learner")
-        sources = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "table")
-        self.table = Table(args.table_tool, os.path.join(args.data, "ssorvan.dat"),
+        sources = os.path.join(SOURCE_ROOT, "data", "table")
+        self.table = Table(setting("SORVAN_TABLE_TOOL"), os.path.join(self.data, "ssorvan.dat"),
                            [os.path.join(sources, f) for f in sorted(os.listdir(sources))
                             if f.endswith(".tsv")])
         self.tone_log = os.path.join(self.work, "tones.log")
@@ -47,9 +75,26 @@ class Journey:
         self.profile = None
         self.menu = MenuBar()
         self.speeds = {}
-        self.roots = self._root_keys()
+        self.roots = self.root_keys()
+        self.p = None
+        try:
+            self.splash_and_register()
+            self.tutorial()
+            self.drills()
+            self.comprehensive_test()
+            self.free_test()
+            self.show_record(self.expected_record())
+            self.options()
+            self.ranking()
+            self.reregister_as_self()
+            self.resets_and_exit()
+            self.second_start()
+        finally:
+            if self.p:
+                self.p.kill()
+        print("journey on %s: passed; records %s" % (adapter, self.speeds))
 
-    def _root_keys(self):
+    def root_keys(self):
         roots = {}
         for key in "bcdefghijklmnopqrstuvwxyz":
             for root in self.table.candidates(key):
@@ -58,30 +103,35 @@ class Journey:
 
     # ------------------------------------------------------------ helpers
     def start(self):
-        self.p = Program(self.args.sorvan, self.adapter, self.data_dir, tone_log=self.tone_log,
+        if self.p:
+            self.p.kill()
+        self.p = Program(self.sorvan, self.adapter, self.data_dir, tone_log=self.tone_log,
                          shots=self.shots, key_ms=KEY_MS)
         s = self.p.screen()
-        self.profile = int(s.header.split()[4])
+        self.profile = s.profile
         return s
 
     def expect(self, screen, text, what):
-        if not screen.has(text):
-            raise AssertionError("%s: %r not on the screen\n%s" % (what, text, screen))
+        self.assertTrue(screen.has(text), "%s: %r not on the screen\n%s" % (what, text, screen))
 
     def command(self, cid):
         self.p.type(self.menu.keys_for(cid))
         return self.p.screen()
 
-    def sample_row(self):
-        return (PRACTICE_TOP[self.profile] - 1) * 18 + CHAR_TOP[self.profile]
-
     def sample_text(self, screen):
-        rows = screen.rows()
-        line = rows.get(self.sample_row(), "")
-        return line[5:] if ColumnsOf(line[:5]) == 5 else line.lstrip()
+        line = screen.rows().get(SAMPLE_ROW[self.profile], "")
+        return line[5:] if columns_of(line[:5]) == 5 else line.lstrip()
 
     def chinese_keys(self, text):
         return "".join(self.table.keys_for(c) for c in text)
+
+    def registry(self):
+        return read_records(os.path.join(self.data_dir, "user.tst"))
+
+    def figure(self, pattern, screen):
+        m = re.search(pattern, screen.text())
+        self.assertTrue(m, "%r not on the screen\n%s" % (pattern, screen))
+        return m.group(1)
 
     # ------------------------------------------------------------ steps
     def splash_and_register(self):
@@ -97,8 +147,7 @@ class Journey:
         for head in ("教程", "练习", "测试", "用户管理", "选项", "帮助", "退出", "【Orlo】"):
             self.expect(s, head, "main screen")
         self.p.type("{shot main}")
-        recs = ReadRecords(os.path.join(self.data_dir, "user.tst"))
-        assert recs == [(NAME_ASCII + NAME_CHINESE, 0, 0, 0, 0, 0)], recs
+        self.assertEqual(self.registry(), [(NAME_ASCII + NAME_CHINESE, 0, 0, 0, 0, 0)])
 
     def tutorial(self):
         sections = [(1, "简介"), (2, "基本概念"), (3, "字元布局"), (4, "拆字规则"), (5, "单字取码"),
@@ -112,7 +161,7 @@ class Journey:
             self.p.type("{PgDn}{Down}{F1}")
             s2 = self.p.screen()
             if cid in (3, 7):  # long sections scroll
-                assert s2.rows() != first, "PgDn did not scroll section %d" % cid
+                self.assertNotEqual(s2.rows(), first, "PgDn did not scroll section %d" % cid)
             self.p.type("{Esc}")
 
     def drill(self, cid, title, record, unit, keys_for_page, check_page):
@@ -123,22 +172,21 @@ class Journey:
         check_page(page, s)
         self.p.type(keys_for_page(page))
         s = self.p.screen()
-        assert self.sample_text(s) != page, "no new page after a whole page of command %d" % cid
+        self.assertNotEqual(self.sample_text(s), page,
+                            "no new page after a whole page of command %d" % cid)
         self.p.type("{shot drill_%s}{Esc}" % record)
         s = self.p.screen()
-        m = re.search(r"您的速度是每分钟 (\d+) 个" + unit, "\n".join(t for _, _, t in s.runs))
-        assert m, s
-        self.speeds[record] = int(m.group(1))
-        assert self.speeds[record] > 0
+        self.speeds[record] = int(self.figure(r"您的速度是每分钟 (\d+) 个" + unit, s))
+        self.assertGreater(self.speeds[record], 0)
         self.p.type(" ")
 
     def drills(self):
         def full_line(page, s):
-            assert len(page) in (35, 40), (page, s)
+            self.assertIn(len(page), (35, 40), "%r\n%s" % (page, s))
 
         def word_groups(page, s):
             words = page.split()
-            assert words and all(len(w) >= 2 for w in words), (words, s)
+            self.assertTrue(words and all(len(w) >= 2 for w in words), "%r\n%s" % (words, s))
 
         self.drill(8, "字元练习：", "zylx", "字元", lambda page: "".join(self.roots[r] for r in page),
                    full_line)
@@ -147,7 +195,7 @@ class Journey:
                    lambda page: "".join(self.table.keys_for(w) for w in page.split()), word_groups)
 
     def articles(self):
-        raw = open(os.path.join(self.args.data, "testtext.txt"), "rb").read()
+        raw = read_bytes(os.path.join(self.data, "testtext.txt"))
         out = {}
         for m in re.finditer(rb"#(\d+)([^\^]*)\^", raw):
             out.setdefault(int(m.group(1)), m.group(2))
@@ -176,11 +224,11 @@ class Journey:
     def comprehensive_test(self):
         s = self.command(11)
         self.expect(s, "综合测试：", "comprehensive test window")
-        first_row = (3) * 18 + CHAR_TOP[self.profile]
+        first_row = TEST_FIRST_ROW[self.profile]
         shown = s.rows()
         # Find the article on the screen by its first text lines.
         chosen = None
-        for num, text in self.articles().items():
+        for text in self.articles().values():
             lines = self.article_lines(text)
             for k in range(2):
                 want = lines[k].decode("gb2312").rstrip()
@@ -190,7 +238,7 @@ class Journey:
             else:
                 chosen = lines
                 break
-        assert chosen is not None, "the article on the screen is none of testtext.txt\n%s" % s
+        self.assertIsNotNone(chosen, "the article on the screen is none of testtext.txt\n%s" % s)
         self.p.type("{shot test}")
         # Copy three lines: one mistake corrected, two left wrong.
         keys, count, errors, nkeys = "", 0, 0, 0
@@ -210,7 +258,7 @@ class Journey:
                 if not corrected:
                     k = self.table.keys_for("的" if ch != "的" else "是") + "{Backspace}"
                     keys += k
-                    nkeys += KeyCount(k)
+                    nkeys += key_count(k)
                     corrected = True
                 if wrong_left and count > 6:
                     k = self.table.keys_for("的" if ch != "的" else "是")
@@ -219,25 +267,23 @@ class Journey:
                 else:
                     k = self.table.keys_for(ch)
                 keys += k
-                nkeys += KeyCount(k)
+                nkeys += key_count(k)
             if len(chosen) == 1:
                 break
         keys += "{Esc}"
         nkeys += 1
         self.p.type(keys)
         s = self.p.screen()
-        text = "\n".join(t for _, _, t in s.runs)
-        m1 = re.search(r"您的速度是每分钟 (\d+) 个汉字", text)
-        m2 = re.search(r"您的正确率为 *([\d.]+)％", text)
-        m3 = re.search(r"您的有效速度为 (\d+) 个汉字", text)
-        assert m1 and m2 and m3, s
+        speed = int(self.figure(r"您的速度是每分钟 (\d+) 个汉字", s))
+        accuracy = self.figure(r"您的正确率为 *([\d.]+)％", s)
+        effective = int(self.figure(r"您的有效速度为 (\d+) 个汉字", s))
         # The clock moves KEY_MS at every key: the test took nkeys / 2 seconds,
         # give or take the half second the first reading may have had.
         spans = {nkeys * KEY_MS // 1000, (nkeys * KEY_MS + 999) // 1000}
-        assert int(m1.group(1)) in {count * 30 // t for t in spans}, (m1.group(1), count, spans)
-        assert int(m3.group(1)) in {(count - errors) * 30 // t for t in spans}, (m3.group(1), spans)
-        assert m2.group(1) == "%.2f" % ((count - errors) * 100.0 / count), (m2.group(1), count, errors)
-        self.speeds["zhcs"] = int(m3.group(1))
+        self.assertIn(speed, {count * 30 // t for t in spans}, (count, spans))
+        self.assertIn(effective, {(count - errors) * 30 // t for t in spans}, (count, spans))
+        self.assertEqual(accuracy, "%.2f" % ((count - errors) * 100.0 / count), (count, errors))
+        self.speeds["zhcs"] = effective
         self.p.type("n")
 
     def free_test(self):
@@ -245,10 +291,8 @@ class Journey:
         self.expect(s, "自由测试：", "free test window")
         self.p.type("AB" + self.chinese_keys("中国") + "{Enter}" + self.chinese_keys("人") + "{Esc}")
         s = self.p.screen()
-        m = re.search(r"您的速度是每分钟 (\d+) 个汉字", "\n".join(t for _, _, t in s.runs))
-        assert m, s
-        self.speeds["zycs"] = int(m.group(1))
-        assert self.speeds["zycs"] > 0
+        self.speeds["zycs"] = int(self.figure(r"您的速度是每分钟 (\d+) 个汉字", s))
+        self.assertGreater(self.speeds["zycs"], 0)
         self.p.type("n")
 
     def show_record(self, expected):
@@ -258,9 +302,9 @@ class Journey:
         values = []
         for label in ("字元练习:", "单字练习:", "词组练习:", "综合测试:", "自由测试:"):
             row = [t for t in rows.values() if label in t]
-            assert row, (label, s)
+            self.assertTrue(row, "%s\n%s" % (label, s))
             values.append(int(row[0].split(label)[1].split()[0]))
-        assert values == expected, (values, expected, s)
+        self.assertEqual(values, expected, str(s))
         self.p.type(" ")
 
     def expected_record(self):
@@ -270,12 +314,12 @@ class Journey:
         s = self.command(18)
         self.expect(s, "国标一级汉字", "level dialog")
         self.p.type("{Down}{Enter}")
-        before = ToneCount(self.tone_log)
+        before = tone_count(self.tone_log)
         s = self.command(19)
         self.expect(s, "声音设置", "sound dialog")
         self.p.type("{Down}{Enter}")
         self.p.screen()
-        assert ToneCount(self.tone_log) - before == 49, "the sample sweep is 49 tones"
+        self.assertEqual(tone_count(self.tone_log) - before, 49, "the sample sweep is 49 tones")
         self.command(19)
         self.p.type("{Up}{Enter}")  # sound off again
 
@@ -283,15 +327,14 @@ class Journey:
         s = self.command(14)
         self.expect(s, "龙虎榜：", "ranking reader")
         self.p.type("{shot ranking}")
-        lfb = open(os.path.join(self.data_dir, "lfb.tmp"), "rb").read().decode("gb2312")
-        assert lfb.startswith("#0") and lfb.endswith("^"), lfb
-        name = (NAME_ASCII + NAME_CHINESE)
-        row = [l for l in lfb.split("\r\n") if name in l]
-        assert row and row[0].startswith("   1┃"), lfb
+        lfb = read_bytes(os.path.join(self.data_dir, "lfb.tmp")).decode("gb2312")
+        self.assertTrue(lfb.startswith("#0") and lfb.endswith("^"), lfb)
+        name = NAME_ASCII + NAME_CHINESE
+        row = [line for line in lfb.split("\r\n") if name in line]
+        self.assertTrue(row and row[0].startswith("   1┃"), lfb)
         self.expect(s, name, "ranking shows the learner")
         self.p.type("{Esc}")
-        recs = ReadRecords(os.path.join(self.data_dir, "user.tst"))
-        assert recs[0][1:] == tuple(self.expected_record()), (recs, self.speeds)
+        self.assertEqual(self.registry()[0][1:], tuple(self.expected_record()), self.speeds)
 
     def reregister_as_self(self):
         s = self.command(17)
@@ -306,12 +349,11 @@ class Journey:
         self.reregister_as_self()  # loads the saved values back
         self.show_record(self.expected_record())
         self.command(16)  # empties the registry file
-        assert os.path.getsize(os.path.join(self.data_dir, "user.tst")) == 0
+        self.assertEqual(os.path.getsize(os.path.join(self.data_dir, "user.tst")), 0)
         self.p.type(self.menu.keys_for(22))
-        status = self.p.finish()
-        assert status == 0, ("exit status", status, self.p.console)
-        recs = ReadRecords(os.path.join(self.data_dir, "user.tst"))
-        assert recs == [tuple([NAME_ASCII + NAME_CHINESE] + self.expected_record())], recs
+        self.assertEqual(self.p.finish(), 0, self.p.console)
+        self.assertEqual(self.registry(),
+                         [tuple([NAME_ASCII + NAME_CHINESE] + self.expected_record())])
 
     def second_start(self):
         self.menu = MenuBar()
@@ -323,49 +365,8 @@ class Journey:
         self.p.type("{Down}{Enter}")
         self.show_record(self.expected_record())
         self.p.type(self.menu.keys_for(22))
-        assert self.p.finish() == 0
-
-    def run(self):
-        self.splash_and_register()
-        self.tutorial()
-        self.drills()
-        self.comprehensive_test()
-        self.free_test()
-        self.show_record(self.expected_record())
-        self.options()
-        self.ranking()
-        self.reregister_as_self()
-        self.resets_and_exit()
-        self.second_start()
-
-
-def KeyCount(script):
-    return len(re.findall(r"\{\{|\{[^}]*\}|.", script))
-
-
-def ToneCount(path):
-    if not os.path.exists(path):
-        return 0
-    return sum(1 for line in open(path) if line.strip() and line.strip() != "BEL")
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--sorvan", required=True)
-    ap.add_argument("--table-tool", required=True)
-    ap.add_argument("--data", required=True)
-    ap.add_argument("--adapter", required=True)
-    ap.add_argument("--work", required=True)
-    args = ap.parse_args()
-    j = Journey(args)
-    try:
-        j.run()
-    except Exception:
-        if getattr(j, "p", None) and j.p.proc.poll() is None:
-            j.p.proc.kill()
-        raise
-    print("journey on %s: passed; records %s" % (args.adapter, j.speeds))
+        self.assertEqual(self.p.finish(), 0, self.p.console)
 
 
 if __name__ == "__main__":
-    main()
+    unittest.main()

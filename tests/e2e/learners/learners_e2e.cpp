@@ -5,32 +5,25 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "engine/sorvan_tabl.h"
+#include "tests/support/running_system.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/user_record.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using svtest::ReadFile;
 using svtest::Rec;
+using svtest::U8;
+using svtest::WriteFile;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-class LearnersE2E : public ::testing::Test {
+class Learners : public ::testing::Test {
  protected:
   void SetUp() override {
     root = fs::temp_directory_path() /
@@ -38,11 +31,7 @@ class LearnersE2E : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "data");
-    for (const char* f : {"R-IDOZI.dat", "ssorvan.dat", "help.hlp", "testtext.txt"}) {
-      std::error_code ec;  // the runs here read only the font and the table
-      fs::copy_file(fs::path(SORVAN_DATA_BUILD_DIR) / f, root / "data" / f,
-                    fs::copy_options::overwrite_existing, ec);
-    }
+    svtest::CopyBuiltData(root / "data");
   }
   void TearDown() override { fs::remove_all(root); }
 
@@ -67,7 +56,7 @@ class LearnersE2E : public ::testing::Test {
 const char kToUsers[] = "{Right}{Right}{Right}{Enter}";  // 用户管理, pull-down open
 const char kExitFromUsers[] = "{Right}{Right}{Right}{Enter}";
 
-TEST_F(LearnersE2E, GivenANewLearner_WhenTypingANameWithCapitalsAndCharacters_ThenItIsAppended) {
+TEST_F(Learners, GivenANewLearnerWhenTypingANameWithCapitalsAndCharactersThenItIsAppended) {
   std::string error;
   ASSERT_TRUE(sv::LoadSorvanTable((root / "data" / "ssorvan.dat").c_str(), &error)) << error;
   unsigned char list[sv::kCandidateBufferSize];
@@ -80,7 +69,7 @@ TEST_F(LearnersE2E, GivenANewLearner_WhenTypingANameWithCapitalsAndCharacters_Th
   EXPECT_EQ(Registry(), Rec("OLD", 3) + Rec("LI" + hz));
 }
 
-TEST_F(LearnersE2E, GivenARegistry_WhenAReturningLearnerPicksTheirName_ThenTheirRecordIsUsed) {
+TEST_F(Learners, GivenARegistryWhenAReturningLearnerPicksTheirNameThenTheirRecordIsUsed) {
   WriteFile(root / "data" / "user.tst", Rec("A", 1) + Rec("B", 2));
   // B from the list, 初始化个人纪录, 退出: only B's record is reset.
   EXPECT_EQ(Run(std::string("x{Down}{Down}{Enter}") + kToUsers + "{Down}{Down}{Enter}" +
@@ -89,13 +78,13 @@ TEST_F(LearnersE2E, GivenARegistry_WhenAReturningLearnerPicksTheirName_ThenTheir
   EXPECT_EQ(Registry(), Rec("A", 1) + Rec("B"));
 }
 
-TEST_F(LearnersE2E, GivenEscInTheListAtStartUp_ThenTheProgramEndsWithStatusZero) {
+TEST_F(Learners, GivenEscInTheListAtStartUpThenTheProgramEndsWithStatusZero) {
   WriteFile(root / "data" / "user.tst", Rec("A", 1));
   EXPECT_EQ(Run("x{Esc}"), 0);
   EXPECT_EQ(Registry(), Rec("A", 1));
 }
 
-TEST_F(LearnersE2E, GivenReRegistrationLeftWithEsc_ThenAFreshMainScreenShows) {
+TEST_F(Learners, GivenReRegistrationLeftWithEscThenAFreshMainScreenShows) {
   WriteFile(root / "data" / "user.tst", Rec("A", 1));
   std::string out;
   EXPECT_EQ(Run(std::string("x{Down}{Enter}") + kToUsers + "{Down}{Down}{Down}{Down}{Enter}{Esc}" +
@@ -104,13 +93,13 @@ TEST_F(LearnersE2E, GivenReRegistrationLeftWithEsc_ThenAFreshMainScreenShows) {
             0);
   const size_t dump = out.find("--- screen");
   ASSERT_NE(dump, std::string::npos) << out;
-  const std::string screen = out.substr(dump);
-  EXPECT_NE(screen.find("\n8 2 " + Utf8(u8"教程")), std::string::npos) << screen;
-  EXPECT_EQ(screen.find(Utf8(u8"用户注册")), std::string::npos) << screen;
+  const svtest::ScreenText screen(out.substr(dump));
+  EXPECT_TRUE(screen.Shows(8, 2, U8(u8"教程"))) << screen.dump();
+  EXPECT_EQ(screen.dump().find(U8(u8"用户注册")), std::string::npos) << screen.dump();
   EXPECT_EQ(Registry(), Rec("A", 1));
 }
 
-TEST_F(LearnersE2E, GivenTheSoundDialog_WhenChoosingOn_ThenTheSweepIsInTheToneLog) {
+TEST_F(Learners, GivenTheSoundDialogWhenChoosingOnThenTheSweepIsInTheToneLog) {
   WriteFile(root / "data" / "user.tst", Rec("A", 1));
   // 选项 / 声音, 打开; then 退出 (two heads to the right).
   EXPECT_EQ(Run("x{Down}{Enter}{Right}{Right}{Right}{Right}{Enter}{Down}{Enter}{Down}{Enter}"

@@ -7,33 +7,37 @@ pixel for pixel, the headless program's screen of the same moment scaled by a
 whole number, also after the window is resized, then closes the window as a
 desktop does (WM_DELETE_WINDOW) and checks the learner's record was kept.
 
-usage: xvfb_smoke.py SORVAN WORKDIR
-Exit status 77 (skipped) when Xvfb or xdotool is not installed.
+usage (as CTest runs it, with SORVAN and SORVAN_WORK set): xvfb_smoke_test.py
+Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick is not installed.
 """
 
 import ctypes
 import ctypes.util
 import os
+import select
 import shutil
 import signal
 import struct
 import subprocess
 import sys
 import time
+import unittest
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sorvan_driver import read_bytes, setting  # noqa: E402
 
 SKIP = 77
 SCREEN_W, SCREEN_H = 1600, 1200
 
 
 def fail(why):
-    print("FAIL: " + why, file=sys.stderr)
-    sys.exit(1)
+    raise AssertionError(why)
 
 
 def read_png(path):
     """(width, height, rows of RGB bytes) of an 8-bit PNG, palette or RGB."""
-    data = open(path, "rb").read()
+    data = read_bytes(path)
     assert data[:8] == b"\x89PNG\r\n\x1a\n", path
     pos, idat, palette = 8, b"", None
     while pos < len(data):
@@ -82,8 +86,11 @@ class XServer:
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         os.close(w)
         number = b""
-        deadline = time.time() + 10
-        while not number.endswith(b"\n") and time.time() < deadline:
+        deadline = time.monotonic() + 10
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([r], [], [], left)[0]:
+                break
             chunk = os.read(r, 16)
             if not chunk:
                 break
@@ -91,13 +98,19 @@ class XServer:
         os.close(r)
         if not number.strip():
             self.proc.kill()
+            self.proc.wait()
             fail("Xvfb did not start: " + self.proc.stderr.read().decode(errors="replace"))
         self.display = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display)
 
     def close(self):
         self.proc.terminate()
-        self.proc.wait(5)
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.proc.stderr.close()
 
     def xdotool(self, *args):
         out = subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
@@ -178,21 +191,23 @@ def window_shows(grab, geometry, shot):
     return True, scale
 
 
-def main():
-    if len(sys.argv) != 3:
-        fail(__doc__)
-    sorvan, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    missing = [t for t in ("Xvfb", "xdotool", "import") if not shutil.which(t)]
-    if missing:
-        print("SKIP: %s not installed (Debian: xvfb xdotool imagemagick); "
-              "the real-window smoke test needs them" % ", ".join(missing))
-        sys.exit(SKIP)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+class XvfbSmokeTest(unittest.TestCase):
+    def test_window_shows_the_screens_crisp_and_closing_it_keeps_the_record(self):
+        missing = [t for t in ("Xvfb", "xdotool", "import") if not shutil.which(t)]
+        if missing:
+            self.skipTest("%s not installed (Debian: xvfb xdotool imagemagick); "
+                          "the real-window smoke test needs them" % ", ".join(missing))
+        sorvan = os.path.abspath(setting("SORVAN"))
+        work = os.path.join(os.path.abspath(setting("SORVAN_WORK")), "xvfb")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        run_smoke(sorvan, work)
 
+
+def run_smoke(sorvan, work):
     # The same moments, headless: the reference pictures.
     ref = os.path.join(work, "headless")
-    with open(os.path.join(work, "keys.txt"), "w") as f:
+    with open(os.path.join(work, "keys.txt"), "w", encoding="ascii") as f:
         f.write("{shot splash} AB{Enter}{shot main}")
     subprocess.run([sorvan, "--headless", "--data-dir=" + os.path.join(ref, "data"),
                     "--keys=" + os.path.join(work, "keys.txt"), "--shots=" + ref],
@@ -259,13 +274,15 @@ def main():
             fail("closing the window ended sorvan with status %d: %s" % (
                 status, prog.stderr.read().decode(errors="replace")))
     finally:
-        if prog and prog.poll() is None:
-            prog.kill()
-            prog.wait()
+        if prog:
+            if prog.poll() is None:
+                prog.kill()
+                prog.wait()
+            prog.stdout.close()
+            prog.stderr.close()
         xs.close()
 
-    reg = open(os.path.join(data, "user.tst"), "rb").read() if os.path.exists(
-        os.path.join(data, "user.tst")) else b""
+    reg = read_bytes(os.path.join(data, "user.tst"))
     if len(reg) != 31 or reg[:20].rstrip(b" \0") != b"AB":
         fail("user.tst holds %r, want one record for AB" % reg)
     print("ok: splash, registration and main screen shown crisp at scales 2 and 1; "
@@ -274,4 +291,7 @@ def main():
 
 if __name__ == "__main__":
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    main()
+    result = unittest.main(exit=False).result
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(SKIP)
+    sys.exit(0 if result.wasSuccessful() else 1)

@@ -26,7 +26,7 @@ inline std::string PatternFont(long size = kFontFileSize) {
 
 // Writes `font` as R-IDOZI.dat in the working directory and starts hanzi
 // with `free_bytes` of free memory.
-inline void StartHanzi(const TempDir& dir, const std::string& font, unsigned long free_bytes = 600000) {
+inline void StartHanzi(const TempDir& dir, const std::string& font, unsigned long free_bytes = sv::kDefaultFreeMemory) {
   dir.Write("R-IDOZI.dat", font);
   sv::SetDataDirectory("");
   sv::SetFreeMemory(free_bytes);

@@ -1,0 +1,14 @@
+// Hooks only tests use: failures injected into the file services, so a test
+// can see what the system does when a disk is write-protected or full. The
+// run-wide reset (shell/run_state.h) turns both off.
+#pragma once
+
+namespace sv {
+
+// Every fopen of `name` (base name compared) in a mode that writes fails
+// while set; nullptr clears.
+void FailWritesTo(const char* name);
+// Every fwrite fails after `bytes` more bytes were written (disk full); -1 off.
+void FailWritesAfter(long bytes);
+
+}  // namespace sv

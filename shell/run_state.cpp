@@ -1,0 +1,33 @@
+#include "shell/run_state.h"
+
+#include "base/screen.h"
+#include "engine/ssorvan.h"
+#include "hanzi/hanzi.h"
+#include "lessons/practice.h"
+#include "lessons/reader.h"
+#include "shell/startup.h"
+#include "typing_test/testsorvan.h"
+#include "ui/menu.h"
+#include "ui/sound.h"
+#include "users/user.h"
+
+namespace sv {
+
+void ResetRunState(unsigned long free_memory) {
+  // What the last run still holds on the heap goes back first; the budget is
+  // set afresh after.
+  if (HanziConstructed()) DestroyHanzi();
+  ResetSorvan();
+  Menu::Reset();
+  Sound::turn = 0;
+  Practice::Reset();
+  Reader::Reset();
+  Sorvantest::Reset();
+  user = User();
+  user_logged_in = false;
+  graph_driver = Driver();
+  graph_screen = Screen();
+  ResetServices(free_memory);
+}
+
+}  // namespace sv
