@@ -1,10 +1,21 @@
 // The code table: loading ssorvan.dat and the lookups the composer, the
 // practices and the F1 hint ask of it.
+//
+// The sections stay in memory exactly as stored; beside them the load builds
+// an index in the host's memory (not the system's heap, so coreleft reports
+// what it always did): per section the single characters in file order as
+// code values and offsets, and the word groups' offsets ordered by code.
+// Every indexed lookup gives the records, and their order, of the plain
+// scans, which stay here (sorvan_tabl_scan.h) for the tests to compare.
 #include "engine/sorvan_tabl.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/sorvan_tabl_layout.h"
+#include "engine/sorvan_tabl_scan.h"
 #include "platform/platform.h"
 
 namespace sv {
@@ -98,7 +109,174 @@ int WildSection(int k, const Typed& typed, unsigned char* find, size_t find_size
   return *n;
 }
 
+uint16_t CodeValue(const unsigned char* unit) {
+  return static_cast<uint16_t>(unit[0] << 8 | unit[1]);
+}
+
+struct SectionIndex {
+  std::vector<uint16_t> single_code;    // single characters in file order
+  std::vector<uint16_t> single_offset;  // their code units' offsets
+  std::vector<uint16_t> group_offset;   // word groups by code, then offset
+};
+SectionIndex lookup_index[kTableSections];
+
+int TextLength(int k, int offset) {
+  const unsigned char* s = table[k];
+  const int len = table_len[k];
+  int end = offset + 2;
+  while (end + 1 < len && !IsCodeByte(s[end])) end += 2;
+  return end - offset - 2;
+}
+
+void BuildIndex() {
+  for (int k = 0; k < kTableSections; ++k) {
+    SectionIndex& x = lookup_index[k];
+    x = SectionIndex{};
+    int pos = 0;
+    SorvanEntry e;
+    while (NextSorvanEntry(k, &pos, &e)) {
+      if (e.text_len == 2) {
+        x.single_code.push_back(CodeValue(e.unit));
+        x.single_offset.push_back(static_cast<uint16_t>(e.offset));
+      } else {
+        x.group_offset.push_back(static_cast<uint16_t>(e.offset));
+      }
+    }
+    const unsigned char* s = table[k];
+    std::sort(x.group_offset.begin(), x.group_offset.end(), [s](uint16_t a, uint16_t b) {
+      const uint16_t ca = CodeValue(s + a), cb = CodeValue(s + b);
+      return ca != cb ? ca < cb : a < b;
+    });
+    x.single_code.shrink_to_fit();
+    x.single_offset.shrink_to_fit();
+    x.group_offset.shrink_to_fit();
+  }
+}
+
+// A wildcard pattern (typed keys 2-4) as tests on a code value: the bits of
+// `fixed_mask` equal `fixed`, and each field of `present` is nonzero.
+struct Pattern {
+  uint16_t fixed_mask = 0, fixed = 0;
+  uint16_t present[3] = {0, 0, 0};
+  int n_present = 0;
+  bool possible = true;  // false when a typed key can equal no stored key
+  bool Matches(uint16_t code) const {
+    if ((code & fixed_mask) != fixed) return false;
+    for (int i = 0; i < n_present; ++i)
+      if ((code & present[i]) == 0) return false;
+    return true;
+  }
+};
+
+Pattern PatternOf(const Typed& typed) {
+  Pattern p;
+  for (int i = 1; i < 4; ++i) {
+    const int shift = 5 * (3 - i);
+    const uint16_t field = static_cast<uint16_t>(0x1F << shift);
+    const unsigned char t = typed.key[i];
+    if (t == '/') {
+      p.present[p.n_present++] = field;
+    } else if (t == 0 || (t > 96 && t < 128)) {  // AntiChange writes 0 or 97..127
+      p.fixed_mask |= field;
+      p.fixed |= static_cast<uint16_t>((t == 0 ? 0 : t - 96) << shift);
+    } else {
+      p.possible = false;
+    }
+  }
+  return p;
+}
+
+int WildSectionIndexed(int k, const Typed& typed, unsigned char* find, size_t find_size,
+                       size_t* used, int* n, bool* full) {
+  const Pattern pattern = PatternOf(typed);
+  if (!pattern.possible) return *n;
+  const SectionIndex& x = lookup_index[k];
+  const size_t count = x.single_code.size();
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t code = x.single_code[i];
+    if (!pattern.Matches(code)) continue;
+    // The record as WildSection writes it: the character, then its code as
+    // letters up to the first empty place (AntiChange, then strlen), NUL.
+    const unsigned char* text = table[k] + x.single_offset[i] + 2;
+    const unsigned f1 = code >> 10 & 0x1F, f2 = code >> 5 & 0x1F, f3 = code & 0x1F;
+    const size_t ys_len = 1 + (f1 == 0 ? 0 : f2 == 0 ? 1 : f3 == 0 ? 2 : 3);
+    const size_t need = 2 + ys_len + 1;
+    if (*used + need > find_size) {
+      *full = true;
+      break;
+    }
+    unsigned char record[7] = {text[0],
+                               text[1],
+                               static_cast<unsigned char>('a' + k),
+                               static_cast<unsigned char>(f1 + 96),
+                               static_cast<unsigned char>(f2 + 96),
+                               static_cast<unsigned char>(f3 + 96),
+                               0};
+    record[2 + ys_len] = 0;
+    std::memcpy(find + *used, record, need);
+    *used += need;
+    ++*n;
+  }
+  return *n;
+}
+
+using WildScan = int (*)(int k, const Typed& typed, unsigned char* find, size_t find_size,
+                         size_t* used, int* n, bool* full);
+
+// A wildcard lookup through `scan`: over every section in key order, or over
+// the section of the typed code's first key.
+int Wild(const unsigned char* bm, unsigned char* find, size_t find_size, bool every_section,
+         WildScan scan) {
+  Typed typed(bm);
+  size_t used = 0;
+  int n = 0;
+  bool full = false;
+  if (every_section) {
+    for (int k = 0; k < kTableSections && !full; ++k) scan(k, typed, find, find_size, &used, &n, &full);
+    return n;
+  }
+  int k = SectionOf(typed.key[0]);
+  if (k < 0) return 0;
+  return scan(k, typed, find, find_size, &used, &n, &full);
+}
+
+// The code unit of the first entry of section k whose whole text is `word`.
+const unsigned char* FindText(int k, const unsigned char* word, int len) {
+  const unsigned char* s = table[k];
+  if (s == nullptr) return nullptr;
+  const SectionIndex& x = lookup_index[k];
+  if (len == 2) {  // only single characters can match
+    for (size_t i = 0; i < x.single_offset.size(); ++i) {
+      const unsigned char* text = s + x.single_offset[i] + 2;
+      if (text[0] == word[0] && text[1] == word[1]) return text - 2;
+    }
+    return nullptr;
+  }
+  // A word group: where memmem finds the bytes at a unit's start, right
+  // after a code unit and right before the next one (or the closing NUL).
+  // A text with a code byte where a character starts is in no entry.
+  if (len % 2 != 0) return nullptr;
+  for (int i = 0; i < len; i += 2)
+    if (IsCodeByte(word[i])) return nullptr;
+  const int section_len = table_len[k];
+  const unsigned char* from = s;
+  while (const void* hit = memmem(from, static_cast<size_t>(s + section_len - from), word, len)) {
+    const unsigned char* p = static_cast<const unsigned char*>(hit);
+    const long at = p - s;
+    if (at % 2 == 0 && at >= 2 && IsCodeByte(p[-2]) && IsCodeByte(p[len])) return p - 2;
+    from = p + 1;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+size_t SorvanIndexBytes() {
+  size_t bytes = sizeof lookup_index;
+  for (const SectionIndex& x : lookup_index)
+    bytes += 2 * (x.single_code.capacity() + x.single_offset.capacity() + x.group_offset.capacity());
+  return bytes;
+}
 
 bool NextSorvanEntry(int k, int* pos, SorvanEntry* entry) {
   if (k < 0 || k >= kTableSections || table[k] == nullptr) return false;
@@ -181,6 +359,7 @@ bool LoadSorvanTable(const char* path, std::string* error) {
     table[k] = blocks[k];
     table_len[k] = lens[k];
   }
+  BuildIndex();
   return true;
 }
 
@@ -248,35 +427,44 @@ int fromSORVANtoJNM3(const unsigned char* bm, unsigned char* find, size_t find_s
   if (k < 0) return 0;
   unsigned char code[2];
   sorvanchange(typed.key + 1, code);
+  const uint16_t want = CodeValue(code);
+  const SectionIndex& x = lookup_index[k];
+  const unsigned char* s = table[k];
+  // The single characters of the code in file order, merged by offset with
+  // the word groups of the code (a run of the groups' code order).
+  auto group = std::lower_bound(x.group_offset.begin(), x.group_offset.end(), want,
+                                [s](uint16_t offset, uint16_t c) { return CodeValue(s + offset) < c; });
+  const size_t singles = x.single_code.size();
+  size_t single = 0;
+  while (single < singles && x.single_code[single] != want) ++single;
   size_t used = 0;
   int n = 0;
-  int pos = 0;
-  SorvanEntry e;
-  while (NextSorvanEntry(k, &pos, &e)) {
-    if (e.unit[0] != code[0] || e.unit[1] != code[1]) continue;
-    if (!Append(find, find_size, &used, e.text, e.text_len)) break;
+  for (;;) {
+    const bool group_left = group != x.group_offset.end() && CodeValue(s + *group) == want;
+    int offset, text_len;
+    if (single < singles && (!group_left || x.single_offset[single] < *group)) {
+      offset = x.single_offset[single];
+      text_len = 2;
+      ++single;
+      while (single < singles && x.single_code[single] != want) ++single;
+    } else if (group_left) {
+      offset = *group++;
+      text_len = TextLength(k, offset);
+    } else {
+      break;
+    }
+    if (!Append(find, find_size, &used, s + offset + 2, text_len)) break;
     ++n;
   }
   return n;
 }
 
 int fromSORVANtoJNM2(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  Typed typed(bm);
-  size_t used = 0;
-  int n = 0;
-  bool full = false;
-  for (int k = 0; k < kTableSections && !full; ++k) WildSection(k, typed, find, find_size, &used, &n, &full);
-  return n;
+  return Wild(bm, find, find_size, true, WildSectionIndexed);
 }
 
 int fromSORVANtoJNM4(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  Typed typed(bm);
-  int k = SectionOf(typed.key[0]);
-  if (k < 0) return 0;
-  size_t used = 0;
-  int n = 0;
-  bool full = false;
-  return WildSection(k, typed, find, find_size, &used, &n, &full);
+  return Wild(bm, find, find_size, false, WildSectionIndexed);
 }
 
 int fromSORVANtoJNM6(const unsigned char* bm, unsigned char* find, size_t find_size) {
@@ -298,6 +486,49 @@ void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_st
   if (len <= 0) return;
   // Section 'a' (symbols) is not searched; the first whole-entry match wins.
   for (int k = 1; k < kTableSections; ++k) {
+    const unsigned char* unit = FindText(k, word, len);
+    if (unit == nullptr) continue;
+    sorvan_str[0] = static_cast<unsigned char>('a' + k);
+    AntiChange(unit, sorvan_str + 1);
+    sorvan_str[4] = 0;
+    return;
+  }
+}
+
+// The plain scans, as the lookups were before the index.
+namespace scan {
+
+int fromSORVANtoJNM3(const unsigned char* bm, unsigned char* find, size_t find_size) {
+  Typed typed(bm);
+  int k = SectionOf(typed.key[0]);
+  if (k < 0) return 0;
+  unsigned char code[2];
+  sorvanchange(typed.key + 1, code);
+  size_t used = 0;
+  int n = 0;
+  int pos = 0;
+  SorvanEntry e;
+  while (NextSorvanEntry(k, &pos, &e)) {
+    if (e.unit[0] != code[0] || e.unit[1] != code[1]) continue;
+    if (!Append(find, find_size, &used, e.text, e.text_len)) break;
+    ++n;
+  }
+  return n;
+}
+
+int fromSORVANtoJNM2(const unsigned char* bm, unsigned char* find, size_t find_size) {
+  return Wild(bm, find, find_size, true, WildSection);
+}
+
+int fromSORVANtoJNM4(const unsigned char* bm, unsigned char* find, size_t find_size) {
+  return Wild(bm, find, find_size, false, WildSection);
+}
+
+void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_str) {
+  sorvan_str[0] = 0;
+  if (len <= 0) return;
+  // Section 'a' (symbols) is not searched; the first whole-entry match wins.
+  for (int k = 1; k < kTableSections; ++k) {
     int pos = 0;
     SorvanEntry e;
     while (NextSorvanEntry(k, &pos, &e)) {
@@ -309,5 +540,7 @@ void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_st
     }
   }
 }
+
+}  // namespace scan
 
 }  // namespace sv

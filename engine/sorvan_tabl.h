@@ -1,5 +1,5 @@
 // The Sorvan code table ssorvan.dat: 26 sections of code units and GB2312
-// text, held in memory and answered by linear scans.
+// text, held in memory and answered through an index built at load.
 #pragma once
 
 #include <cstddef>

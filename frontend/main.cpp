@@ -1,5 +1,7 @@
 // The host program: reads the machine's options, builds the machine, picks
 // the front end (window or headless) and runs the system on it.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,11 +10,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "frontend/headless/headless_host.h"
@@ -136,13 +136,20 @@ int main(int argc, char** argv) {
     if (o.keys && *o.keys == "-") {
       script.Stream(STDIN_FILENO);
     } else if (o.keys) {
-      std::ifstream in(*o.keys, std::ios::binary);
-      if (!in) return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(errno));
-      std::stringstream text;
-      text << in.rdbuf();
-      std::string error;
-      if (!script.LoadText(text.str(), &error))
-        return Usage("key script " + *o.keys + ", " + error);
+      // A script file streams as standard input does. A file that can be
+      // read twice is checked whole first, so a broken script still ends the
+      // program before the run; a pipe is read once, like standard input.
+      const int fd = ::open(o.keys->c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(errno));
+      struct stat st;
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::string error;
+        if (!frontend::KeyScript::Check(fd, &error))
+          return Usage("key script " + *o.keys + ", " + error);
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+          return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(errno));
+      }
+      script.Stream(fd);
     }
     config.key_ms = o.key_ms;
     std::error_code ec;

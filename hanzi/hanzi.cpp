@@ -42,11 +42,11 @@ constexpr VideoGeometry kVideo[4] = {{200, 80}, {350, 80}, {348, 90}, {480, 80}}
 
 [[noreturn]] void FontDamaged() { Fatal("Error: font file R-IDOZI.DAT is damaged!\n"); }
 
-// Address of the byte at pixel row `line`, byte column `col` in the current
-// profile's layout; false when it lies off the screen (nothing is stored then,
-// so no address is ever formed outside video memory).
-bool VideoAddress(unsigned long line, unsigned long col, unsigned* segment, unsigned* offset) {
-  const int profile = graph_driver.graph_driver;
+// Address of the byte at pixel row `line`, byte column `col` in the layout of
+// `profile`; false when it lies off the screen (nothing is stored then, so no
+// address is ever formed outside video memory).
+inline bool VideoAddress(int profile, unsigned long line, unsigned long col, unsigned* segment,
+                         unsigned* offset) {
   if (profile < 0 || profile > 3) return false;
   const VideoGeometry& g = kVideo[profile];
   if (line >= g.rows || col >= g.bytes_per_line) return false;
@@ -66,9 +66,11 @@ bool VideoAddress(unsigned long line, unsigned long col, unsigned* segment, unsi
   }
 }
 
-void Store(unsigned long line, unsigned long col, unsigned char value) {
+// The profile is read once per glyph by the callers: the stores cannot
+// change it.
+inline void Store(int profile, unsigned long line, unsigned long col, unsigned char value) {
   unsigned segment, offset;
-  if (VideoAddress(line, col, &segment, &offset)) pokeb(segment, offset, value);
+  if (VideoAddress(profile, line, col, &segment, &offset)) pokeb(segment, offset, value);
 }
 
 bool Planar() {
@@ -83,11 +85,13 @@ bool TwoColour() {
 void DrawColour(unsigned x, unsigned y, unsigned char c, unsigned char bc, const unsigned char* rows,
                 int width) {
   const unsigned long col = static_cast<unsigned long>(x) - 1;  // x 0 wraps far off-screen
+  const int profile = graph_driver.graph_driver;
   if (TwoColour()) {
     for (int i = 0; i < kCellRows; ++i)
       for (int k = 0; k < width; ++k) {
         unsigned char d = rows[i * width + k];
-        Store(static_cast<unsigned long>(y) + i, col + k, c == 0 ? static_cast<unsigned char>(~d) : d);
+        Store(profile, static_cast<unsigned long>(y) + i, col + k,
+              c == 0 ? static_cast<unsigned char>(~d) : d);
       }
     return;
   }
@@ -101,7 +105,7 @@ void DrawColour(unsigned x, unsigned y, unsigned char c, unsigned char bc, const
       for (int k = 0; k < width; ++k) {
         unsigned char d = rows[i * width + k];
         unsigned char v = fg ? (bg ? 0xFF : d) : (bg ? static_cast<unsigned char>(d ^ 0xFF) : 0x00);
-        Store(static_cast<unsigned long>(y) + i, col + k, v);
+        Store(profile, static_cast<unsigned long>(y) + i, col + k, v);
       }
   }
 }
@@ -109,6 +113,7 @@ void DrawColour(unsigned x, unsigned y, unsigned char c, unsigned char bc, const
 // Black-and-white form: colour 15 on 0, or inverted when c is 0, in one pass.
 void DrawBW(unsigned x, unsigned y, unsigned char c, const unsigned char* rows, int width) {
   const unsigned long col = static_cast<unsigned long>(x) - 1;
+  const int profile = graph_driver.graph_driver;
   if (Planar()) {
     outportb(0x3C4, 2);
     outportb(0x3C5, 0x0F);
@@ -118,7 +123,8 @@ void DrawBW(unsigned x, unsigned y, unsigned char c, const unsigned char* rows, 
   for (int i = 0; i < kCellRows; ++i)
     for (int k = 0; k < width; ++k) {
       unsigned char d = rows[i * width + k];
-      Store(static_cast<unsigned long>(y) + i, col + k, c == 0 ? static_cast<unsigned char>(~d) : d);
+      Store(profile, static_cast<unsigned long>(y) + i, col + k,
+            c == 0 ? static_cast<unsigned char>(~d) : d);
     }
 }
 

@@ -27,17 +27,25 @@ void Machine::ConsoleWrite(const std::string& bytes) {
 
 void Machine::DrawCell(int column, int row, uint8_t ch) {
   if (!graphics_) {
+    video_generation_ += text_[row * kTextCols + column] != ch;
     text_[row * kTextCols + column] = ch;
     return;
   }
   // The BIOS programs the planes itself: colour 15 glyph on colour 0, every plane.
   const uint8_t* g = RomGlyph(ch);
+  uint32_t changed = 0;
   for (int r = 0; r < 16; ++r) {
     const long i = PixelIndex(column * 8, row * 16 + r);
     if (i < 0) continue;
-    if (planar()) planes_[i] = g[r] * 0x01010101u;
-    else mono_[i] = g[r];
+    if (planar()) {
+      changed |= planes_[i] ^ g[r] * 0x01010101u;
+      planes_[i] = g[r] * 0x01010101u;
+    } else {
+      changed |= static_cast<uint32_t>(mono_[i] ^ g[r]);
+      mono_[i] = g[r];
+    }
   }
+  video_generation_ += changed != 0;
 }
 
 void Machine::TeletypeChar(uint8_t ch) {
@@ -51,6 +59,7 @@ void Machine::TeletypeChar(uint8_t ch) {
       } else {
         text_.erase(text_.begin(), text_.begin() + kTextCols);
         text_.insert(text_.end(), kTextCols, ' ');
+        ++video_generation_;
         cursor_row_ = rows - 1;
       }
     }

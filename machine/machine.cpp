@@ -41,13 +41,24 @@ const char* AdapterName(Adapter a) {
   return "?";
 }
 
-Machine::Machine(Adapter adapter) : adapter_(adapter) {
+Machine::Machine(Adapter adapter)
+    : adapter_(adapter), planar_(adapter == Adapter::Ega || adapter == Adapter::Vga) {
   switch (adapter_) {
-    case Adapter::Cga: mono_.assign(0x4000, 0); break;       // 16 KB, two banks
-    case Adapter::Hercules: mono_.assign(0x8000, 0); break;  // page 0, four banks
+    case Adapter::Cga:  // 16 KB, two banks
+      mono_.assign(0x4000, 0);
+      video_base_ = 0xB8000;
+      break;
+    case Adapter::Hercules:  // page 0, four banks
+      mono_.assign(0x8000, 0);
+      video_base_ = 0xB0000;
+      break;
     case Adapter::Ega:
-    case Adapter::Vga: planes_.assign(0x10000, 0); break;    // 64 KB window x 4 planes
+    case Adapter::Vga:  // 64 KB window x 4 planes
+      planes_.assign(0x10000, 0);
+      video_base_ = 0xA0000;
+      break;
   }
+  video_size_ = static_cast<uint32_t>(planar_ ? planes_.size() : mono_.size());
   text_.assign(kTextCols * kTextRows, ' ');
 }
 
@@ -67,9 +78,10 @@ void Machine::SetGraphicsMode(bool on) {
   graphics_ = on;
   cursor_col_ = 0;
   cursor_row_ = 0;
+  ++video_generation_;
   if (on) {
     ClearVideo();
-    map_mask_ = 0x0F;
+    SetMapMask(0x0F);
     read_plane_ = 0;
   } else {
     text_.assign(kTextCols * kTextRows, ' ');

@@ -62,7 +62,7 @@ class Machine {
   Adapter adapter() const { return adapter_; }
   int width() const;   // 640 or 720
   int height() const;  // 200, 350, 348, 480
-  bool planar() const { return adapter_ == Adapter::Ega || adapter_ == Adapter::Vga; }
+  bool planar() const { return planar_; }
 
   void set_host(MachineHost* host) { host_ = host; }
   MachineHost* host() const { return host_; }
@@ -73,7 +73,22 @@ class Machine {
   //   every plane the Map Mask enables; a read returns plane `read_plane`.
   // Hercules: four banks 0xB000, 0xB200, 0xB400, 0xB600 (row mod 4), 90 bytes a row.
   // Addresses outside the adapter's video memory are ignored (reads give 0).
-  void PokeB(uint16_t segment, uint16_t offset, uint8_t value);
+  // PokeB is every byte writer's path (the text writers reach it through the
+  // platform's pokeb), so it is inline: one range check and, on the planar
+  // adapters, one word operation with the Map Mask already widened to lanes.
+  void PokeB(uint16_t segment, uint16_t offset, uint8_t value) {
+    const uint32_t i = static_cast<uint32_t>(segment) * 16u + offset - video_base_;
+    if (i >= video_size_) return;
+    if (planar_) {
+      const uint32_t old = planes_[i];
+      const uint32_t next = (old & ~lanes_) | (value * 0x01010101u & lanes_);
+      planes_[i] = next;
+      video_generation_ += old != next;
+    } else {
+      video_generation_ += mono_[i] != value;
+      mono_[i] = value;
+    }
+  }
   uint8_t PeekB(uint16_t segment, uint16_t offset) const;
 
   // --- ports: 0x3C4/0x3C5 sequencer (index 2 = Map Mask), 0x42 timer 2 data,
@@ -92,6 +107,11 @@ class Machine {
   // `pattern` byte (MSB leftmost, aligned to the screen's byte columns) has a
   // bit, colour `color`, elsewhere colour 0; the Map Mask applies as in SetPixel.
   void FillRow(int y, int x0, int x1, uint8_t pattern, uint8_t color);
+  // The colours of the n pixels of row y from x0 on, as Pixel reads them
+  // (0 off the screen), and their setting as SetPixel would set them one by
+  // one (off-screen ones skipped): the image services' spans.
+  void GetRow(int y, int x0, int n, uint8_t* colors) const;
+  void PutRow(int y, int x0, int n, const uint8_t* colors);
   // The byte of plane `plane` (0..3) at a planar offset; for tests and decoding.
   uint8_t PlaneByte(int plane, uint32_t offset) const;
   // Where the byte of pixel row `row`, byte column `byte_column` lives in this
@@ -104,6 +124,11 @@ class Machine {
   // Mask to 0x0F, as a mode set does.
   bool graphics_mode() const { return graphics_; }
   void SetGraphicsMode(bool on);
+
+  // Counts changes of the picture: it grows whenever a write changes video
+  // memory or the text screen, and at every mode set; it stays put while
+  // nothing on the screen changes, so a front end can skip redrawing.
+  uint64_t video_generation() const { return video_generation_; }
 
   // The picture on the screen now, as colour indices row after row: the
   // adapter's pixels in graphics mode, the text buffer drawn with the ROM font
@@ -155,14 +180,21 @@ class Machine {
   void DrawCell(int column, int row, uint8_t ch);
   void FinishTone();
 
+  void SetMapMask(uint8_t mask);
+
   Adapter adapter_;
+  bool planar_;
   MachineHost* host_ = nullptr;
   std::vector<uint8_t> mono_;      // CGA / Hercules bit planes (1 bit a pixel)
   std::vector<uint32_t> planes_;   // EGA/VGA: four planes packed per byte address
+  uint32_t video_base_ = 0;        // linear address of video memory's first byte
+  uint32_t video_size_ = 0;        // bytes (planar: addresses) of video memory
+  uint64_t video_generation_ = 0;
   bool graphics_ = false;
   uint8_t seq_index_ = 0;
   uint8_t gc_index_ = 0;  // graphics controller index (0x3CE); 4 = Read Map Select
   uint8_t map_mask_ = 0x0F;
+  uint32_t lanes_ = 0xFFFFFFFFu;  // the Map Mask widened: 0xFF in each enabled plane's byte
   uint8_t read_plane_ = 0;
   // timer channel 2
   uint8_t timer_command_ = 0;

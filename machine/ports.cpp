@@ -17,6 +17,13 @@ constexpr uint8_t kSeqMapMask = 2, kGcReadMap = 4;
 constexpr uint32_t kTimerClock = 1192576;  // what the system divides by
 }  // namespace
 
+void Machine::SetMapMask(uint8_t mask) {
+  map_mask_ = mask & 0x0F;
+  lanes_ = 0;
+  for (int p = 0; p < 4; ++p)
+    if (map_mask_ & (1 << p)) lanes_ |= 0xFFu << (8 * p);
+}
+
 bool Machine::SpeakerOn() const { return (port61_ & 3) == 3; }
 
 void Machine::FinishTone() {
@@ -37,7 +44,7 @@ void Machine::Out(uint16_t port, uint8_t value) {
   switch (port) {
     case kSeqIndex: seq_index_ = value; break;
     case kSeqData:
-      if (seq_index_ == kSeqMapMask) map_mask_ = value & 0x0F;
+      if (seq_index_ == kSeqMapMask) SetMapMask(value);
       break;
     case kGcIndex: gc_index_ = value; break;
     case kGcData:

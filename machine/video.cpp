@@ -5,7 +5,8 @@
 //   EGA/VGA:           A000:L*80+x, four planes behind one address
 //
 // The planes live as one 32-bit word per address, plane p in bits 8p..8p+7;
-// the Map Mask widens to a 32-bit mask so a write touches only enabled planes.
+// the Map Mask is widened to a 32-bit mask when it is written, so a write
+// touches only the enabled planes in one word operation.
 #include <algorithm>
 
 #include "machine/machine.h"
@@ -14,29 +15,18 @@ namespace pcm {
 
 namespace {
 
-constexpr uint32_t kCgaBase = 0xB8000, kHercBase = 0xB0000, kPlanarBase = 0xA0000;
 constexpr uint32_t kBankSize = 0x2000;
 
-uint32_t WideMask(uint8_t map_mask) {
-  uint32_t m = 0;
-  for (int p = 0; p < 4; ++p)
-    if (map_mask & (1 << p)) m |= 0xFFu << (8 * p);
-  return m;
+// A colour's four bits as one bit in each plane's byte (plane p at bit 8p).
+uint32_t ColourLanes(uint8_t color) {
+  return (color & 1u) | (color & 2u) << 7 | (color & 4u) << 14 | (color & 8u) << 21;
 }
 
 }  // namespace
 
 long Machine::VideoIndex(uint16_t segment, uint16_t offset) const {
-  const uint32_t linear = static_cast<uint32_t>(segment) * 16u + offset;
-  uint32_t base = 0, size = 0;
-  switch (adapter_) {
-    case Adapter::Cga: base = kCgaBase; size = mono_.size(); break;
-    case Adapter::Hercules: base = kHercBase; size = mono_.size(); break;
-    case Adapter::Ega:
-    case Adapter::Vga: base = kPlanarBase; size = planes_.size(); break;
-  }
-  if (linear < base || linear - base >= size) return -1;
-  return static_cast<long>(linear - base);
+  const uint32_t i = static_cast<uint32_t>(segment) * 16u + offset - video_base_;
+  return i < video_size_ ? static_cast<long>(i) : -1;
 }
 
 long Machine::PixelIndex(int x, int y) const {
@@ -70,17 +60,6 @@ bool Machine::RowAddress(int row, int byte_column, uint16_t* segment, uint16_t* 
   return true;
 }
 
-void Machine::PokeB(uint16_t segment, uint16_t offset, uint8_t value) {
-  const long i = VideoIndex(segment, offset);
-  if (i < 0) return;
-  if (planar()) {
-    const uint32_t mask = WideMask(map_mask_);
-    planes_[i] = (planes_[i] & ~mask) | (value * 0x01010101u & mask);
-  } else {
-    mono_[i] = value;
-  }
-}
-
 uint8_t Machine::PeekB(uint16_t segment, uint16_t offset) const {
   const long i = VideoIndex(segment, offset);
   if (i < 0) return 0;
@@ -108,15 +87,18 @@ void Machine::SetPixel(int x, int y, uint8_t color) {
   if (i < 0) return;
   const int bit = 7 - (x & 7);
   if (!planar()) {
-    if (color & 0x0F) mono_[i] |= static_cast<uint8_t>(1 << bit);
-    else mono_[i] &= static_cast<uint8_t>(~(1 << bit));
+    const uint8_t old = mono_[i];
+    const uint8_t next = (color & 0x0F) ? static_cast<uint8_t>(old | 1 << bit)
+                                        : static_cast<uint8_t>(old & ~(1 << bit));
+    mono_[i] = next;
+    video_generation_ += old != next;
     return;
   }
-  uint32_t want = 0;
-  for (int p = 0; p < 4; ++p)
-    if (color & (1 << p)) want |= 1u << (8 * p + bit);
-  const uint32_t mask = WideMask(map_mask_) & (0x01010101u << bit);
-  planes_[i] = (planes_[i] & ~mask) | (want & mask);
+  const uint32_t mask = lanes_ & (0x01010101u << bit);
+  const uint32_t old = planes_[i];
+  const uint32_t next = (old & ~mask) | (ColourLanes(color) << bit & mask);
+  planes_[i] = next;
+  video_generation_ += old != next;
 }
 
 void Machine::FillRow(int y, int x0, int x1, uint8_t pattern, uint8_t color) {
@@ -124,24 +106,92 @@ void Machine::FillRow(int y, int x0, int x1, uint8_t pattern, uint8_t color) {
   if (x0 < 0) x0 = 0;
   if (x1 >= width()) x1 = width() - 1;
   if (x0 > x1) return;
-  const uint32_t lanes = planar() ? WideMask(map_mask_) : 0;
-  uint32_t colour_word = 0;  // the pattern byte in every plane the colour has
-  for (int p = 0; p < 4; ++p)
-    if (color & (1 << p)) colour_word |= static_cast<uint32_t>(pattern) << (8 * p);
-  for (int col = x0 >> 3; col <= x1 >> 3; ++col) {
-    // The pixels of this byte inside x0..x1.
-    const int first = col * 8 < x0 ? x0 - col * 8 : 0;
-    const int last = col * 8 + 7 > x1 ? x1 - col * 8 : 7;
-    const uint8_t inside = static_cast<uint8_t>((0xFF >> first) & (0xFF << (7 - last)));
-    const long i = PixelIndex(col * 8, y);
-    if (planar()) {
-      const uint32_t mask = inside * 0x01010101u & lanes;
-      planes_[i] = (planes_[i] & ~mask) | (colour_word & mask);
-    } else {
-      const uint8_t lit = (color & 0x0F) ? pattern : 0;
-      mono_[i] = static_cast<uint8_t>((mono_[i] & ~inside) | (lit & inside));
+  // A row's bytes lie side by side in every layout.
+  const long row = PixelIndex(0, y);
+  const int first = x0 >> 3, last = x1 >> 3;
+  // The pixels of the end bytes inside x0..x1; the bytes between are whole.
+  const uint8_t first_inside = static_cast<uint8_t>(0xFF >> (x0 & 7));
+  const uint8_t last_inside = static_cast<uint8_t>(0xFF << (7 - (x1 & 7)));
+  uint32_t changed = 0;
+  if (planar()) {
+    const uint32_t colour_word = ColourLanes(color) * 0xFFu & pattern * 0x01010101u;
+    uint32_t* p = &planes_[row];
+    for (int col = first; col <= last; ++col) {
+      uint8_t inside = 0xFF;
+      if (col == first) inside &= first_inside;
+      if (col == last) inside &= last_inside;
+      const uint32_t mask = inside * 0x01010101u & lanes_;
+      const uint32_t old = p[col];
+      const uint32_t next = (old & ~mask) | (colour_word & mask);
+      p[col] = next;
+      changed |= old ^ next;
+    }
+  } else {
+    const uint8_t lit = (color & 0x0F) ? pattern : 0;
+    uint8_t* p = &mono_[row];
+    for (int col = first; col <= last; ++col) {
+      uint8_t inside = 0xFF;
+      if (col == first) inside &= first_inside;
+      if (col == last) inside &= last_inside;
+      const uint8_t old = p[col];
+      const uint8_t next = static_cast<uint8_t>((old & ~inside) | (lit & inside));
+      p[col] = next;
+      changed |= static_cast<uint32_t>(old ^ next);
     }
   }
+  video_generation_ += changed != 0;
+}
+
+void Machine::GetRow(int y, int x0, int n, uint8_t* colors) const {
+  for (int k = 0; k < n; ++k) colors[k] = 0;
+  if (y < 0 || y >= height() || n <= 0) return;
+  const long row = PixelIndex(0, y);
+  const int from = x0 < 0 ? 0 : x0;
+  const int to = x0 + n > width() ? width() : x0 + n;  // one past the last
+  for (int x = from; x < to; ++x) {
+    const int bit = 7 - (x & 7);
+    uint8_t c;
+    if (planar()) {
+      const uint32_t bits = (planes_[row + (x >> 3)] >> bit) & 0x01010101u;
+      c = static_cast<uint8_t>((bits & 1) | ((bits >> 7) & 2) | ((bits >> 14) & 4) | ((bits >> 21) & 8));
+    } else {
+      c = (mono_[row + (x >> 3)] >> bit) & 1 ? 15 : 0;
+    }
+    colors[x - x0] = c;
+  }
+}
+
+void Machine::PutRow(int y, int x0, int n, const uint8_t* colors) {
+  if (y < 0 || y >= height() || n <= 0) return;
+  const long row = PixelIndex(0, y);
+  const int from = x0 < 0 ? 0 : x0;
+  const int to = x0 + n > width() ? width() : x0 + n;
+  uint32_t changed = 0;
+  // One byte column at a time: the pixels of the span inside it and their colours.
+  for (int x = from; x < to;) {
+    const int col = x >> 3;
+    const int end = std::min(to, (col + 1) * 8);
+    uint32_t inside = 0, want = 0;
+    for (; x < end; ++x) {
+      const int bit = 7 - (x & 7);
+      inside |= 1u << bit;
+      const uint8_t c = colors[x - x0];
+      want |= planar() ? ColourLanes(c) << bit : ((c & 0x0F) ? 1u << bit : 0u);
+    }
+    if (planar()) {
+      const uint32_t mask = inside * 0x01010101u & lanes_;
+      const uint32_t old = planes_[row + col];
+      const uint32_t next = (old & ~mask) | (want & mask);
+      planes_[row + col] = next;
+      changed |= old ^ next;
+    } else {
+      const uint8_t old = mono_[row + col];
+      const uint8_t next = static_cast<uint8_t>((old & ~inside) | want);
+      mono_[row + col] = next;
+      changed |= static_cast<uint32_t>(old ^ next);
+    }
+  }
+  video_generation_ += changed != 0;
 }
 
 void Machine::ClearVideo() {

@@ -1,10 +1,12 @@
-// BGI-style graphics on the emulated adapter. Everything draws through
-// Machine::SetPixel, so on the planar adapters the current Map Mask decides
-// which planes a drawing reaches, as it would on the card.
+// BGI-style graphics on the emulated adapter. Everything draws through the
+// machine's pixel writers (SetPixel, and FillRow and PutRow for spans), so on
+// the planar adapters the current Map Mask decides which planes a drawing
+// reaches, as it would on the card.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/little_endian.h"
 #include "platform/platform.h"
@@ -167,9 +169,11 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   PutLe16(out + 4, planes);
   uint8_t* p = out + kImageHeader;
   std::memset(p, 0, static_cast<size_t>(row_bytes) * planes * h);
+  std::vector<uint8_t> row(w);
   for (unsigned y = 0; y < h; ++y) {
+    m.GetRow(top + static_cast<int>(y), left, static_cast<int>(w), row.data());
     for (unsigned x = 0; x < w; ++x) {
-      const uint8_t c = m.Pixel(left + static_cast<int>(x), top + static_cast<int>(y));
+      const uint8_t c = row[x];
       for (unsigned pl = 0; pl < planes; ++pl) {
         const bool on = planes == 1 ? c != 0 : (c >> pl) & 1;
         if (on) p[(y * planes + pl) * row_bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
@@ -193,25 +197,27 @@ void putimage(int left, int top, const void* bitmap, int op) {
     m.Out(0x3C4, 2);
     m.Out(0x3C5, 0x0F);
   }
+  // Row by row: the image's colours, combined with the screen's where the
+  // operation asks for them, set as one span (off-screen pixels are skipped).
+  std::vector<uint8_t> row(w), old(op >= 1 && op <= 3 ? w : 0);
   for (unsigned y = 0; y < h; ++y) {
     const int sy = top + static_cast<int>(y);
     if (sy < 0 || sy >= m.height()) continue;
+    if (!old.empty()) m.GetRow(sy, left, static_cast<int>(w), old.data());
     for (unsigned x = 0; x < w; ++x) {
-      const int sx = left + static_cast<int>(x);
-      if (sx < 0 || sx >= m.width()) continue;
       uint8_t c = 0;
       for (unsigned pl = 0; pl < planes; ++pl)
         if (p[(y * planes + pl) * row_bytes + x / 8] & (0x80 >> (x & 7))) c |= planes == 1 ? 15 : 1 << pl;
-      const uint8_t old = m.Pixel(sx, sy);
       switch (op) {
-        case 1: c ^= old; break;           // XOR_PUT
-        case 2: c |= old; break;           // OR_PUT
-        case 3: c &= old; break;           // AND_PUT
+        case 1: c ^= old[x]; break;        // XOR_PUT
+        case 2: c |= old[x]; break;        // OR_PUT
+        case 3: c &= old[x]; break;        // AND_PUT
         case 4: c = ~c & 0x0F; break;      // NOT_PUT
         default: break;                    // COPY_PUT
       }
-      m.SetPixel(sx, sy, c);
+      row[x] = c;
     }
+    m.PutRow(sy, left, static_cast<int>(w), row.data());
   }
   if (m.planar()) {
     m.Out(0x3C4, 2);

@@ -9,11 +9,9 @@
 
 namespace sv {
 
-namespace {
-pcm::Machine* current = nullptr;
-}
+pcm::Machine* detail::current_machine = nullptr;
 
-void SetMachine(pcm::Machine* m) { current = m; }
+void SetMachine(pcm::Machine* m) { detail::current_machine = m; }
 
 void ResetServices(unsigned long free_memory) {
   ResetGraphicsState();
@@ -23,12 +21,11 @@ void ResetServices(unsigned long free_memory) {
   SetFreeMemory(free_memory);
 }
 
-pcm::Machine& machine() {
-  if (!current) throw std::logic_error("sv::machine(): no machine is set (call sv::SetMachine first)");
-  return *current;
+void detail::NoMachine() {
+  throw std::logic_error("sv::machine(): no machine is set (call sv::SetMachine first)");
 }
 
-bool HaveMachine() { return current != nullptr; }
+bool HaveMachine() { return detail::current_machine != nullptr; }
 
 void exit(int status) { throw ProgramExit{status}; }
 
@@ -62,10 +59,6 @@ std::string FormatV(const char* format, va_list ap) {
 
 void outportb(unsigned port, unsigned char value) { machine().Out(static_cast<uint16_t>(port), value); }
 unsigned char inportb(unsigned port) { return machine().In(static_cast<uint16_t>(port)); }
-
-void pokeb(unsigned segment, unsigned offset, unsigned char value) {
-  machine().PokeB(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset), value);
-}
 
 unsigned char peekb(unsigned segment, unsigned offset) {
   return machine().PeekB(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset));

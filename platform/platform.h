@@ -21,7 +21,15 @@ namespace sv {
 // The machine the services act on. Set by the host (front end or test) before
 // any system code runs; choosing it changes nothing else.
 void SetMachine(pcm::Machine* m);
-pcm::Machine& machine();
+namespace detail {
+extern pcm::Machine* current_machine;
+[[noreturn]] void NoMachine();
+}  // namespace detail
+// Inline: every byte the text writers store comes through here.
+inline pcm::Machine& machine() {
+  if (detail::current_machine == nullptr) detail::NoMachine();
+  return *detail::current_machine;
+}
 bool HaveMachine();
 
 // What coreleft reports at the start of a run unless the host says otherwise.
@@ -77,7 +85,9 @@ bool graphics_active();  // between initgraph and closegraph
 // ---------------------------------------------------------------- hardware
 void outportb(unsigned port, unsigned char value);
 unsigned char inportb(unsigned port);
-void pokeb(unsigned segment, unsigned offset, unsigned char value);
+inline void pokeb(unsigned segment, unsigned offset, unsigned char value) {
+  machine().PokeB(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset), value);
+}
 unsigned char peekb(unsigned segment, unsigned offset);
 // One delay step of the speaker's counted loop (a short timed wait).
 void delay_steps(unsigned steps);

@@ -2,12 +2,44 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
 namespace frontend {
+
+bool ScriptReader::Next(Piece* piece) {
+  while (!at_end_) {
+    char buf[4096];
+    ssize_t n;
+    do {
+      n = ::read(fd_, buf, sizeof buf);
+    } while (n < 0 && errno == EINTR);
+    size_t cut;
+    if (n <= 0) {
+      at_end_ = true;
+      cut = pending_.size();  // whatever is left, a broken token included
+    } else {
+      pending_.append(buf, static_cast<size_t>(n));
+      cut = KeyScript::CompletePrefix(pending_);
+    }
+    if (cut == 0) continue;
+    piece->text.assign(pending_, 0, cut);
+    piece->line = line_;
+    piece->column = column_;
+    for (char c : piece->text) {
+      if (c == '\n') {
+        ++line_;
+        column_ = 1;
+      } else {
+        ++column_;
+      }
+    }
+    pending_.erase(0, cut);
+    return true;
+  }
+  return false;
+}
 
 bool KeyScript::LoadText(const std::string& text, std::string* error) {
   std::vector<ScriptEvent> parsed;
@@ -16,9 +48,17 @@ bool KeyScript::LoadText(const std::string& text, std::string* error) {
   return true;
 }
 
-void KeyScript::Stream(int fd) {
-  fd_ = fd;
-  at_end_ = false;
+void KeyScript::Stream(int fd) { reader_.emplace(fd); }
+
+bool KeyScript::Check(int fd, std::string* error) {
+  ScriptReader reader(fd);
+  ScriptReader::Piece piece;
+  std::vector<ScriptEvent> parsed;
+  while (reader.Next(&piece)) {
+    parsed.clear();
+    if (!ParseKeyScript(piece.text, &parsed, error, piece.line, piece.column)) return false;
+  }
+  return true;
 }
 
 size_t KeyScript::CompletePrefix(const std::string& text) {
@@ -40,42 +80,23 @@ size_t KeyScript::CompletePrefix(const std::string& text) {
   return i;
 }
 
-void KeyScript::ParsePiece(const std::string& piece) {
+bool KeyScript::ReadMore() {
+  if (!reader_) return false;
+  ScriptReader::Piece piece;
+  if (!reader_->Next(&piece)) return false;
   std::vector<ScriptEvent> parsed;
   std::string error;
-  if (ParseKeyScript(piece, &parsed, &error, line_)) {
+  if (ParseKeyScript(piece.text, &parsed, &error, piece.line, piece.column)) {
     events_.insert(events_.end(), parsed.begin(), parsed.end());
   } else {
     std::fprintf(stderr, "sorvan: key script %s (that piece was skipped)\n", error.c_str());
-  }
-  line_ += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
-}
-
-bool KeyScript::ReadMore() {
-  if (at_end_) return false;
-  char buf[4096];
-  ssize_t n;
-  do {
-    n = ::read(fd_, buf, sizeof buf);
-  } while (n < 0 && errno == EINTR);
-  if (n <= 0) {
-    at_end_ = true;
-    if (!pending_.empty()) ParsePiece(pending_);
-    pending_.clear();
-    return false;
-  }
-  pending_.append(buf, static_cast<size_t>(n));
-  const size_t cut = CompletePrefix(pending_);
-  if (cut > 0) {
-    ParsePiece(pending_.substr(0, cut));
-    pending_.erase(0, cut);
   }
   return true;
 }
 
 const ScriptEvent* KeyScript::Peek() {
   while (events_.empty()) {
-    if (!ReadMore() && events_.empty()) return nullptr;
+    if (!ReadMore()) return nullptr;
   }
   return &events_.front();
 }

@@ -43,13 +43,15 @@ bool KeyForChar(char c, pcm::KeyStroke* out) {
 }
 
 bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std::string* error,
-                    int first_line) {
+                    int first_line, int first_column) {
   std::vector<ScriptEvent> events;
   int line = first_line;
-  size_t line_start = 0;
+  // Where the current line starts, as an index into text: before its start
+  // when text begins inside a line.
+  long line_start = 1 - first_column;
   auto fail = [&](size_t at, const std::string& what) {
     if (error) *error = "line " + std::to_string(line) + ", column " +
-                        std::to_string(at - line_start + 1) + ": " + what;
+                        std::to_string(static_cast<long>(at) - line_start + 1) + ": " + what;
     return false;
   };
   size_t i = 0;
@@ -58,7 +60,7 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std:
     if (c == '\n') {
       ++i;
       ++line;
-      line_start = i;
+      line_start = static_cast<long>(i);
       continue;
     }
     if (c == '\r') {

@@ -69,6 +69,21 @@ case $check in
     [ "$status" = 3 ] || { cat err.txt >&2; fail "status $status, want 3"; }
     grep -q '^--- end ---$' out.txt || fail "no framed dump on standard output"
     ;;
+  script_file)
+    # A script file streams as standard input does; a broken one ends the
+    # program before the run, naming the place; a pipe is read as it comes.
+    printf 'ab\n  {Foo}' > bad.txt
+    "$sorvan" --headless --data-dir=data --keys=bad.txt > out.txt 2> err.txt
+    status=$?
+    [ "$status" = 2 ] || fail "broken script gave status $status, want 2"
+    grep -q 'key script bad.txt, line 2, column 3: unknown key {Foo}' err.txt ||
+      fail "no place in the message: $(cat err.txt)"
+    [ ! -e data ] || fail "the run started despite the broken script"
+    "$sorvan" --headless --data-dir=data --keys=<(printf ' {dump}') > out.txt 2> err.txt
+    status=$?
+    [ "$status" = 3 ] || { cat err.txt >&2; fail "piped script gave status $status, want 3"; }
+    grep -q '^--- end ---$' out.txt || fail "no dump from the piped script"
+    ;;
   fill)
     # A new data directory gets the tutorial and the articles; a learner's own
     # copy stays as it is.

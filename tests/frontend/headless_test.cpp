@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frontend/headless/key_script.h"
 #include "platform/platform.h"
@@ -47,6 +48,85 @@ TEST(KeyScriptStream, GivenATokenSplitAcrossWritesWhenStreamedThenItArrivesWhole
   close(fds[1]);
   EXPECT_EQ(script.Peek(), nullptr);
   close(fds[0]);
+}
+
+// A script file of `text` in a fresh temporary file, open for reading.
+class ScriptFile {
+ public:
+  explicit ScriptFile(const std::string& text) {
+    char name[] = "/tmp/sorvan_script_XXXXXX";
+    fd_ = mkstemp(name);
+    unlink(name);
+    EXPECT_EQ(write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd_, 0, SEEK_SET);
+  }
+  ~ScriptFile() { close(fd_); }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool SameEvent(const frontend::ScriptEvent& a, const frontend::ScriptEvent& b) {
+  return a.kind == b.kind && a.key.ascii == b.key.ascii && a.key.scan == b.key.scan &&
+         a.wait_ms == b.wait_ms && a.name == b.name;
+}
+
+// Long scripts, read in many pieces, tokens and lines across the cuts.
+std::string LongScript(int keys) {
+  std::string text;
+  for (int i = 0; i < keys; ++i) {
+    text += static_cast<char>('a' + i % 26);
+    if (i % 97 == 0) text += "{Enter}";
+    if (i % 1001 == 0) text += "{wait 250}{shot s" + std::to_string(i) + "}{{";
+    if (i % 333 == 0) text += "\r\n";
+  }
+  return text;
+}
+
+TEST(KeyScriptStream, GivenALongScriptFileWhenStreamedThenTheSameEventsAsParsedWhole) {
+  const std::string text = LongScript(30000);
+  std::vector<frontend::ScriptEvent> whole;
+  std::string error;
+  ASSERT_TRUE(frontend::ParseKeyScript(text, &whole, &error)) << error;
+  ScriptFile file(text);
+  frontend::KeyScript script;
+  script.Stream(file.fd());
+  size_t n = 0;
+  for (const frontend::ScriptEvent* e = script.Peek(); e; e = script.Peek(), ++n) {
+    ASSERT_LT(n, whole.size());
+    ASSERT_TRUE(SameEvent(*e, whole[n])) << "event " << n;
+    script.Pop();
+  }
+  EXPECT_EQ(n, whole.size());
+}
+
+// A broken script file is found before the run, with the place the whole
+// text's parse names, wherever the reads cut it.
+TEST(KeyScriptStream, GivenABrokenScriptFileWhenCheckedThenTheErrorNamesItsPlace) {
+  const std::string long_line(5000, 'a');
+  const struct {
+    std::string text;
+    const char* where;
+  } cases[] = {
+      {"ab\n  {Foo}", "line 2, column 3: unknown key {Foo}"},
+      {long_line + "{Foo}", "line 1, column 5001"},
+      {long_line + "\n" + long_line + "x{wait 12a}", "line 2, column 5002"},
+      {LongScript(20000) + "\n{Esc", "'{' without its '}'"},
+      {long_line + "\t", "line 1, column 5001: control character"},
+  };
+  for (const auto& c : cases) {
+    std::vector<frontend::ScriptEvent> events;
+    std::string whole_error, error;
+    ASSERT_FALSE(frontend::ParseKeyScript(c.text, &events, &whole_error));
+    ScriptFile file(c.text);
+    EXPECT_FALSE(frontend::KeyScript::Check(file.fd(), &error));
+    EXPECT_EQ(error, whole_error);
+    EXPECT_NE(error.find(c.where), std::string::npos) << error;
+  }
+  ScriptFile good(LongScript(20000));
+  std::string error;
+  EXPECT_TRUE(frontend::KeyScript::Check(good.fd(), &error)) << error;
 }
 
 class HeadlessHost : public ::testing::Test {

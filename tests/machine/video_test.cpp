@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "machine/machine.h"
 #include "tests/support/test_machine.h"
 
@@ -96,6 +99,85 @@ TEST_P(EveryAdapter, GivenTextModeWhenFrameTakenThenItIsTheTextScreen) {
   EXPECT_EQ(m.FrameWidth(), m.width());
   EXPECT_EQ(m.FrameHeight(), m.height());
   EXPECT_EQ(m.Frame().size(), static_cast<size_t>(m.width()) * m.height());
+}
+
+// The image services' row spans read and set exactly what Pixel and SetPixel
+// would one pixel at a time: clipped at both edges, the Map Mask honoured.
+TEST_P(EveryAdapter, GivenRowSpansWhenSetAndReadThenTheyActPixelByPixel) {
+  Machine spans(GetParam()), pixels(GetParam());
+  unsigned seed = 11;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (Machine* m : {&spans, &pixels}) m->SetGraphicsMode(true);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < spans.width(); ++x) {
+      const uint8_t c = next() & 15;
+      spans.SetPixel(x, y, c);
+      pixels.SetPixel(x, y, c);
+    }
+  for (Machine* m : {&spans, &pixels}) {
+    m->Out(0x3C4, 2);
+    m->Out(0x3C5, 0x05);  // planes 0 and 2 (nothing on the two-colour adapters)
+  }
+  const struct { int y, x0, n; } cases[] = {
+      {0, 0, 8}, {1, 3, 2}, {2, 5, 30}, {3, -6, 20}, {0, spans.width() - 9, 40},
+      {1, -3, spans.width() + 6}, {-1, 0, 16}, {spans.height(), 0, 16}, {2, 17, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> colors(static_cast<size_t>(c.n) + 1);
+    for (uint8_t& v : colors) v = next() & 15;
+    spans.PutRow(c.y, c.x0, c.n, colors.data());
+    for (int k = 0; k < c.n; ++k) pixels.SetPixel(c.x0 + k, c.y, colors[k]);
+    ASSERT_EQ(spans.Frame(), pixels.Frame()) << c.y << " " << c.x0 << " " << c.n;
+    for (int plane = 0; plane < 4; ++plane)
+      for (uint32_t i = 0; i < 4 * 90; ++i)
+        ASSERT_EQ(spans.PlaneByte(plane, i), pixels.PlaneByte(plane, i));
+    std::vector<uint8_t> read(colors.size(), 0xAA);
+    spans.GetRow(c.y, c.x0, c.n, read.data());
+    for (int k = 0; k < c.n; ++k) ASSERT_EQ(read[k], pixels.Pixel(c.x0 + k, c.y)) << k;
+    EXPECT_EQ(read[c.n], 0xAA);  // nothing past the span
+  }
+}
+
+// The generation moves with the picture: a write that changes video memory or
+// the text screen, a mode set; not a write that leaves every bit as it was.
+TEST_P(EveryAdapter, GivenWritesThenVideoGenerationGrowsOnlyWhenThePictureChanges) {
+  Machine m(GetParam());
+  uint64_t seen = m.video_generation();
+  auto grew = [&] {
+    const bool g = m.video_generation() > seen;
+    seen = m.video_generation();
+    return g;
+  };
+  m.ConsoleWrite("A");  // text mode: the character lands in the text screen
+  EXPECT_TRUE(grew());
+  m.SetGraphicsMode(true);
+  EXPECT_TRUE(grew());
+  uint16_t seg = 0, off = 0;
+  ASSERT_TRUE(m.RowAddress(10, 3, &seg, &off));
+  const struct { const char* what; std::function<void()> write; bool changes; } cases[] = {
+      {"byte", [&] { m.PokeB(seg, off, 0x5A); }, true},
+      {"same byte", [&] { m.PokeB(seg, off, 0x5A); }, false},
+      {"outside", [&] { m.PokeB(0xC000, 0, 0xFF); }, false},
+      {"pixel", [&] { m.SetPixel(0, 0, 15); }, true},
+      {"same pixel", [&] { m.SetPixel(0, 0, 15); }, false},
+      {"row", [&] { m.FillRow(5, 3, 60, 0xFF, 15); }, true},
+      {"same row", [&] { m.FillRow(5, 3, 60, 0xFF, 15); }, false},
+      {"span", [&] { const uint8_t c[3] = {15, 0, 15}; m.PutRow(7, 1, 3, c); }, true},
+      {"Map Mask", [&] { m.Out(0x3C4, 2); m.Out(0x3C5, 0x00); }, false},
+      {"console", [&] { m.ConsoleWrite("B"); }, true},
+      {"mode set", [&] { m.SetGraphicsMode(true); }, true},
+  };
+  for (const auto& c : cases) {
+    c.write();
+    EXPECT_EQ(grew(), c.changes) << c.what;
+  }
+  if (m.planar()) {  // every plane disabled: a store reaches nothing
+    m.Out(0x3C4, 2);
+    m.Out(0x3C5, 0x00);
+    m.PokeB(seg, off, 0xFF);
+    EXPECT_FALSE(grew());
+    EXPECT_EQ(m.PlaneByte(0, off), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, EveryAdapter,
