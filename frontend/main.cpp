@@ -17,6 +17,7 @@
 
 #include "frontend/headless/headless_host.h"
 #include "frontend/headless/key_script.h"
+#include "frontend/messages.h"
 #include "frontend/options.h"
 #include "machine/machine.h"
 #include "platform/platform.h"
@@ -118,11 +119,13 @@ int RunReport(int argc, char** argv, const char* argv0) {
     return kBadCommandLine;
   }
   const report::ReportOptions& o = parsed.options;
+  const fs::path exe_dir = ExecutableDirectory(argv0);
+  frontend::InitMessages(exe_dir.string());
   if (o.help) {
-    std::fputs(report::ReportHelpText().c_str(), stdout);
+    std::fputs(frontend::LocalizedHelp(report::ReportHelpText()).c_str(), stdout);
     return 0;
   }
-  const fs::path data_dir = DataDirectory(ExecutableDirectory(argv0));
+  const fs::path data_dir = DataDirectory(exe_dir);
   sv::SetDataDirectory(data_dir.string());
   std::error_code ec;
   const std::optional<fs::path> dir = WorkingDirectory(o.data_dir);
@@ -148,7 +151,8 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return Usage(parsed.error);
   const frontend::Options& o = parsed.options;
   if (o.help) {
-    std::fputs(frontend::HelpText().c_str(), stdout);
+    frontend::InitMessages(ExecutableDirectory(argv[0]).string());
+    std::fputs(frontend::LocalizedHelp(frontend::HelpText()).c_str(), stdout);
     return 0;
   }
   if (o.version) {

@@ -1,5 +1,6 @@
 #include "report/report.h"
 
+#include <libintl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -244,14 +245,16 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
     std::fprintf(stderr, "sorvan report: %s\n", error.c_str());
     return 1;
   }
-  std::printf("Wrote the report to %s\n", places.out_path.c_str());
+  // What the learner reads is in the learner's language (the catalog is
+  // bound by the caller); what goes wrong stays in English, for reports.
+  std::printf(gettext("Wrote the report to %s\n"), places.out_path.c_str());
   bool any_run = false;
   for (const HistoryLine* l : page.lines) any_run = any_run || l->kind != kClearedKind;
   if (!history_found)
-    std::printf("There is no history yet (%s): the page says so.\n", page.history_path.c_str());
+    std::printf(gettext("There is no history yet (%s): the page says so.\n"), page.history_path.c_str());
   else if (!any_run)
-    std::printf("%s has no runs in the history yet: the page says so.\n",
-                shown_name.empty() ? "Nobody" : shown_name.c_str());
+    std::printf(gettext("%s has no runs in the history yet: the page says so.\n"),
+                shown_name.empty() ? "?" : shown_name.c_str());
   std::fflush(stdout);
   return options.open ? OpenInBrowser(places.out_path) : 0;
 }

@@ -111,6 +111,8 @@ def write_registry(path):
 
 
 def run_report(args, data_dir, *extra, env=None):
+    env = dict(env or os.environ, LC_ALL="C.UTF-8")  # its messages in English
+    env.pop("LANGUAGE", None)
     return subprocess.run([args.sorvan, "report", "--data-dir=" + data_dir, *extra],
                           capture_output=True, text=True, timeout=60, env=env)
 
