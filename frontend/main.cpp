@@ -18,9 +18,11 @@
 #include "frontend/headless/headless_host.h"
 #include "frontend/headless/key_script.h"
 #include "base/version.h"
+#include "frontend/messages.h"
 #include "frontend/options.h"
 #include "machine/machine.h"
 #include "platform/platform.h"
+#include "report/report.h"
 #include "shell/startup.h"
 
 #if SORVAN_WITH_SDL
@@ -58,8 +60,8 @@ fs::path DataDirectory(const fs::path& exe_dir) {
 // The directory the system works in (user.tst, lfb.tmp): --data-dir, else a
 // lasting per-user one, $XDG_DATA_HOME/sorvan or ~/.local/share/sorvan, so the
 // records survive rebuilds and upgrades. Without a home, the current directory.
-std::optional<fs::path> WorkingDirectory(const frontend::Options& o) {
-  if (o.data_dir) return fs::path(*o.data_dir);
+std::optional<fs::path> WorkingDirectory(const std::optional<std::string>& data_dir) {
+  if (data_dir) return fs::path(*data_dir);
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && fs::path(xdg).is_absolute()) return fs::path(xdg) / "sorvan";
   const char* home = std::getenv("HOME");
@@ -109,14 +111,50 @@ int RunSystemReporting(unsigned long free_memory,
   }
 }
 
+// `sorvan report ...`: the page of a learner's progress, written from the
+// data directory the tutor would work in.
+int RunReport(int argc, char** argv, const char* argv0) {
+  const report::ReportParse parsed = report::ParseReportOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "sorvan report: %s\nTry 'sorvan report --help' for the options.\n",
+                 parsed.error.c_str());
+    return kBadCommandLine;
+  }
+  const report::ReportOptions& o = parsed.options;
+  const fs::path exe_dir = ExecutableDirectory(argv0);
+  frontend::InitMessages(exe_dir.string());
+  if (o.help) {
+    std::fputs(frontend::LocalizedHelp(report::ReportHelpText()).c_str(), stdout);
+    return 0;
+  }
+  const fs::path data_dir = DataDirectory(exe_dir);
+  sv::SetDataDirectory(data_dir.string());
+  std::error_code ec;
+  const std::optional<fs::path> dir = WorkingDirectory(o.data_dir);
+  const fs::path work = fs::absolute(dir.value_or("."), ec).lexically_normal();
+  report::ReportPlaces places;
+  places.install_data_dir = data_dir.string();
+  places.working_dir = work.string();
+  places.out_path = o.out ? fs::absolute(*o.out, ec).lexically_normal().string()
+                          : (work / "report.html").string();
+  std::string error;
+  if (!EnterDirectory(work, &error)) {
+    std::fprintf(stderr, "sorvan report: %s\n", error.c_str());
+    return 1;
+  }
+  return report::WriteReport(o, places);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "report") == 0) return RunReport(argc - 1, argv + 1, argv[0]);
   frontend::ParseResult parsed = frontend::ParseOptions(argc, argv);
   if (!parsed.error.empty()) return Usage(parsed.error);
   const frontend::Options& o = parsed.options;
   if (o.help) {
-    std::fputs(frontend::HelpText().c_str(), stdout);
+    frontend::InitMessages(ExecutableDirectory(argv[0]).string());
+    std::fputs(frontend::LocalizedHelp(frontend::HelpText()).c_str(), stdout);
     return 0;
   }
   if (o.version) {
@@ -168,7 +206,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (std::optional<fs::path> dir = WorkingDirectory(o)) {
+  if (std::optional<fs::path> dir = WorkingDirectory(o.data_dir)) {
     std::string error;
     if (!EnterDirectory(*dir, &error)) return Usage(error);
     FillWorkingDirectory(".", data_dir);

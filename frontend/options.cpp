@@ -138,6 +138,7 @@ std::string TakeOption(int id, const char* written, Options* o, const char** hea
 std::string HelpText() {
   return
       "Usage: sorvan [OPTION]...\n"
+      "       sorvan report [--data-dir=DIR] [--learner=NAME] [--out=FILE] [--open]\n"
       "Sorvan typing tutor on an emulated PC.\n"
       "\n"
       "  --adapter=NAME      display adapter: cga, ega, hercules or vga (default vga)\n"
@@ -152,6 +153,10 @@ std::string HelpText() {
       "  --free-memory=BYTES free memory the system sees\n"
       "  --help              show this help and exit\n"
       "  --version           show the version and exit\n"
+      "\n"
+      "sorvan report writes a learner's progress as one HTML page: speed per run,\n"
+      "practice time per day, the weakest characters with their codes, the ranking\n"
+      "and the root chart ('sorvan report --help' for its options).\n"
       "\n"
       "Exit status: the system's own; 2 for a bad command line; 3 when a key script\n"
       "ran out while the system waited for a key.\n";

@@ -44,19 +44,7 @@ void WriteRanking() {
     exit(0);
   }
   for (long k = 0; k < i; ++k) order[k] = &units[k];
-
-  // Selection by greatest zhcs; only a strictly greater value moves the
-  // choice, so the first of equal values wins.
-  for (long j = 0; j + 1 < i; ++j) {
-    long po = j;
-    for (long k = j + 1; k < i; ++k)
-      if (order[k]->zhcs > order[po]->zhcs) po = k;
-    if (po != j) {
-      User_unit* t = order[j];
-      order[j] = order[po];
-      order[po] = t;
-    }
-  }
+  RankUnits(order.get(), i);
 
   FILE* out;
   while ((out = fopen("lfb.tmp", "wb")) == nullptr) {
@@ -84,6 +72,21 @@ void WriteRanking() {
 }
 
 }  // namespace
+
+void RankUnits(User_unit** order, long count) {
+  // Selection by greatest zhcs; only a strictly greater value moves the
+  // choice, so the first of equal values wins.
+  for (long j = 0; j + 1 < count; ++j) {
+    long po = j;
+    for (long k = j + 1; k < count; ++k)
+      if (order[k]->zhcs > order[po]->zhcs) po = k;
+    if (po != j) {
+      User_unit* t = order[j];
+      order[j] = order[po];
+      order[po] = t;
+    }
+  }
+}
 
 void User::List() {
   Save();

@@ -18,6 +18,10 @@ bool ReadUnit(FILE* f, User_unit* u);
 // Writes one record at `offset` and flushes it; false when any step fails.
 bool WriteUnitAt(FILE* f, long offset, const User_unit& u);
 
+// Puts `order` in the ranking list's order: by zhcs, greatest first. Equal
+// values end up in the order the exchanges leave them, not file order.
+void RankUnits(User_unit** order, long count);
+
 // A working buffer of one operation, given back also when a run is
 // abandoned in the middle of it (window closed, keys run out).
 template <typename T>

@@ -23,6 +23,7 @@ LAYERS = [
     {"engine"},
     {"lessons", "typing_test", "users"},
     {"shell"},
+    {"report"},
     {"frontend"},
 ]
 RANK = {folder: rank for rank, layer in enumerate(LAYERS) for folder in layer}

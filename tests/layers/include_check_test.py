@@ -29,6 +29,10 @@ CASES = [
     ("frontend/sdl/sdl_host.h", "#include <SDL2/SDL.h>", None),
     ("machine/rom_font.cpp", '#include "rom_font.inc"', None),
     ("tools/x/main.cpp", '#include "engine/sorvan_tabl.h"', None),
+    ("report/report.cpp", '#include "users/registry.h"', None),
+    ("report/page.cpp", '#include "frontend/options.h"', "only its own layer and the layers below"),
+    ("users/lfb.cpp", '#include "report/report.h"', "only its own layer and the layers below"),
+    ("report/svg.cpp", "#include <SDL2/SDL.h>", "includes SDL"),
     ("tests/ui/menu_test.cpp", '#include "frontend/headless/screen_dump.h"', None),
 ]
 

@@ -1,0 +1,112 @@
+#include "report/code_data.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/sorvan_tabl.h"
+#include "report/encoding.h"
+
+namespace report {
+namespace {
+
+std::vector<std::string> Split(const std::string& line, char sep) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  std::string f;
+  while (std::getline(in, f, sep)) fields.push_back(f);
+  if (!line.empty() && line.back() == sep) fields.emplace_back();
+  return fields;
+}
+
+// The data lines of a TSV file: '#' comments and blank lines left out.
+bool ReadTsv(const std::string& path, std::vector<std::vector<std::string>>* rows) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    rows->push_back(Split(line, '\t'));
+  }
+  return true;
+}
+
+}  // namespace
+
+void CodeData::Load(const std::string& table_path, const std::string& data_dir) {
+  if (table_path.empty()) {
+    warnings_.push_back("no code table ssorvan.dat found: the page shows no codes");
+  } else {
+    std::string error;
+    table_loaded_ = sv::LoadSorvanTable(table_path.c_str(), &error);
+    if (!table_loaded_) warnings_.push_back(error + " the page shows no codes");
+  }
+
+  std::vector<std::vector<std::string>> rows;
+  const std::string splits = data_dir + "/splits.tsv";
+  if (!ReadTsv(splits, &rows)) warnings_.push_back("cannot read " + splits + ": the page shows no splits");
+  for (const auto& r : rows) {
+    if (r.size() < 2 || r[0].empty()) continue;
+    SplitRow row;
+    for (const std::string& root : Split(r[1], ' '))
+      if (!root.empty()) row.roots.push_back(root);
+    if (r.size() > 3) row.short_code = r[3];
+    splits_[r[0]] = std::move(row);
+  }
+
+  rows.clear();
+  const std::string roots = data_dir + "/roots.tsv";
+  if (!ReadTsv(roots, &rows)) warnings_.push_back("cannot read " + roots + ": the page has no root chart");
+  for (const auto& r : rows) {
+    if (r.size() < 2 || r[0].size() != 1 || r[0][0] < 'a' || r[0][0] > 'z' || r[1].empty()) continue;
+    roots_.push_back({r[0][0], r[1], r.size() > 2 ? r[2] : std::string()});
+    key_of_root_.emplace(r[1], r[0][0]);
+  }
+}
+
+std::string CodeData::CodeOf(const std::string& item) const {
+  if (!table_loaded_) return {};
+  const std::optional<std::string> gb = Utf8ToGb(item);
+  if (!gb || gb->empty() || gb->size() > 40) return {};
+  unsigned char code[5] = {0, 0, 0, 0, 0};
+  sv::fromLMtoSORVAN(reinterpret_cast<const unsigned char*>(gb->data()), static_cast<int>(gb->size()),
+                     code);
+  return reinterpret_cast<const char*>(code);
+}
+
+std::string CodeData::ShortCodeOf(const std::string& item) const {
+  auto it = splits_.find(item);
+  if (!table_loaded_ || it == splits_.end() || it->second.short_code.empty()) return {};
+  const std::string& code = it->second.short_code;
+  const std::optional<std::string> gb = Utf8ToGb(item);
+  if (!gb || code.size() > 4) return {};
+  // Only a short code the built table really lists the character under.
+  std::vector<unsigned char> found(sv::kCandidateBufferSize);
+  const int n = sv::fromSORVANtoLM(reinterpret_cast<const unsigned char*>(code.c_str()), found.data(),
+                                   found.size());
+  const unsigned char* p = found.data();
+  for (int k = 0; k < n; ++k) {
+    const size_t len = std::strlen(reinterpret_cast<const char*>(p));
+    if (std::string(reinterpret_cast<const char*>(p), len) == *gb) return code;
+    p += len + 1;
+  }
+  return {};
+}
+
+std::vector<std::pair<std::string, std::string>> CodeData::SplitOf(const std::string& item) const {
+  std::vector<std::pair<std::string, std::string>> split;
+  auto it = splits_.find(item);
+  if (it == splits_.end()) return split;
+  for (const std::string& root : it->second.roots) {
+    std::string key = CodeOf(root);
+    if (key.size() != 1) {
+      auto k = key_of_root_.find(root);
+      key = k != key_of_root_.end() ? std::string(1, k->second) : std::string();
+    }
+    split.emplace_back(root, key);
+  }
+  return split;
+}
+
+}  // namespace report

@@ -1,0 +1,262 @@
+#include "report/report.h"
+
+#include <libintl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "platform/platform.h"
+#include "report/code_data.h"
+#include "report/encoding.h"
+#include "report/history.h"
+#include "report/page.h"
+#include "users/registry.h"
+#include "users/user.h"
+
+extern char** environ;
+
+namespace report {
+namespace {
+
+constexpr char kHistoryFile[] = "history.jsonl";
+
+// The registry's whole records in the tutor's ranking order.
+std::vector<sv::User_unit> RankedRegistry(bool* found) {
+  std::vector<sv::User_unit> ranked;
+  sv::FILE* fp = sv::fopen("user.tst", "rb");
+  *found = fp != nullptr;
+  if (!fp) return ranked;
+  const long n = sv::filelength(fp) / sv::kUserRecordSize;
+  std::vector<sv::User_unit> units(n > 0 ? static_cast<size_t>(n) : 0);
+  long i = 0;
+  while (i < n && sv::ReadUnit(fp, &units[static_cast<size_t>(i)])) ++i;
+  sv::fclose(fp);
+  std::vector<sv::User_unit*> order;
+  for (long k = 0; k < i; ++k) order.push_back(&units[static_cast<size_t>(k)]);
+  sv::RankUnits(order.data(), i);
+  for (const sv::User_unit* u : order) ranked.push_back(*u);
+  return ranked;
+}
+
+std::string RegistryName(const sv::User_unit& u) {
+  return TrimmedName(std::string_view(reinterpret_cast<const char*>(u.name), sizeof u.name));
+}
+
+std::string LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
+  return buf;
+}
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Writes through a file beside the page, so a failed write leaves the last
+// page whole.
+bool WriteWhole(const std::string& path, const std::string& text, std::string* error) {
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      *error = "cannot create " + tmp + ": " + std::strerror(errno);
+      return false;
+    }
+    out << text;
+    out.flush();
+    if (!out) {
+      *error = "cannot write " + tmp;
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    *error = "cannot rename " + tmp + " to " + path + ": " + std::strerror(errno);
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+int OpenInBrowser(const std::string& path) {
+  const char* argv[] = {"xdg-open", path.c_str(), nullptr};
+  pid_t pid = 0;
+  const int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  if (err != 0) {
+    std::fprintf(stderr, "sorvan report: cannot run xdg-open to show the page: %s\n", std::strerror(err));
+    return 1;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "sorvan report: xdg-open could not show %s\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ReportParse ParseReportOptions(int argc, const char* const* argv) {
+  ReportParse r;
+  struct TextOption {
+    const char* prefix;
+    std::optional<std::string> ReportOptions::*target;
+    const char* missing;
+  };
+  static const TextOption kText[] = {
+      {"--data-dir=", &ReportOptions::data_dir, "--data-dir needs a directory"},
+      {"--learner=", &ReportOptions::learner, "--learner needs a name"},
+      {"--out=", &ReportOptions::out, "--out needs a file name"},
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      r.options.help = true;
+      continue;
+    }
+    if (arg == "--open") {
+      r.options.open = true;
+      continue;
+    }
+    bool taken = false;
+    for (const TextOption& t : kText) {
+      const size_t len = std::strlen(t.prefix);
+      if (arg.compare(0, len, t.prefix) != 0 && arg != std::string(t.prefix, len - 1)) continue;
+      const std::string value = arg.size() > len ? arg.substr(len) : std::string();
+      if (value.empty()) {
+        r.error = t.missing;
+        return r;
+      }
+      r.options.*t.target = value;
+      taken = true;
+    }
+    if (!taken) {
+      r.error = "unknown option '" + arg + "'";
+      return r;
+    }
+  }
+  return r;
+}
+
+std::string ReportHelpText() {
+  return
+      "Usage: sorvan report [--data-dir=DIR] [--learner=NAME] [--out=FILE] [--open]\n"
+      "Write a learner's progress as one HTML page and say where it is.\n"
+      "\n"
+      "  --data-dir=DIR   the tutor's data directory (default: the tutor's own,\n"
+      "                   $XDG_DATA_HOME/sorvan or ~/.local/share/sorvan)\n"
+      "  --learner=NAME   the learner as registered (default: whoever ran last)\n"
+      "  --out=FILE       where to write the page (default: report.html in the\n"
+      "                   data directory)\n"
+      "  --open           show the page with xdg-open once it is written\n"
+      "  --help           show this help and exit\n"
+      "\n"
+      "The page needs nothing beside it: open it in any browser, or print it.\n";
+}
+
+int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
+  History history;
+  bool history_found = false;
+  {
+    std::ifstream in(kHistoryFile, std::ios::binary);
+    if (in) {
+      history_found = true;
+      history = ReadHistory(in);
+    }
+  }
+  bool registry_found = false;
+  const std::vector<sv::User_unit> ranked = RankedRegistry(&registry_found);
+
+  // Whose page: the learner named, matched by the name's GB2312 bytes as
+  // the history keeps them, or else the one of the latest line.
+  std::string shown_name, name_hex;
+  if (options.learner) {
+    shown_name = TrimRight(*options.learner);
+    if (std::optional<std::string> gb = Utf8ToGb(shown_name)) name_hex = HexOf(*gb);
+  } else {
+    for (auto it = history.lines.rbegin(); it != history.lines.rend(); ++it) {
+      if (it->learner_gb.empty() && it->learner.empty()) continue;
+      shown_name = it->learner;
+      name_hex = it->learner_gb;
+      break;
+    }
+  }
+  auto is_learner = [&](const HistoryLine& l) {
+    return name_hex.empty() ? !shown_name.empty() && l.learner == shown_name : l.learner_gb == name_hex;
+  };
+  PageInput page;
+  for (const HistoryLine& l : history.lines)
+    if (is_learner(l)) page.lines.push_back(&l);
+  const std::optional<std::string> name_bytes = BytesOfHex(name_hex);
+  for (size_t k = 0; k < ranked.size(); ++k) {
+    RankRow row;
+    row.rank = static_cast<long>(k + 1);
+    row.name = GbToUtf8(RegistryName(ranked[k]));
+    const sv::User_unit& u = ranked[k];
+    const int values[5] = {u.zylx, u.dzlx, u.czlx, u.zhcs, u.zycs};
+    std::copy(values, values + 5, row.values);
+    row.is_learner = !name_hex.empty() && name_bytes && RegistryName(u) == *name_bytes;
+    page.ranking.push_back(row);
+  }
+
+  if (options.learner && page.lines.empty()) {
+    bool registered = false;
+    for (const RankRow& r : page.ranking) registered = registered || r.is_learner;
+    std::set<std::string> known;
+    for (const HistoryLine& l : history.lines)
+      if (!l.learner.empty()) known.insert(l.learner);
+    for (const RankRow& r : page.ranking) known.insert(r.name);
+    if (!registered && !known.empty()) {
+      std::string list;
+      for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+      std::fprintf(stderr, "sorvan report: no learner '%s' in the history or the registry; known: %s\n",
+                   shown_name.c_str(), list.c_str());
+      return 1;
+    }
+  }
+
+  CodeData codes;
+  const char* table = sv::searchpath("ssorvan.dat");
+  codes.Load(table ? table : "", places.install_data_dir);
+  for (const std::string& w : codes.warnings()) std::fprintf(stderr, "sorvan report: %s\n", w.c_str());
+
+  page.learner = shown_name;
+  page.history_path = places.working_dir + "/" + kHistoryFile;
+  page.skipped_lines = history.skipped;
+  page.registry_found = registry_found;
+  page.codes = &codes;
+  page.generated = LocalNow();
+
+  std::string error;
+  if (!WriteWhole(places.out_path, BuildPage(page), &error)) {
+    std::fprintf(stderr, "sorvan report: %s\n", error.c_str());
+    return 1;
+  }
+  // What the learner reads is in the learner's language (the catalog is
+  // bound by the caller); what goes wrong stays in English, for reports.
+  std::printf(gettext("Wrote the report to %s\n"), places.out_path.c_str());
+  bool any_run = false;
+  for (const HistoryLine* l : page.lines) any_run = any_run || l->kind != kClearedKind;
+  if (!history_found)
+    std::printf(gettext("There is no history yet (%s): the page says so.\n"), page.history_path.c_str());
+  else if (!any_run)
+    std::printf(gettext("%s has no runs in the history yet: the page says so.\n"),
+                shown_name.empty() ? "?" : shown_name.c_str());
+  std::fflush(stdout);
+  return options.open ? OpenInBrowser(places.out_path) : 0;
+}
+
+}  // namespace report
