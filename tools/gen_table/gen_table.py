@@ -22,10 +22,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import decomp  # noqa: E402
+import strokecheck  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-STROKE_OF_LETTER = {'h': '一', 's': '丨', 'p': '丿', 'd': '丶', 'z': '乙'}
+STROKE_OF_DIGIT = {'1': '一', '2': '丨', '3': '丿', '4': '丶', '5': '乙'}
 STROKE_ORDER = '一丨丿丶乙'
 
 # Keys of each first-stroke group; the stroke itself sits on the group's
@@ -64,23 +65,44 @@ def read_tsv(path):
 
 
 class Root:
-    def __init__(self, char, strokes, forms, tie, hint):
+    def __init__(self, char, own, written, forms, tie, hint):
         self.char = char
-        self.strokes = ''.join(STROKE_OF_LETTER[c] for c in strokes)
+        self.digits = own
+        self.strokes = ''.join(STROKE_OF_DIGIT[c] for c in own)
+        # Every stroke order the root takes inside characters, its own first.
+        self.written = [own] + [w for w in written if w != own]
         self.forms = forms
         self.tie = tie
         self.hint = hint
         self.group = self.strokes[0]
 
 
-def load_roots():
+def load_strokes(path):
+    """data/strokes.tsv: each character's strokes in writing order, digits 1-5."""
+    if not os.path.exists(path):
+        sys.exit('%s not found: run tools/gen_table/strokes.py' % path)
+    out = {}
+    for row in read_tsv(path):
+        if len(row) < 2 or not row[1] or set(row[1]) - set(STROKE_OF_DIGIT):
+            sys.exit('%s: bad line for %s' % (path, row[0]))
+        out[row[0]] = row[1]
+    return out
+
+
+def load_roots(strokes):
     roots = []
     for row in read_tsv(os.path.join(HERE, 'roots_design.tsv')):
         row += [''] * (5 - len(row))
-        char, strokes, forms, tie, hint = row[:5]
+        char, written, forms, tie, hint = row[:5]
         if not decomp.in_gb2312(char):
             sys.exit('root %s is not a GB2312 character' % char)
-        roots.append(Root(char, strokes, list(forms), tie, hint))
+        if char not in strokes:
+            sys.exit('root %s has no strokes in data/strokes.tsv' % char)
+        written = written.split()
+        for w in written:
+            if set(w) - set(STROKE_OF_DIGIT):
+                sys.exit('roots_design.tsv: %s is written %s, not strokes 1-5' % (char, w))
+        roots.append(Root(char, strokes[char], written, list(forms), tie, hint))
     chars = [r.char for r in roots]
     if len(set(chars)) != len(chars):
         sys.exit('a root is listed twice')
@@ -124,6 +146,22 @@ class Splitter:
         self.unknown[comp] += 1
         return [], False
 
+    def tree_roots(self, comp, depth=0, acc=None):
+        """Every root the data sees in comp, at any depth of its tree."""
+        acc = set() if acc is None else acc
+        if depth > 20:
+            return acc
+        if comp in self.root_of:
+            acc.add(self.root_of[comp])
+        if comp in self.components:
+            acc.update(self.components[comp])
+        for k in decomp.children(self.table, comp) or []:
+            self.tree_roots(k, depth + 1, acc)
+        var = decomp.variant_of(self.table, comp)
+        if var is not None:
+            self.tree_roots(var, depth + 1, acc)
+        return acc
+
     def structure(self, char):
         entry = self.table.get(char)
         if not entry:
@@ -151,17 +189,60 @@ class Splitter:
         return pieces, self.structure(char), 'data'
 
 
-def load_overrides(path, root_chars):
+# Marks the part of overrides.tsv that --repair writes.
+REPAIR_MARK = '# Written by gen_table.py --repair'
+
+
+def load_overrides(path, root_chars, hand_only=False):
+    """char -> (roots, structure); hand_only leaves out what --repair wrote."""
     out = {}
     if not os.path.exists(path):
         return out
-    for row in read_tsv(path):
+    rows = []
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            if hand_only and line.startswith(REPAIR_MARK):
+                break
+            line = line.rstrip('\n')
+            if line.strip() and not line.startswith('#'):
+                rows.append(line.split('\t'))
+    for row in rows:
         char, seq = row[0], row[1].split()
         structure = row[2] if len(row) > 2 and row[2] else None
         for r in seq:
             if r not in root_chars:
                 sys.exit('overrides: %s uses %s, which is not a root' % (char, r))
         out[char] = (seq, structure)
+    return out
+
+
+def write_repairs(path, repaired):
+    """Keeps the hand-written overrides and rewrites the part below the mark."""
+    hand = []
+    if os.path.exists(path):
+        with open(path, encoding='utf-8') as f:
+            for line in f:
+                if line.startswith(REPAIR_MARK):
+                    break
+                hand.append(line)
+    with open(path, 'w', encoding='utf-8') as f:
+        f.writelines(hand)
+        f.write(REPAIR_MARK + ': where the decomposition data splits a character\n'
+                '# against its stroke order, the split into roots of its data that follows\n'
+                '# the strokes (writing order or the frame rule), keeping most of the data\n'
+                '# split, then the fewest roots, the largest first.\n')
+        for c in sorted(repaired, key=lambda c: c.encode('gb2312')):
+            f.write('%s\t%s\n' % (c, ' '.join(repaired[c])))
+
+
+def load_exceptions(path):
+    """Characters whose split cannot follow the strokes, with the reason."""
+    out = {}
+    if os.path.exists(path):
+        for row in read_tsv(path):
+            if len(row) < 2 or not row[1].strip():
+                sys.exit('%s: %s needs a reason' % (path, row[0]))
+            out[row[0]] = row[1]
     return out
 
 
@@ -453,6 +534,11 @@ def parse_args():
     ap.add_argument('--seed', type=int, default=4)
     ap.add_argument('--penalty', type=float, default=0.02,
                     help='cost of placing a root outside its first-stroke group')
+    ap.add_argument('--repair', action='store_true',
+                    help='rewrite the stroke-order part of overrides.tsv: a split that '
+                         'follows the strokes for every data split that does not')
+    ap.add_argument('--check', action='store_true',
+                    help='split and check against the strokes only; write nothing')
     return ap.parse_args()
 
 
@@ -467,7 +553,12 @@ class Inputs:
         self.char_set = set(self.chars)
         self.freq = char_frequencies(self.words, self.chars)
         self.total = sum(self.freq.values())
-        self.roots = load_roots()
+        self.strokes = load_strokes(os.path.join(args.out, 'strokes.tsv'))
+        missing = [c for c in self.chars if c not in self.strokes]
+        if missing:
+            sys.exit('no strokes in data/strokes.tsv for %s' % ''.join(missing[:40]))
+        self.roots = load_roots(self.strokes)
+        self.written = {r.char: r.written for r in self.roots}
         self.root_chars = {r.char for r in self.roots}
         self.components = {row[0]: row[1].split()
                            for row in read_tsv(os.path.join(HERE, 'components.tsv'))}
@@ -475,7 +566,10 @@ class Inputs:
             for r in seq:
                 if r not in self.root_chars:
                     sys.exit('components.tsv: %s uses %s, which is not a root' % (piece, r))
-        self.overrides = load_overrides(os.path.join(args.out, 'overrides.tsv'), self.root_chars)
+        self.overrides_path = os.path.join(args.out, 'overrides.tsv')
+        self.overrides = load_overrides(self.overrides_path, self.root_chars,
+                                        hand_only=args.repair)
+        self.exceptions = load_exceptions(os.path.join(args.out, 'split_exceptions.tsv'))
         self.total_strokes = load_total_strokes(args.unihan)
         missing = [c for c in self.chars if c not in self.total_strokes]
         if missing:
@@ -483,7 +577,8 @@ class Inputs:
 
 
 class Splits:
-    """The roots of every character, its structure and how the split came."""
+    """The roots of every character, its structure and how the split came;
+    how it meets the strokes."""
 
     def __init__(self):
         self.split_of = {}
@@ -491,10 +586,14 @@ class Splits:
         self.how = collections.Counter()
         self.fallbacks = []
         self.splitter = None
+        self.verdict = {}    # root, order, frame, exception or wrong
+        self.adds_up = {}    # the roots' strokes add up to the character's
+        self.repaired = {}   # char -> roots, by --repair
 
 
-def choose_roots(inp):
-    """Splits every character into roots; the roots themselves stand alone."""
+def choose_roots(inp, repair=False):
+    """Splits every character into roots; the roots themselves stand alone.
+    Each split is checked against the character's strokes."""
     out = Splits()
     out.splitter = Splitter(inp.table, inp.roots, inp.components, inp.overrides)
     for c in inp.chars:
@@ -504,6 +603,20 @@ def choose_roots(inp):
             # Unsplittable: the character stands as its whole self, coded by
             # the first root the data yields, if any, else by the stroke 乙.
             seq = ['乙']
+        strokes = inp.strokes[c]
+        verdict = 'root' if kind == 'root' else strokecheck.follows(strokes, seq, inp.written)
+        if verdict is None and repair and kind == 'data' and c not in inp.exceptions:
+            fix = strokecheck.best_split(
+                strokes, sorted(inp.written), inp.written,
+                known=out.splitter.tree_roots(c) | set(STROKE_ORDER), prefer=seq)
+            if fix:
+                out.repaired[c] = fix
+                seq, kind = fix, 'override'
+                verdict = strokecheck.follows(strokes, seq, inp.written)
+        if verdict is None:
+            verdict = 'exception' if c in inp.exceptions else 'wrong'
+        out.verdict[c] = verdict
+        out.adds_up[c] = kind == 'root' or strokecheck.adds_up(strokes, seq, inp.written)
         out.split_of[c] = seq
         out.structure_of[c] = structure
         out.how[kind] += 1
@@ -622,12 +735,39 @@ def add_word_groups(inp, codes):
         codes.sections[k] += [(code, w, kind) for code, w, kind, _ in word_entries[k]]
 
 
-def report(inp, splits, placement, codes):
+def report_splits(inp, splits):
     print('splits: %s; fallbacks %d %s' % (dict(splits.how), len(splits.fallbacks),
                                            ''.join(splits.fallbacks[:40])))
     if splits.splitter.unknown:
         print('unsplittable pieces:', ' '.join(
             '%s:%d' % kv for kv in splits.splitter.unknown.most_common(30)))
+    n = len(inp.chars)
+    verdicts = collections.Counter(splits.verdict[c] for c in inp.chars)
+    adding = sum(1 for c in inp.chars if splits.adds_up[c])
+    follow = verdicts['root'] + verdicts['order'] + verdicts['frame']
+    print('strokes: %d of %d splits add up (%.2f%%); %d follow the writing order or a '
+          'convention (%.2f%%: %d roots, %d in writing order, %d by the frame rule); '
+          '%d exceptions listed, %d wrong' % (
+              adding, n, 100.0 * adding / n, follow, 100.0 * follow / n, verdicts['root'],
+              verdicts['order'], verdicts['frame'], verdicts['exception'], verdicts['wrong']))
+    wrong = sorted((c for c in inp.chars if splits.verdict[c] == 'wrong'),
+                   key=lambda c: -inp.freq[c])
+    if wrong:
+        print('splits against the strokes, most frequent first:', ''.join(wrong[:200]))
+    unlisted = sorted((c for c in inp.chars if not splits.adds_up[c]
+                       and splits.verdict[c] != 'exception'), key=lambda c: -inp.freq[c])
+    if unlisted:
+        print('splits whose strokes do not add up:', ''.join(unlisted[:200]))
+    if splits.repaired:
+        print('repaired by the strokes: %d' % len(splits.repaired))
+    print('roots: %d' % len(inp.roots))
+
+
+def report(inp, splits, placement, codes):
+    report_splits(inp, splits)
+    key_of = placement.key_of
+    outside = [r.char for r in inp.roots if key_of[r.char] not in GROUP_KEYS[r.group]]
+    print('roots outside their first-stroke group: %d %s' % (len(outside), ''.join(outside)))
     print('placement: score %.2f -> %.2f in %d rounds' % (
         placement.start_score, placement.objective.score, placement.rounds))
     print(measure(inp.chars, inp.freq, inp.total, codes.sections, codes.code_of,
@@ -637,7 +777,12 @@ def report(inp, splits, placement, codes):
 def main():
     args = parse_args()
     inp = Inputs(args)
-    splits = choose_roots(inp)
+    splits = choose_roots(inp, repair=args.repair)
+    if args.repair:
+        write_repairs(inp.overrides_path, splits.repaired)
+    if args.check:
+        report_splits(inp, splits)
+        return
     placement = place_roots(args, inp, splits)
     codes = build_codes(inp, placement)
     add_word_groups(inp, codes)

@@ -79,7 +79,7 @@ def root_chars():
     with open(os.path.join(HERE, 'roots_design.tsv'), encoding='utf-8') as f:
         for line in f:
             if line.strip() and not line.startswith('#'):
-                rows.append(line.split('\t')[0])
+                rows.append(line.rstrip('\n').split('\t')[0])
     return rows
 
 
