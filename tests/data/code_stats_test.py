@@ -53,8 +53,10 @@ class CodeStats(unittest.TestCase):
         lines = self.stats('一十二，木林果菜森 十一乙子。ok')
         self.assertEqual(lines[0], 'characters: 12 (0 Chinese characters outside GB2312 '
                                    'levels 1-2 skipped, 0 without a code)')
+        # 十 (twice) is a root chosen with a digit after its key.
         self.assertEqual(lines[1], 'typed singly: 3.250 keys per character; '
-                                   'a digit for 41.67% of characters')
+                                   'a digit for 41.67% of characters (16.67% a root chosen '
+                                   'among its key\'s roots)')
         self.assertEqual(lines[2], 'with word groups: 3.250 keys per character; 1 word groups '
                                    '(16.7% of the characters), a digit for 0.00% of them')
         # 一 十 share b, 木 林 bcd, 果 菜 bcde, and the eleven of cd.
@@ -66,7 +68,8 @@ class CodeStats(unittest.TestCase):
         self.assertEqual(lines[0], 'characters: 2 (1 Chinese characters outside GB2312 '
                                    'levels 1-2 skipped, 1 without a code)')
         self.assertEqual(lines[1], 'typed singly: 1.000 keys per character; '
-                                   'a digit for 0.00% of characters')
+                                   'a digit for 0.00% of characters (0.00% a root chosen '
+                                   'among its key\'s roots)')
 
 
 if __name__ == '__main__':

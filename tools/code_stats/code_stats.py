@@ -11,7 +11,8 @@ choose (the next key commits it, or it commits itself when it is the only
 one). Prints:
 
 - keys per character, each character typed singly by its cheapest code, and
-  how many characters then need a digit (they are not first on their page);
+  how many characters then need a digit (they are not first on their page),
+  and how many of those are roots chosen among the roots of their key;
 - keys per character with word groups taken greedily (the longest word group
   of the table that starts at a character, else the character singly), and
   how many of those word groups need a digit;
@@ -65,12 +66,13 @@ def pages(texts):
 
 
 def costs(by_code):
-    """{text: (keys, needs a digit)} by the text's cheapest code."""
+    """{text: (keys, needs a digit, by a one-key code)} by the text's
+    cheapest code (with no digit where two ways cost the same)."""
     best = {}
     for code, texts in by_code.items():
         for i, (t, (page, place)) in enumerate(zip(texts, pages(texts))):
             choose = 0 if len(code) == 4 and i == 0 else 1
-            cost = (len(code) + page + choose, place > 0)
+            cost = (len(code) + page + choose, place > 0, len(code) == 1)
             if t not in best or cost < best[t]:
                 best[t] = cost
     return best
@@ -119,15 +121,16 @@ def measure(by_code, runs):
             if c not in cost:
                 m['uncoded'] += 1
                 continue
-            keys, digit = cost[c]
+            keys, digit, root = cost[c]
             m['single_keys'] += keys
             m['single_digit'] += digit
+            m['single_digit_root'] += digit and root
         i = 0
         while i < len(run):
             for n in range(min(longest, len(run) - i), 1, -1):
                 w = run[i:i + n]
                 if w in cost:
-                    keys, digit = cost[w]
+                    keys, digit, _ = cost[w]
                     m['word_keys'] += keys
                     m['words'] += 1
                     m['word_digit'] += digit
@@ -135,7 +138,7 @@ def measure(by_code, runs):
                     i += n
                     break
             else:
-                keys, digit = cost.get(run[i], (0, False))
+                keys, digit, _ = cost.get(run[i], (0, False, False))
                 m['word_keys'] += keys
                 i += 1
     return m
@@ -183,8 +186,10 @@ def main():
     n = m['chars']
     print('characters: %d (%d Chinese characters outside GB2312 levels 1-2 skipped, '
           '%d without a code)' % (n, skipped, m['uncoded']))
-    print('typed singly: %.3f keys per character; a digit for %.2f%% of characters'
-          % (m['single_keys'] / max(1, n), pct(m['single_digit'], n)))
+    print('typed singly: %.3f keys per character; a digit for %.2f%% of characters '
+          '(%.2f%% a root chosen among its key\'s roots)'
+          % (m['single_keys'] / max(1, n), pct(m['single_digit'], n),
+             pct(m['single_digit_root'], n)))
     print('with word groups: %.3f keys per character; %d word groups (%.1f%% of the '
           'characters), a digit for %.2f%% of them'
           % (m['word_keys'] / max(1, n), m['words'], pct(m['word_chars'], n),

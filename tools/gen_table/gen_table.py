@@ -43,8 +43,11 @@ GROUP_KEYS = {
 }
 STRUCTURE_INDEX = {'lr': 0, 'tb': 1, 'other': 2}
 
-# Word-list parts of speech that mark names and other proper nouns.
-PROPER_POS = {'nr', 'nrt', 'nrfg', 'ns', 'nt', 'nz', 'j', 'x', 'eng'}
+# Word-list parts of speech left out: names of people (nr ...), other proper
+# nouns, abbreviations, strings and foreign words. Places (ns) and institutions
+# (nt) stay.
+PROPER_POS = {'nr', 'nrt', 'nrfg', 'nz', 'j', 'x', 'eng'}
+MAX_WORD = 7  # characters of the longest word group
 
 ALL_KEYS = 'bcdefghijklmnopqrstuvwxyz'
 SECTION_LISTING_LIMIT = 8000   # whole-section listing buffer
@@ -640,6 +643,8 @@ def parse_args():
                     help='start temperature of the placement search (0: accept only gains)')
     ap.add_argument('--no-look-alike', action='store_true',
                     help='let look-alike roots (土 士 ...) go to any keys')
+    ap.add_argument('--keep-placement', action='store_true',
+                    help='keep the keys of roots.tsv and rebuild only the codes and word groups')
     ap.add_argument('--repair', action='store_true',
                     help='rewrite the stroke-order part of overrides.tsv: a split that '
                          'follows the strokes for every data split that does not')
@@ -766,6 +771,15 @@ def place_roots(args, inp, splits):
     coder.set_layout(initial_layout(inp.roots, weight))
     objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight)
     start_score = objective.score
+    if args.keep_placement:
+        # The keys of data/roots.tsv as they stand: codes and word groups
+        # again without the search.
+        key_of = {row[1]: row[0] for row in read_tsv(os.path.join(args.out, 'roots.tsv'))}
+        if set(key_of) != {r.char for r in inp.roots}:
+            sys.exit('--keep-placement: roots.tsv does not hold the roots of roots_design.tsv')
+        coder.set_layout(key_of)
+        objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight)
+        return Placement(coder, objective, objective.score, 0, weight)
     rules = Rules(inp.roots, inp.freq, inp.total, args.max_outside, args.digit_weight,
                   not args.no_look_alike)
     rounds = optimise(objective, inp.roots, args.rounds, args.seed, args.penalty, rules,
@@ -786,6 +800,31 @@ class Codes:
         self.word_entries = collections.defaultdict(list)
 
 
+# Keys to type a character or word group, Space or digit included: a code
+# of four keys whose entry is first commits itself (the next key commits it).
+SHORT_COST = 3
+# Keys a word group behind a more frequent entry of its code must save to be
+# taken: each needs a digit.
+DIGIT_WORD_SAVING = 2
+
+
+def entry_cost(code, place):
+    return len(code) + (0 if len(code) == 4 and place == 0 else 1)
+
+
+def full_code_costs(chars, code_of, freq):
+    """Keys each character costs by its full code, where characters sharing a
+    code are listed by frequency."""
+    groups = collections.defaultdict(list)
+    for c in chars:
+        groups[code_of[c]].append(c)
+    cost = {}
+    for code, members in groups.items():
+        for i, c in enumerate(sorted(members, key=lambda c: (-freq[c], c))):
+            cost[c] = entry_cost(code, i)
+    return cost
+
+
 def build_codes(inp, placement):
     """Full codes, short codes, and the sections' roots and characters."""
     out = Codes()
@@ -794,8 +833,10 @@ def build_codes(inp, placement):
     out.code_of = {c: placement.coder.full_code(c) for c in chars}
     code_of = out.code_of
 
-    # Short codes: the first two keys of the full code, for the most frequent
-    # character of that prefix, unless a full code already is those two keys.
+    # Short codes: the first two keys of a full code, where no full code is
+    # those two keys, for the character of that prefix that saves most keys
+    # on running text (a root, typed with its key and a digit, needs none).
+    out.full_cost = full_code_costs(chars, code_of, freq)
     full_codes = set(code_of.values())
     by_prefix = collections.defaultdict(list)
     for c in chars:
@@ -804,11 +845,13 @@ def build_codes(inp, placement):
     for prefix, members in by_prefix.items():
         if prefix in full_codes:
             continue
-        best = max(members, key=lambda c: (freq[c], -ord(c)))
+        best = max(members, key=lambda c: (freq[c] * (out.full_cost[c] - SHORT_COST), freq[c],
+                                           -ord(c)))
         if freq[best] > 0:
             out.short_of[best] = prefix
 
-    # Sections: roots, then full codes, then short codes; word groups follow.
+    # Sections: roots, then full codes, then short codes; the word groups
+    # join the full codes once they are chosen.
     sections = out.sections
     for r in roots_in_order(inp, placement):
         sections[key_of[r.char]].append((key_of[r.char], r.char, 'root'))
@@ -825,29 +868,62 @@ def build_codes(inp, placement):
 
 
 def add_word_groups(inp, codes):
-    """The most frequent words that fit each section's listing, in order."""
+    """Word groups by the keys they save on running text, as long as each
+    section's listing fits word-group practice's buffer. A word whose code
+    holds nothing more frequent is typed with its four keys alone; one
+    behind a more frequent entry needs a digit, so it is taken only where it
+    still saves keys. Names of places, countries and institutions count as
+    words; names of people do not."""
     seen_words = {}
     for word, f, pos in inp.words:
-        if not 2 <= len(word) <= 4 or pos in PROPER_POS:
+        if not 2 <= len(word) <= MAX_WORD or pos in PROPER_POS:
             continue
         if not all(c in inp.char_set for c in word):
             continue
         seen_words[word] = max(f, seen_words.get(word, 0))
-    word_list = sorted(seen_words.items(), key=lambda x: (-x[1], x[0]))
-    listing, sect_bytes, word_entries = codes.listing, codes.sect_bytes, codes.word_entries
-    for word, f in word_list:
+    single = {c: codes.full_cost[c] for c in inp.chars}
+    for c in codes.short_of:
+        single[c] = min(single[c], SHORT_COST)
+    for c in inp.root_chars:
+        single[c] = 2
+    # The most frequent entry of each code so far: characters by their full codes.
+    top = {}
+    for c in inp.chars:
+        top[codes.code_of[c]] = max(top.get(codes.code_of[c], 0), inp.freq[c])
+    scored = []
+    for word, f in seen_words.items():
         code = word_code(word, codes.code_of)
+        scored.append((-f * (sum(single[c] for c in word) - 4), word, f, code))
+    scored.sort()
+    listing, sect_bytes = codes.listing, codes.sect_bytes
+    for neg, word, f, code in scored:
         k = code[0]
-        need = len(word) * 2 + 1
-        if listing[k] + need > SECTION_LISTING_LIMIT:
+        if (listing[k] + len(word) * 2 + 1 > SECTION_LISTING_LIMIT
+                or sect_bytes[k] + 2 + len(word) * 2 > SECTION_BYTES_LIMIT):
             continue
-        if sect_bytes[k] + 2 + len(word) * 2 > SECTION_BYTES_LIMIT:
+        first = f > top.get(code, 0)
+        saved = sum(single[c] for c in word) - (4 if first else 5)
+        # A word that goes first pushes the entry it passes behind a digit.
+        if first:
+            saved_text = f * saved - top.get(code, 0)
+        else:
+            saved_text = f * saved
+        if saved < (1 if first else DIGIT_WORD_SAVING) or saved_text <= 0:
             continue
-        listing[k] += need
+        listing[k] += len(word) * 2 + 1
         sect_bytes[k] += 2 + len(word) * 2
-        word_entries[k].append((code, word, 'word', f))
-    for k in word_entries:
-        codes.sections[k] += [(code, w, kind) for code, w, kind, _ in word_entries[k]]
+        top[code] = max(top.get(code, 0), f)
+        codes.word_entries[k].append((code, word, 'word', f))
+    # Each section: its roots, then the characters' full codes and the word
+    # groups, every code's entries by frequency, then the short codes (after
+    # the full codes, so the hint finds a character's full code first).
+    for k, entries in codes.sections.items():
+        roots = [e for e in entries if e[2] == 'root']
+        shorts = [e for e in entries if e[2] == 'short']
+        merged = [(code, t, kind, inp.freq[t]) for code, t, kind in entries if kind == 'char']
+        merged += codes.word_entries.get(k, [])
+        merged.sort(key=lambda e: (e[0], -e[3], e[1]))
+        codes.sections[k] = roots + [(code, t, kind) for code, t, kind, _ in merged] + shorts
 
 
 def report_splits(inp, splits):
