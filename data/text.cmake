@@ -8,6 +8,7 @@ list(SORT SORVAN_HELP_SOURCES)
 list(SORT SORVAN_ARTICLE_SOURCES)
 set(SORVAN_ROOTS ${CMAKE_CURRENT_SOURCE_DIR}/roots.tsv)
 set(SORVAN_SPLITS ${CMAKE_CURRENT_SOURCE_DIR}/splits.tsv)
+set(SORVAN_STROKES ${CMAKE_CURRENT_SOURCE_DIR}/strokes.tsv)
 
 set(table_args "")
 foreach(t ${SORVAN_TABLE_SOURCES})
@@ -20,11 +21,11 @@ set(SORVAN_HELP_EXAMPLES ${CMAKE_CURRENT_BINARY_DIR}/help_examples.tsv)
 add_custom_command(
   OUTPUT ${SORVAN_DATA_BUILD_DIR}/help.hlp ${SORVAN_HELP_EXAMPLES}
   COMMAND mktext help ${SORVAN_DATA_BUILD_DIR}/help.hlp ${table_args}
-          --roots ${SORVAN_ROOTS} --splits ${SORVAN_SPLITS}
+          --roots ${SORVAN_ROOTS} --splits ${SORVAN_SPLITS} --strokes ${SORVAN_STROKES}
           --examples ${SORVAN_HELP_EXAMPLES} --program-version ${PROJECT_VERSION}
           ${SORVAN_HELP_SOURCES}
   DEPENDS mktext ${SORVAN_HELP_SOURCES} ${SORVAN_TABLE_SOURCES} ${SORVAN_ROOTS} ${SORVAN_SPLITS}
-          ${SORVAN_VERSION_HEADER}
+          ${SORVAN_STROKES} ${SORVAN_VERSION_HEADER}
   COMMENT "Building help.hlp"
   VERBATIM)
 add_custom_command(

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(HelpMessages, GivenAHelpText_WhenCut_ThenEachOptionWithItsLinesAndEachParagraphIsOneEntry) {
+TEST(HelpMessages, GivenAHelpTextWhenCutThenEachOptionWithItsLinesAndEachParagraphIsOneEntry) {
   const std::string text =
       "Usage: x [OPTION]...\n"
       "       x report\n"
@@ -35,7 +35,7 @@ TEST(HelpMessages, GivenAHelpText_WhenCut_ThenEachOptionWithItsLinesAndEachParag
   EXPECT_EQ(frontend::HelpEntries(text), want);
 }
 
-TEST(HelpMessages, GivenNoCatalog_WhenLocalized_ThenTheHelpComesBackAsItIs) {
+TEST(HelpMessages, GivenNoCatalogWhenLocalizedThenTheHelpComesBackAsItIs) {
   EXPECT_EQ(frontend::LocalizedHelp(frontend::HelpText()), frontend::HelpText());
   EXPECT_EQ(frontend::LocalizedHelp("a\n\n\nb\n"), "a\n\n\nb\n");
 }

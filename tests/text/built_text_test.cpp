@@ -174,6 +174,13 @@ TEST_F(BuiltText, GivenTutorialExamplesThenTheyAreInTheirSectionAndAgreeWithTheT
     std::string code;
   };
   std::vector<Split> splits;
+  // The stroke data the tutorial's stroke facts come from.
+  std::map<std::string, std::string> strokes;
+  {
+    std::ifstream st(std::string(SORVAN_SOURCE_DIR) + "/data/strokes.tsv");
+    for (std::string l; std::getline(st, l);)
+      if (!l.empty() && l[0] != '#') strokes[l.substr(0, l.find('\t'))] = l.substr(l.find('\t') + 1);
+  }
   std::string line;
   int n = 0;
   std::set<int> seen_sections;
@@ -207,6 +214,8 @@ TEST_F(BuiltText, GivenTutorialExamplesThenTheyAreInTheirSectionAndAgreeWithTheT
         s.roots.push_back(g);
       }
       splits.push_back(s);
+    } else if (kind == "strokes") {
+      EXPECT_EQ(value, strokes[text]) << "the strokes of " << text;
     } else {
       ADD_FAILURE() << "unknown kind " << kind;
     }

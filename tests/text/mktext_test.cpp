@@ -181,8 +181,8 @@ TEST_F(Mktext, GivenBlockDirectivesWhenRenderingThenLayoutSplitsAndSymbolsFitThe
       if (l.find(s) != std::string::npos) return true;
     return false;
   };
-  EXPECT_TRUE(has(U8(u8"S 键  日")));
-  EXPECT_TRUE(has(U8(u8"B 键  一 二")));
+  EXPECT_TRUE(has(U8(u8"S 键  1日")));
+  EXPECT_TRUE(has(U8(u8"B 键  1一 2二")));
   EXPECT_TRUE(has(U8(u8"明  日 月")));
   EXPECT_TRUE(has("stb"));
   EXPECT_TRUE(has(U8(u8"adh  ，")));
@@ -220,6 +220,62 @@ TEST_F(Mktext, GivenStrokeZonesWhenRenderingIdentifiersThenOddCellsCountThreeOnW
   Render("{{identifiers}}\n", false);
   ASSERT_FALSE(diags_.empty());
   EXPECT_NE(diags_[0].message.find("fewer than three keys"), std::string::npos);
+}
+
+// The directives that speak of strokes and places: stroke names and counts,
+// why a character has its identifier, the roots outside their zone with
+// their memory aids, the first root of each key, and the cheapest codes.
+TEST_F(Mktext, GivenStrokesAndZonesWhenRenderingStrokeDirectivesThenTheyTellTheData) {
+  svtest::TempDir dir;
+  dir.Write("roots.tsv", U8(u8"b\t一\t横\nh\t丨\t竖\nm\t丿\t\ns\t丶\t\ns\t日\t像一扇窗；也代表 曰\n"
+                            u8"t\t月\t弯弯的月牙\nk\t木\t一棵树\nw\t乙\t\n"));
+  dir.Write("strokes.tsv", U8(u8"明\t25113511\n日\t2511\n月\t3511\n木\t1234\n林\t12341234\n"
+                              u8"一\t1\n丨\t2\n丿\t3\n丶\t4\n乙\t5\n"));
+  mktext::Diagnostics d;
+  data_ = mktext::CodeData();
+  ASSERT_TRUE(data_.LoadTable(svtest::Fixture("text/table.tsv"), &d));
+  ASSERT_TRUE(data_.LoadSplits(svtest::Fixture("text/splits.tsv"), &d));
+  ASSERT_TRUE(data_.LoadRoots(dir.File("roots.tsv"), &d));
+  ASSERT_TRUE(data_.LoadStrokes(dir.File("strokes.tsv"), &d));
+
+  auto lines = Render(U8(u8"日是{{strokes:日}}，林{{count:林}}画，明的最后一笔是{{last:明}}。\n"
+                         u8" {{why:明}}\n{{outside}}\n{{firsts}}\n{{shorts:明林日}}\n"),
+                      false);
+  ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], U8(u8"    日是四笔：竖、折、横、横，林八画，明的最后一笔是横。"));
+  EXPECT_EQ(lines[1], U8(u8" 明：八画，双数，最后一笔是横，左右结构，识别码是横区第一键 B"));
+  EXPECT_EQ(lines[2], U8(u8"  日 S2（第一笔竖）像一扇窗"));
+  EXPECT_EQ(lines[3], U8(u8"  月 T1（第一笔撇）弯弯的月牙"));
+  EXPECT_EQ(lines[4], U8(u8"  木 K1（第一笔横）一棵树"));
+  EXPECT_EQ(lines[5], U8(u8"  B 一   H 丨   K 木   M 丿   S 丶   T 月   W 乙"));
+  EXPECT_EQ(lines[6], U8(u8"  明 st   林 kkb  日 s2"));
+  bool strokes_listed = false;
+  for (auto& e : examples_)
+    if (e.kind == "strokes" && e.text == U8(u8"林")) strokes_listed = e.value == "12341234";
+  EXPECT_TRUE(strokes_listed);
+
+  // What the directives refuse: a shape the identifier contradicts, a root
+  // outside its zone without an aid, a character without strokes.
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {U8(u8"{{splits:明:tb}}\n"), "listed as top-bottom but its identifier says left-right"},
+      {U8(u8"{{strokes:旦}}\n"), U8(u8"no strokes for '旦'")},
+      {U8(u8"{{why:日}}\n"), "two or three roots"},
+  };
+  for (auto& c : cases) {
+    Render(c.text, false);
+    ASSERT_FALSE(diags_.empty()) << c.text;
+    EXPECT_NE(diags_[0].message.find(c.message), std::string::npos) << diags_[0].message;
+  }
+  dir.Write("roots.tsv", U8(u8"b\t一\t\nh\t丨\t\nm\t丿\t\ns\t丶\t\ns\t日\t也代表 曰\nw\t乙\t\n"));
+  data_ = mktext::CodeData();
+  ASSERT_TRUE(data_.LoadRoots(dir.File("roots.tsv"), &d));
+  ASSERT_TRUE(data_.LoadStrokes(dir.File("strokes.tsv"), &d));
+  Render("{{outside}}\n", false);
+  ASSERT_FALSE(diags_.empty());
+  EXPECT_NE(diags_[0].message.find("no memory aid"), std::string::npos) << diags_[0].message;
 }
 
 TEST(WordCode, GivenCharacterCodesThenTheWordRuleApplies) {

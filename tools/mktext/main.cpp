@@ -1,6 +1,6 @@
 // mktext help OUT [options] SOURCE...      sections named by their file's leading number
 // mktext articles OUT [options] SOURCE...  articles numbered 0.. in the order given
-// Options: --table FILE (repeatable), --roots FILE, --splits FILE,
+// Options: --table FILE (repeatable), --roots FILE, --splits FILE, --strokes FILE,
 //          --examples FILE (help: the generated examples, for tests), --width N,
 //          --program-version V (what {{version}} gives).
 #include <cstdio>
@@ -16,7 +16,7 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: mktext help|articles OUT [--table FILE]... [--roots FILE] [--splits FILE]\n"
-               "              [--examples FILE] [--width N] [--program-version V] SOURCE...\n";
+               "              [--strokes FILE] [--examples FILE] [--width N] [--program-version V] SOURCE...\n";
   return 2;
 }
 
@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
       data.LoadRoots(next(), &diags);
     else if (a == "--splits")
       data.LoadSplits(next(), &diags);
+    else if (a == "--strokes")
+      data.LoadStrokes(next(), &diags);
     else if (a == "--examples")
       examples_path = next();
     else if (a == "--width")

@@ -249,6 +249,23 @@ bool CodeData::LoadSplits(const std::string& path, Diagnostics* diags) {
   });
 }
 
+bool CodeData::LoadStrokes(const std::string& path, Diagnostics* diags) {
+  return ReadTsv(path, diags, [&](int n, const std::vector<std::string>& f) {
+    if (f.size() < 2 || CodePoints(f[0]) != 1 || f[1].empty() ||
+        f[1].find_first_not_of("12345") != std::string::npos) {
+      diags->push_back({path, n, "expected char<TAB>strokes (digits 1-5)"});
+      return false;
+    }
+    strokes_[f[0]] = f[1];
+    return true;
+  });
+}
+
+const std::string* CodeData::StrokesOf(const std::string& ch) const {
+  auto it = strokes_.find(ch);
+  return it == strokes_.end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> CodeData::CodesOf(const std::string& text) const {
   std::vector<size_t> idx;
   auto [b, e] = by_text_.equal_range(text);
@@ -324,7 +341,9 @@ class Renderer {
   bool Expand(int n, const std::string& in, std::string* out);
   bool Inline(int n, const std::string& name, const std::string& arg, std::string* out);
   bool Block(int n, const std::string& name, const std::string& arg);
-  void Wrap(const Line& para, std::vector<Line>* out);
+  // Wraps a paragraph; its first line is indented by `indent` blanks
+  // (the option's indent when negative).
+  void Wrap(const Line& para, std::vector<Line>* out, int indent = -1);
   void Check(const Line& l, bool first);
 
   // Directive helpers.
@@ -333,6 +352,11 @@ class Renderer {
   bool SplitText(int n, const std::string& ch, std::string* out);
   void Layout(int n);
   void Identifiers(int n);
+  void Firsts(int n);
+  void Outside(int n);
+  void Shorts(int n, const std::string& chars);
+  bool Strokes(int n, const std::string& ch, const std::string** out);
+  bool Why(int n, const std::string& ch, std::string* out);
   void SplitTable(int n, const std::string& chars);
   void Symbols(int n, const std::string& which);
 
@@ -344,6 +368,26 @@ class Renderer {
   std::vector<Example>* examples_;
   std::vector<Line> lines_;
 };
+
+// The five stroke roots; each opens the zone of keys whose roots start with
+// that stroke, and the zone's first three keys are its identifier keys.
+static const char* const kStrokes[] = {"一", "丨", "丿", "丶", "乙"};
+static const char* const kStrokeNames[] = {"横", "竖", "撇", "点", "折"};
+
+// A number in Chinese, as a count of strokes; "两" for two before a measure.
+static std::string Numeral(int v, bool measure = false) {
+  static const char* const d[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  if (v == 2 && measure) return "两";
+  if (v < 10) return d[v];
+  if (v < 20) return std::string("十") + (v % 10 ? d[v % 10] : "");
+  return std::string(d[v / 10]) + "十" + (v % 10 ? d[v % 10] : "");
+}
+
+// The digit that chooses the k-th candidate (from 0) of a list of single
+// characters, ten to a page: ".1" is the first of the next page.
+static std::string Place(size_t k) {
+  return std::string(k / 10, '.') + std::to_string((k + 1) % 10);
+}
 
 int Renderer::Width(const std::string& utf8) {
   int w = 0;
@@ -465,6 +509,20 @@ bool Renderer::Inline(int n, const std::string& name, const std::string& arg, st
     Note("root", arg, *out);
     return true;
   }
+  if (name == "strokes" || name == "count" || name == "last") {
+    const std::string* st = nullptr;
+    if (!Strokes(n, arg, &st)) return false;
+    if (name == "count") {
+      *out = Numeral(static_cast<int>(st->size()));
+    } else if (name == "last") {
+      *out = kStrokeNames[st->back() - '1'];
+    } else {
+      *out = Numeral(static_cast<int>(st->size()), true) + "笔：";
+      for (size_t i = 0; i < st->size(); ++i) *out += (i ? "、" : "") + std::string(kStrokeNames[(*st)[i] - '1']);
+    }
+    return true;
+  }
+  if (name == "why") return Why(n, arg, out);
   if (name == "word") {
     auto chars = Chars(arg);
     std::string wc;
@@ -545,13 +603,28 @@ bool Renderer::Block(int n, const std::string& name, const std::string& arg) {
     Identifiers(n);
     return true;
   }
+  if (name == "firsts" || name == "outside") {
+    if (!data_.has_roots() || (name == "outside" && !data_.has_strokes())) {
+      Error(n, "{{" + name + "}} needs the roots file" + (name == "outside" ? " and the strokes" : ""));
+      return false;
+    }
+    if (name == "firsts")
+      Firsts(n);
+    else
+      Outside(n);
+    return true;
+  }
+  if (name == "shorts") {
+    if (!data_.has_splits()) {
+      Error(n, "{{shorts}} needs the splits file");
+      return false;
+    }
+    Shorts(n, arg);
+    return true;
+  }
   return false;
 }
 
-// The five stroke roots; each opens the zone of keys whose roots start with
-// that stroke, and the zone's first three keys are its identifier keys.
-static const char* const kStrokes[] = {"一", "丨", "丿", "丶", "乙"};
-static const char* const kStrokeNames[] = {"横", "竖", "撇", "点", "折"};
 
 // Zones as [first, last] keys, from where the stroke roots sit; empty when a
 // stroke root is missing or the zones are not in key order.
@@ -567,6 +640,173 @@ static std::vector<std::pair<char, char>> Zones(const CodeData& data) {
 }
 
 static std::string Upper(char k) { return std::string(1, static_cast<char>(k - 'a' + 'A')); }
+
+// A root's description is "memory aid；也代表 forms", either part optional.
+static const char kFormsTag[] = "也代表";
+static std::string FormsOf(const std::string& description) {
+  const size_t at = description.find(kFormsTag);
+  return at == std::string::npos ? "" : description.substr(at + sizeof kFormsTag - 1);
+}
+static std::string AidOf(const std::string& description) {
+  std::string aid = description.substr(0, description.find(kFormsTag));
+  const std::string sep = "；";
+  if (aid.size() >= sep.size() && aid.compare(aid.size() - sep.size(), sep.size(), sep) == 0)
+    aid.erase(aid.size() - sep.size());
+  while (!aid.empty() && aid.back() == ' ') aid.pop_back();
+  return aid;
+}
+
+// The zone (0..4) that holds a key, -1 when none does.
+static int ZoneOf(const std::vector<std::pair<char, char>>& zones, char key) {
+  for (size_t i = 0; i < zones.size(); ++i)
+    if (key >= zones[i].first && key <= zones[i].second) return static_cast<int>(i);
+  return -1;
+}
+
+bool Renderer::Strokes(int n, const std::string& ch, const std::string** out) {
+  *out = data_.StrokesOf(ch);
+  if (!*out) {
+    Error(n, "no strokes for '" + ch + "' (mktext needs --strokes)");
+    return false;
+  }
+  Note("strokes", ch, **out);
+  return true;
+}
+
+// Why a character of two or three roots has its identifier key: its strokes,
+// last stroke and shape, from the strokes and the code it has.
+bool Renderer::Why(int n, const std::string& ch, std::string* out) {
+  const std::string* st = nullptr;
+  std::string code;
+  if (!Strokes(n, ch, &st) || !CharCode(n, ch, &code)) return false;
+  const Split* sp = data_.SplitOf(ch);
+  const auto zones = Zones(data_);
+  if (!sp || (sp->roots.size() != 2 && sp->roots.size() != 3) || zones.empty()) {
+    Error(n, "{{why:" + ch + "}} needs a character of two or three roots");
+    return false;
+  }
+  // By the frame rule a closing frame (囗 匚) is one root written first, so
+  // the last stroke is the last of what it holds.
+  const bool framed = sp->roots.front() == "囗" || sp->roots.front() == "匚";
+  const std::string* inner = framed ? data_.StrokesOf(sp->roots.back()) : st;
+  if (!inner) {
+    Error(n, "no strokes for the root '" + sp->roots.back() + "'");
+    return false;
+  }
+  const int last = inner->back() - '1';
+  const char id = code.back();
+  const int at = id - zones[last].first;
+  const int size = zones[last].second - zones[last].first + 1;
+  const bool odd = st->size() % 2;
+  if (at < 0 || at >= size || (odd && at < 3 && at + 3 < size) || (!odd && at >= 3)) {
+    Error(n, "the identifier of '" + ch + "' (" + code + ") does not follow its strokes");
+    return false;
+  }
+  static const char* const shapes[] = {"左右结构", "上下结构", "其他结构"};
+  static const char* const places[] = {"第一键", "第二键", "第三键", "第四键", "第五键", "第六键"};
+  *out = ch + "：" + Numeral(static_cast<int>(st->size())) + "画，" + (odd ? "单数" : "双数") + "，" +
+         (framed ? "外框先写，末笔算“" + sp->roots.back() + "”的" : "最后一笔是") +
+         kStrokeNames[last] + "，" + shapes[at % 3] + "，识别码是" + kStrokeNames[last] + "区" +
+         places[at] + " " + Upper(id);
+  Note("code", ch, code);
+  return true;
+}
+
+// The one-key codes: each key's first root, typed with the key and Space.
+void Renderer::Firsts(int n) {
+  std::map<char, const Root*> first;
+  for (auto& r : data_.roots())
+    if (!first.count(r.key)) first[r.key] = &r;
+  std::string l = "  ";
+  for (auto& [k, r] : first) {
+    Note("root", r->root, std::string(1, k));
+    const std::string cell = Upper(k) + " " + r->root;
+    if (Width(l) + Width(cell) + 2 > opt_.width) {
+      while (!l.empty() && l.back() == ' ') l.pop_back();
+      lines_.push_back({n, l, true});
+      l = "  ";
+    }
+    l += Pad(cell, 7);
+  }
+  while (!l.empty() && l.back() == ' ') l.pop_back();
+  if (l.size() > 2) lines_.push_back({n, l, true});
+}
+
+// Every root that sits outside the zone of its first stroke, with its key,
+// its place on the key and the memory aid of its description.
+void Renderer::Outside(int n) {
+  const auto zones = Zones(data_);
+  if (zones.empty()) {
+    Error(n, "{{outside}} needs the five stroke roots on keys in order");
+    return;
+  }
+  std::map<char, size_t> place;
+  for (auto& r : data_.roots()) {
+    const size_t k = place[r.key]++;
+    const std::string* st = data_.StrokesOf(r.root);
+    if (!st) {
+      Error(n, "no strokes for the root '" + r.root + "'");
+      continue;
+    }
+    const int home = (*st)[0] - '1';
+    if (ZoneOf(zones, r.key) == home) continue;
+    Note("root", r.root, std::string(1, r.key));
+    Note("strokes", r.root, *st);
+    const std::string aid = AidOf(r.description);
+    if (aid.empty()) {
+      Error(n, "the root '" + r.root + "' sits outside its zone and has no memory aid");
+      continue;
+    }
+    std::string l = "  " + r.root + " " + Upper(r.key) + Place(k) + "（第一笔" + kStrokeNames[home] + "）" + aid;
+    // Long aids go on below, indented.
+    if (Width(l) > opt_.width) {
+      std::vector<Line> wrapped;
+      Wrap({n, l, false}, &wrapped, 0);
+      for (auto& w : wrapped) lines_.push_back(w);
+    } else {
+      lines_.push_back({n, l, true});
+    }
+  }
+}
+
+// Characters with the code to type them by: the short code where they have
+// one, the key and place of a root, else the full code.
+void Renderer::Shorts(int n, const std::string& chars) {
+  std::map<std::string, std::pair<char, size_t>> root_place;
+  std::map<char, size_t> count;
+  for (auto& r : data_.roots()) root_place[r.root] = {r.key, count[r.key]++};
+  std::string l = "  ";
+  for (auto& ch : Chars(chars)) {
+    if (ch == " ") continue;
+    std::string code;
+    auto rp = root_place.find(ch);
+    const Split* sp = data_.SplitOf(ch);
+    if (rp != root_place.end()) {
+      code = std::string(1, rp->second.first) + Place(rp->second.second);
+      Note("root", ch, std::string(1, rp->second.first));
+    } else if (sp && !sp->short_code.empty()) {
+      code = sp->short_code;
+      if (data_.has_table() && !data_.HasEntry(code, ch)) {
+        Error(n, "the table has no entry " + code + " '" + ch + "'");
+        continue;
+      }
+      Note("short", ch, code);
+    } else if (CharCode(n, ch, &code)) {
+      Note("code", ch, code);
+    } else {
+      continue;
+    }
+    const std::string cell = ch + " " + code;
+    if (Width(l) + 8 > opt_.width) {
+      while (!l.empty() && l.back() == ' ') l.pop_back();
+      lines_.push_back({n, l, true});
+      l = "  ";
+    }
+    l += Pad(cell, 8);
+  }
+  while (!l.empty() && l.back() == ' ') l.pop_back();
+  if (l.size() > 2) lines_.push_back({n, l, true});
+}
 
 // Every key with its roots: a keyboard with one sample root per key, the
 // stroke zones, then one block per key.
@@ -605,18 +845,17 @@ void Renderer::Layout(int n) {
     if (roots.empty()) continue;
     const std::string head = Upper(k) + " 键  ";
     std::string l = head;
-    for (auto* r : roots) {
-      // Variant forms named in the description, those the font can show.
-      std::string item = r->root;
-      const std::string tag = "也代表";
-      if (r->description.rfind(tag, 0) == 0) {
-        std::string shown;
-        for (auto& v : SplitSpaces(r->description.substr(tag.size()))) {
-          std::string g;
-          if (gb_->Convert(v, &g)) shown += (shown.empty() ? "" : "、") + v;
-        }
-        if (!shown.empty()) item += "（" + shown + "）";
+    for (size_t i = 0; i < roots.size(); ++i) {
+      const Root* r = roots[i];
+      // The digit that chooses the root after its key, then the variant
+      // forms named in the description, those the font can show.
+      std::string item = Place(i) + r->root;
+      std::string shown;
+      for (auto& v : SplitSpaces(FormsOf(r->description))) {
+        std::string g;
+        if (gb_->Convert(v, &g)) shown += (shown.empty() ? "" : "、") + v;
       }
+      if (!shown.empty()) item += "（" + shown + "）";
       if (Width(l) + 1 + Width(item) > opt_.width) {
         lines_.push_back({n, l, true});
         l = std::string(head.size(), ' ');
@@ -660,8 +899,39 @@ void Renderer::Identifiers(int n) {
   }
 }
 
-// Characters with their roots and codes, two to a line when they fit.
-void Renderer::SplitTable(int n, const std::string& chars) {
+// The shape an identifier key tells (0 left-right, 1 top-bottom, 2 other),
+// -1 when the code has no identifier or breaks the rule.
+static int ShapeOf(const CodeData& data, const std::string& ch, const std::string& code) {
+  const Split* sp = data.SplitOf(ch);
+  const std::string* st = data.StrokesOf(ch);
+  const auto zones = Zones(data);
+  if (!sp || !st || zones.empty() || (sp->roots.size() != 2 && sp->roots.size() != 3)) return -1;
+  // The zone of the last stroke holds the identifier; which of its keys
+  // says the shape, three keys on for an odd number of strokes.
+  for (const auto& z : zones) {
+    const int at = code.back() - z.first;
+    if (at >= 0 && code.back() <= z.second) return at % 3;
+  }
+  return -1;
+}
+
+// Characters with their roots and codes, two to a line when they fit. After
+// a ':' the shape they all have (lr, tb, other), which the identifier of
+// each character of two or three roots must tell.
+void Renderer::SplitTable(int n, const std::string& arg) {
+  std::string chars = arg;
+  int shape = -1;
+  const size_t colon = arg.rfind(':');
+  if (colon != std::string::npos) {
+    static const std::map<std::string, int> shapes = {{"lr", 0}, {"tb", 1}, {"other", 2}};
+    auto it = shapes.find(arg.substr(colon + 1));
+    if (it == shapes.end()) {
+      Error(n, "{{splits:...:SHAPE}} takes lr, tb or other");
+      return;
+    }
+    shape = it->second;
+    chars = arg.substr(0, colon);
+  }
   std::vector<std::string> cells;
   for (auto& ch : Chars(chars)) {
     if (ch == " ") continue;
@@ -672,6 +942,14 @@ void Renderer::SplitTable(int n, const std::string& chars) {
       continue;
     }
     if (!CharCode(n, ch, &code)) continue;
+    if (shape >= 0) {
+      const int got = ShapeOf(data_, ch, code);
+      static const char* const names[] = {"left-right", "top-bottom", "other"};
+      if (got >= 0 && got != shape) {
+        Error(n, "'" + ch + "' is listed as " + names[shape] + " but its identifier says " + names[got]);
+        continue;
+      }
+    }
     std::string roots;
     for (auto& r : sp->roots) roots += (roots.empty() ? "" : " ") + r;
     Note("split", ch, roots + "\t" + code);
@@ -736,7 +1014,8 @@ bool Heading(const std::string& s) {
 
 // Greedy wrap at opt_.width bytes: characters are units, an ASCII word stays
 // whole, blanks at a break are dropped.
-void Renderer::Wrap(const Line& para, std::vector<Line>* out) {
+void Renderer::Wrap(const Line& para, std::vector<Line>* out, int indent) {
+  if (indent < 0) indent = opt_.indent;
   std::vector<std::string> units;
   const std::string& s = para.text;
   size_t pos = 0;
@@ -761,7 +1040,7 @@ void Renderer::Wrap(const Line& para, std::vector<Line>* out) {
     if (!first)
       while (i < units.size() && units[i] == " ") ++i;
     if (i >= units.size()) break;
-    const int lead = first && !Heading(s) ? opt_.indent : 0;
+    const int lead = first && !Heading(s) ? indent : 0;
     int w = lead;
     size_t j = i;
     while (j < units.size() && w + Width(units[j]) <= opt_.width) w += Width(units[j++]);

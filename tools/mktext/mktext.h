@@ -64,10 +64,13 @@ class CodeData {
   bool LoadTable(const std::string& path, Diagnostics* diags);
   bool LoadRoots(const std::string& path, Diagnostics* diags);
   bool LoadSplits(const std::string& path, Diagnostics* diags);
+  // char<TAB>strokes, one digit a stroke: 1 横 2 竖 3 撇 4 点 5 折.
+  bool LoadStrokes(const std::string& path, Diagnostics* diags);
 
   bool has_table() const { return !entries_.empty(); }
   bool has_roots() const { return !roots_.empty(); }
   bool has_splits() const { return !splits_.empty(); }
+  bool has_strokes() const { return !strokes_.empty(); }
 
   // Entries in file order.
   struct Entry {
@@ -80,6 +83,8 @@ class CodeData {
   std::vector<std::string> CodesOf(const std::string& text) const;
   bool HasEntry(const std::string& code, const std::string& text) const;
   const Split* SplitOf(const std::string& ch) const;
+  // The strokes of a character in writing order, nullptr when unknown.
+  const std::string* StrokesOf(const std::string& ch) const;
   // The key of a root, 0 when the root is not on any key.
   char KeyOf(const std::string& root) const;
   // Whether the single character (UTF-8) can be typed: it is the whole text
@@ -93,6 +98,7 @@ class CodeData {
   std::vector<Root> roots_;
   std::map<std::string, char> key_of_;
   std::map<std::string, Split> splits_;
+  std::map<std::string, std::string> strokes_;
 };
 
 // The word rule: the code of a word group from the full codes of its
@@ -108,9 +114,10 @@ bool CodeFollowsRoots(const std::string& code, const std::vector<char>& root_key
 // the built table.
 struct Example {
   int section = 0;
-  std::string kind;   // "code", "short", "word", "split", "root"
+  std::string kind;   // "code", "short", "word", "split", "root", "strokes"
   std::string text;   // UTF-8: the character, word or root
-  std::string value;  // the code, the key, or the roots joined by spaces, a TAB and the code
+  std::string value;  // the code, the key, the roots joined by spaces, a TAB and the code,
+                      // or the strokes (digits) a text states
 };
 
 struct RenderOptions {

@@ -28,6 +28,8 @@ for f in R-IDOZI.dat ssorvan.dat help.hlp testtext.txt; do
   cmp -s "$prefix/share/sorvan/$f" "$build/share/sorvan/$f" ||
     fail "share/sorvan/$f differs from the built one"
 done
+cmp -s "$prefix/share/doc/sorvan/roots.svg" "$build/share/doc/sorvan/roots.svg" ||
+  fail "the root chart share/doc/sorvan/roots.svg is not installed as built"
 man=$prefix/share/man/man1/sorvan.1
 [ -s "$man" ] || fail "no man page share/man/man1/sorvan.1"
 grep -q '^\.TH SORVAN 1 ' "$man" || fail "sorvan.1 has no .TH SORVAN 1 header"

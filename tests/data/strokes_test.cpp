@@ -1,0 +1,78 @@
+// The splits of data/splits.tsv against the stroke order of data/strokes.tsv:
+// the roots of a character have as many strokes as the character, except the
+// characters data/split_exceptions.tsv lists with a reason.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+std::vector<Row> ReadData(const std::string& name) {
+  std::ifstream in(std::string(SORVAN_SOURCE_DIR) + "/data/" + name);
+  EXPECT_TRUE(in.good()) << name;
+  std::vector<Row> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    Row row;
+    std::stringstream s(line);
+    std::string field;
+    while (std::getline(s, field, '\t')) row.push_back(field);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+TEST(Strokes, GivenTheStrokeDataThenEveryCharacterHasStrokesOfTheFiveClasses) {
+  std::set<std::string> seen;
+  for (const Row& r : ReadData("strokes.tsv")) {
+    ASSERT_EQ(r.size(), 2u) << r[0];
+    EXPECT_TRUE(seen.insert(r[0]).second) << r[0] << " twice";
+    EXPECT_FALSE(r[1].empty()) << r[0];
+    EXPECT_EQ(r[1].find_first_not_of("12345"), std::string::npos) << r[0];
+  }
+  EXPECT_EQ(seen.size(), 6763u);
+}
+
+TEST(Strokes, GivenEverySplitThenItsRootsHaveTheCharactersStrokesUnlessListedAsException) {
+  std::map<std::string, std::string> strokes;
+  for (const Row& r : ReadData("strokes.tsv")) strokes[r[0]] = r[1];
+  std::map<std::string, std::string> exceptions;
+  for (const Row& r : ReadData("split_exceptions.tsv")) {
+    ASSERT_EQ(r.size(), 2u) << r[0] << ": an exception needs its reason";
+    exceptions[r[0]] = r[1];
+  }
+  int splits = 0;
+  for (const Row& r : ReadData("splits.tsv")) {
+    ASSERT_GE(r.size(), 3u);
+    ++splits;
+    const std::string& ch = r[0];
+    ASSERT_TRUE(strokes.count(ch)) << ch << " has no strokes";
+    size_t sum = 0;
+    for (const std::string& root : Words(r[1])) {
+      ASSERT_TRUE(strokes.count(root)) << "root " << root << " of " << ch << " has no strokes";
+      sum += strokes[root].size();
+    }
+    if (exceptions.count(ch)) continue;
+    EXPECT_EQ(sum, strokes[ch].size()) << ch << " = " << r[1];
+  }
+  EXPECT_EQ(splits, 6763);
+  for (const auto& [ch, why] : exceptions)
+    EXPECT_TRUE(strokes.count(ch)) << "exception " << ch << " is no character of the table";
+}
+
+}  // namespace
