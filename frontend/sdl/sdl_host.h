@@ -81,6 +81,8 @@ class SdlHost : public pcm::MachineHost {
   void Render(bool force);
   void Draw();
   void RenderIfDue();
+  // Sizes and places the window for the desktop's usable area and frame.
+  void FitToDesktop();
   void ToggleFullscreen();
   void ThrowIfClosed();
 
