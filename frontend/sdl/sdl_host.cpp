@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -52,7 +53,6 @@ void Speaker::Close() {
 bool Speaker::Open() {
   if (tried_) return device_ != 0;
   tried_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = 44100;
   want.format = AUDIO_S16SYS;
@@ -60,8 +60,14 @@ bool Speaker::Open() {
   want.samples = 512;
   want.callback = &Speaker::Fill;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (!device_) return false;
+  // A driver that lists no device at all is not asked to open one: ALSA
+  // would print its failure to find a sound card, line after line.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_GetNumAudioDevices(0) != 0)
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!device_) {
+    std::fputs("sorvan: no sound device; the speaker stays silent\n", stderr);
+    return false;
+  }
   rate_ = have.freq;
   SDL_PauseAudioDevice(device_, 0);
   return true;

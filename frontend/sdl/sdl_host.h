@@ -18,7 +18,8 @@
 namespace frontend {
 
 // The speaker as a square wave on the host's audio device, opened on the
-// first sound. Without an audio device the speaker stays silent.
+// first sound. Without an audio device the speaker stays silent, which is
+// said once on standard error.
 class Speaker {
  public:
   ~Speaker() { Close(); }

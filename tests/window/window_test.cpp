@@ -293,20 +293,52 @@ TEST_F(WindowTest, GivenTheWindowResizedOrSwitchedToFullScreenThenThePictureIsLa
   EXPECT_TRUE(ShowsScreen(p, *machine_, {1, 3}));
 }
 
-TEST_F(WindowTest, GivenNoSoundDeviceThenToneAndBellStaySilentAndKeysStillWork) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+// Audio drivers that find no device: one SDL does not have, and ALSA with a
+// configuration that names no sound card (ALSA prints its own errors).
+struct SilentDriver {
+  const char* name;
+  const char* driver;
+  const char* alsa_config;  // contents of the file ALSA_CONFIG_PATH names, or null
+};
+void PrintTo(const SilentDriver& d, std::ostream* os) { *os << d.name; }
+
+class WindowWithoutSound : public WindowTest, public testing::WithParamInterface<SilentDriver> {
+ protected:
+  void TearDown() override {
+    WindowTest::TearDown();
+    unsetenv("ALSA_CONFIG_PATH");
+  }
+};
+
+TEST_P(WindowWithoutSound, GivenNoSoundDeviceThenItIsSaidOnceAndKeysStillWork) {
+  const SilentDriver& d = GetParam();
+  setenv("SDL_AUDIODRIVER", d.driver, 1);
+  if (d.alsa_config) {
+    dir_.Write("alsa.conf", d.alsa_config);
+    setenv("ALSA_CONFIG_PATH", (dir_.path() + "/alsa.conf").c_str(), 1);
+  }
   Open(pcm::Adapter::Ega);
-  machine_->Out(0x43, 0xB6);
-  machine_->Out(0x42, 0xA9);
-  machine_->Out(0x42, 0x04);
-  machine_->Out(0x61, 0x03);
-  host_->Delay(4);
-  host_->OnBell();
-  host_->OnTone(pcm::Tone{});
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 2; ++i) {
+    machine_->Out(0x43, 0xB6);
+    machine_->Out(0x42, 0xA9);
+    machine_->Out(0x42, 0x04);
+    machine_->Out(0x61, 0x03);
+    host_->Delay(4);
+    host_->OnBell();
+    host_->OnTone(pcm::Tone{});
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "sorvan: no sound device; the speaker stays silent\n");
   PushKey(SDL_SCANCODE_X);
   host_->PollKeys();
   ASSERT_TRUE(machine_->KeyWaiting());
   EXPECT_EQ(machine_->PopKey().ascii, 'x');
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowWithoutSound,
+                         testing::Values(SilentDriver{"unknown", "no-such-driver", nullptr},
+                                         SilentDriver{"alsa_without_cards", "alsa", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
