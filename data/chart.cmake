@@ -8,8 +8,11 @@ file(MAKE_DIRECTORY ${SORVAN_DOC_BUILD_DIR})
 add_custom_command(
   OUTPUT ${SORVAN_CHART_FILE}
   COMMAND mkchart ${SORVAN_DATA_BUILD_DIR}/R-IDOZI.dat ${SORVAN_ROOTS_FILE} ${SORVAN_CHART_FILE}
-  DEPENDS mkchart ${SORVAN_DATA_BUILD_DIR}/R-IDOZI.dat ${SORVAN_ROOTS_FILE}
+  DEPENDS mkchart ${SORVAN_ROOTS_FILE}
   COMMENT "Drawing the root chart roots.svg"
   VERBATIM)
+# The font is reached through its target only: naming its file here would
+# give this target a second copy of the font's rule, racing the first.
 add_custom_target(sorvan_chart ALL DEPENDS ${SORVAN_CHART_FILE})
+add_dependencies(sorvan_chart sorvan_font)
 install(FILES ${SORVAN_CHART_FILE} DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "frontend/console_echo.h"
 #include "frontend/palette.h"
 #include "frontend/sdl/keymap.h"
+#include "frontend/sdl/layout.h"
 #include "platform/platform.h"
 
 namespace frontend {
@@ -21,13 +23,20 @@ constexpr unsigned kTimerHz = 1193182;
 constexpr unsigned kBellHz = 800;
 constexpr int kBellMs = 120;
 
-// The size the picture is shown at before scaling: a CGA screen's pixels are
-// twice as tall as wide, a Hercules screen fills a 4:3 monitor.
-void DisplaySize(int frame_w, int frame_h, int* w, int* h) {
-  *w = frame_w;
-  *h = frame_h;
-  if (frame_w == 640 && frame_h == 200) *h = 400;
-  if (frame_w == 720 && frame_h == 348) *h = 540;
+// Where a window's inside may go on the desktop: the usable area of the
+// display (without panels and docks), less the title bar and bottom edge the
+// desktop frames it with. The side edges are a pixel or two: they may run off
+// the screen rather than cost a whole scale on a desktop just twice as wide.
+SDL_Rect Room(SDL_Window* window) {
+  SDL_Rect usable{};
+  const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 &&
+      SDL_GetDisplayBounds(display, &usable) != 0)
+    return {};
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (window && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+    top = bottom = 0;
+  return {usable.x, usable.y + top, usable.w, usable.h - top - bottom};
 }
 
 }  // namespace
@@ -44,7 +53,6 @@ void Speaker::Close() {
 bool Speaker::Open() {
   if (tried_) return device_ != 0;
   tried_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = 44100;
   want.format = AUDIO_S16SYS;
@@ -52,8 +60,14 @@ bool Speaker::Open() {
   want.samples = 512;
   want.callback = &Speaker::Fill;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (!device_) return false;
+  // A driver that lists no device at all is not asked to open one: ALSA
+  // would print its failure to find a sound card, line after line.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_GetNumAudioDevices(0) != 0)
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!device_) {
+    std::fputs("sorvan: no sound device; the speaker stays silent\n", stderr);
+    return false;
+  }
   rate_ = have.freq;
   SDL_PauseAudioDevice(device_, 0);
   return true;
@@ -131,15 +145,12 @@ std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error
   std::unique_ptr<SdlHost> host(new SdlHost(machine));
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 
-  int dw, dh;
-  DisplaySize(machine.width(), machine.height(), &dw, &dh);
-  int scale = 1;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-    scale = std::max(1, std::min(usable.w * 9 / 10 / dw, usable.h * 9 / 10 / dh));
-
+  // The window opens as large as the adapter's screen fits the desktop.
+  const Size screen{machine.width(), machine.height()};
+  const SDL_Rect room = Room(nullptr);
+  const PictureLayout fit = LayOutPicture(screen, {room.w, room.h});
   host->window_ = SDL_CreateWindow("Sorvan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   dw * scale, dh * scale, SDL_WINDOW_RESIZABLE);
+                                   fit.w, fit.h, SDL_WINDOW_RESIZABLE);
   if (!host->window_) {
     *error = SDL_GetError();
     return nullptr;
@@ -150,10 +161,31 @@ std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error
     *error = SDL_GetError();
     return nullptr;
   }
+  host->FitToDesktop();
   // Keys come from key events only, never through an input method.
   SDL_StopTextInput();
   host->Render(true);
   return host;
+}
+
+void SdlHost::FitToDesktop() {
+  // The desktop's frame is known once it has framed the window (its answer
+  // comes with the first events); it may take the window down a size. Done
+  // once the renderer is made: an accelerated one may make the window afresh,
+  // which the desktop places anew.
+  SDL_PumpEvents();
+  const SDL_Rect room = Room(window_);
+  const Size screen{machine_.width(), machine_.height()};
+  const PictureLayout fit = LayOutPicture(screen, {room.w, room.h});
+  if (room.w > 0 && room.h > 0) {
+    SDL_SetWindowSize(window_, fit.w, fit.h);
+    // Centred with its frame, the title bar on the screen.
+    SDL_SetWindowPosition(window_, room.x + (room.w - fit.w) / 2,
+                          room.y + std::max(0, (room.h - fit.h) / 2));
+  }
+  // Smaller than its shape needs only where the desktop is smaller still.
+  const Size least = MinimumPicture(screen);
+  SDL_SetWindowMinimumSize(window_, std::min(least.w, fit.w), std::min(least.h, fit.h));
 }
 
 SdlHost::~SdlHost() {
@@ -178,12 +210,6 @@ void SdlHost::Render(bool force) {
                                  SDL_TEXTUREACCESS_STREAMING, w, h);
     texture_w_ = w;
     texture_h_ = h;
-    int dw, dh;
-    DisplaySize(w, h, &dw, &dh);
-    SDL_RenderSetLogicalSize(renderer_, dw, dh);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    // The text mode shown before graphics starts must not grow the window.
-    if (graphics) SDL_SetWindowMinimumSize(window_, dw, dh);
   }
   if (texture_) {
     // Text mode shows its grey; a two-colour screen in graphics mode is black and white.
@@ -211,7 +237,14 @@ void SdlHost::Render(bool force) {
 void SdlHost::Draw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  if (!texture_) return;
+  // Laid out afresh for the window's size of the moment: dragged, maximised
+  // or switched to full screen, the picture takes the scale that fits.
+  Size room;
+  if (SDL_GetRendererOutputSize(renderer_, &room.w, &room.h) != 0) return;
+  const PictureLayout at = LayOutPicture({texture_w_, texture_h_}, room);
+  const SDL_Rect dst{at.x, at.y, at.w, at.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
 }
 
 std::vector<uint32_t> SdlHost::ReadBack(int* width, int* height) {
@@ -221,15 +254,9 @@ std::vector<uint32_t> SdlHost::ReadBack(int* width, int* height) {
   if (SDL_GetRendererOutputSize(renderer_, width, height) != 0) return {};
   std::vector<uint32_t> pixels(static_cast<size_t>(*width) * *height);
   Draw();
-  // Reading covers the viewport only: read the whole window, borders too.
-  int lw, lh;
-  SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
-  SDL_RenderSetLogicalSize(renderer_, 0, 0);
-  SDL_RenderSetViewport(renderer_, nullptr);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                            *width * 4) != 0)
     pixels.clear();
-  SDL_RenderSetLogicalSize(renderer_, lw, lh);
   SDL_RenderPresent(renderer_);
   return pixels;
 }

@@ -18,7 +18,8 @@
 namespace frontend {
 
 // The speaker as a square wave on the host's audio device, opened on the
-// first sound. Without an audio device the speaker stays silent.
+// first sound. Without an audio device the speaker stays silent, which is
+// said once on standard error.
 class Speaker {
  public:
   ~Speaker() { Close(); }
@@ -81,6 +82,8 @@ class SdlHost : public pcm::MachineHost {
   void Render(bool force);
   void Draw();
   void RenderIfDue();
+  // Sizes and places the window for the desktop's usable area and frame.
+  void FitToDesktop();
   void ToggleFullscreen();
   void ThrowIfClosed();
 

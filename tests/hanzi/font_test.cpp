@@ -214,7 +214,7 @@ TEST(BuiltFont, GivenTheBuiltFontThenUnifontGlyphsAndTheCodePage437BlockAreAtThe
   };
   const Char chars[] = {{27127, 0x554A},                          // B0A1 啊, zone 16
                         {55 + ((3 - 1) * 94 + 33 - 1) * 32, 0xFF21},  // A3C1 Ａ, zone 3
-                        {55 + ((9 - 1) * 94 + 4 - 1) * 32, 0x2500}};  // A9A4 ─, 8 wide in Unifont
+                        {55 + ((6 - 1) * 94 + 1 - 1) * 32, 0x0391}};  // A6A1 Α, 8 wide in Unifont
   for (const Char& c : chars) {
     Matrix m;
     std::memcpy(m.data(), font.data() + c.offset, 32);

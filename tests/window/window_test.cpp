@@ -33,18 +33,25 @@ struct Picture {
   std::vector<uint32_t> px;
 };
 
-// The size each adapter's screen is shown at before whole-number scaling:
-// a CGA pixel is twice as tall as wide, a Hercules screen fills a 4:3 monitor.
+// Host pixels per emulated pixel, across and down.
+struct Scale {
+  int x, y;
+};
+
+// Each adapter's screen at whole multiples per axis, as near 4:3 as they come:
+// as it opens on the offscreen driver's 1024 x 768 desktop, and in a window
+// dragged to kBigger.
 struct Shape {
   pcm::Adapter adapter;
   const char* name;
-  int display_w, display_h;
+  Scale opens, bigger;
 };
+constexpr int kBiggerW = 1500, kBiggerH = 1100;
 constexpr Shape kShapes[] = {
-    {pcm::Adapter::Cga, "cga", 640, 400},
-    {pcm::Adapter::Ega, "ega", 640, 350},
-    {pcm::Adapter::Hercules, "hercules", 720, 540},
-    {pcm::Adapter::Vga, "vga", 640, 480},
+    {pcm::Adapter::Cga, "cga", {1, 3}, {2, 5}},
+    {pcm::Adapter::Ega, "ega", {1, 2}, {2, 3}},
+    {pcm::Adapter::Hercules, "hercules", {1, 2}, {2, 3}},
+    {pcm::Adapter::Vga, "vga", {1, 1}, {2, 2}},
 };
 
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
@@ -68,68 +75,34 @@ void PushQuit() {
   SDL_PushEvent(&e);
 }
 
-// The window shows the machine's screen centred at a whole-number scale in
-// the adapter's shape, black around it, and every emulated pixel is a solid
-// block of its own colour: `scale` x `scale * display_h / height` where that
-// is whole (Hercules rows are one or two host rows; each a copy of one row).
-testing::AssertionResult ShowsScreen(const Picture& pic, const pcm::Machine& m, const Shape& shape,
-                                     int* scale_out = nullptr) {
+// The window shows the machine's screen centred, black around it, and every
+// emulated pixel is a solid block of scale.x by scale.y host pixels in its
+// own colour.
+testing::AssertionResult ShowsScreen(const Picture& pic, const pcm::Machine& m, Scale scale) {
   const int fw = m.FrameWidth(), fh = m.FrameHeight();
-  const int dw = m.graphics_mode() ? shape.display_w : fw;
-  const int dh = m.graphics_mode() ? shape.display_h : fh;
   if (pic.px.size() != static_cast<size_t>(pic.w) * pic.h || pic.px.empty())
     return testing::AssertionFailure() << "no picture read back";
-  const int s = std::min(pic.w / dw, pic.h / dh);
-  if (s < 1) return testing::AssertionFailure() << "window " << pic.w << "x" << pic.h << " too small";
-  if (scale_out) *scale_out = s;
-  const int x0 = (pic.w - dw * s) / 2, y0 = (pic.h - dh * s) / 2;
+  const int x0 = (pic.w - fw * scale.x) / 2, y0 = (pic.h - fh * scale.y) / 2;
   const auto palette = m.graphics_mode() ? frontend::PaletteFor(m.adapter())
                                          : frontend::kStandardPalette;
   const std::vector<uint8_t> frame = m.Frame();
-  auto colour = [&](int x, int y) {
-    const frontend::Rgb c = palette[frame[static_cast<size_t>(y) * fw + x] & 15];
-    return 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
-  };
-  const bool whole = (dh * s) % fh == 0;
-  int prev = 0;
   for (int y = 0; y < pic.h; ++y) {
-    const uint32_t* row = &pic.px[static_cast<size_t>(y) * pic.w];
-    const bool in_rows = y >= y0 && y < y0 + dh * s;
-    // The machine's row this host row shows; nearest-neighbour rounding of
-    // an uneven ratio may pick either neighbour, never one before the last.
-    std::vector<int> candidates;
-    if (in_rows) {
-      const int r = (y - y0) * fh / (dh * s);
-      if (whole) {
-        candidates = {r};
-      } else {
-        for (int c = std::max(prev, r - 1); c <= std::min(fh - 1, r + 1); ++c) candidates.push_back(c);
+    for (int x = 0; x < pic.w; ++x) {
+      const int fx = x - x0 < 0 ? -1 : (x - x0) / scale.x;
+      const int fy = y - y0 < 0 ? -1 : (y - y0) / scale.y;
+      const bool inside = fx >= 0 && fx < fw && fy >= 0 && fy < fh;
+      uint32_t want = 0xFF000000u;
+      if (inside) {
+        const frontend::Rgb c = palette[frame[static_cast<size_t>(fy) * fw + fx] & 15];
+        want |= uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
       }
+      const uint32_t got = pic.px[static_cast<size_t>(y) * pic.w + x] | 0xFF000000u;
+      if (got != want)
+        return testing::AssertionFailure()
+               << "window " << pic.w << "x" << pic.h << " at scale " << scale.x << "x" << scale.y
+               << ": host pixel (" << x << "," << y << ") is " << std::hex << got << ", want "
+               << want << (inside ? " (the screen's pixel)" : " (black border)");
     }
-    bool matched = false;
-    for (int r : in_rows ? candidates : std::vector<int>{-1}) {
-      bool ok = true;
-      for (int x = 0; x < pic.w && ok; ++x) {
-        const bool inside = r >= 0 && x >= x0 && x < x0 + dw * s;
-        const uint32_t want = inside ? colour((x - x0) / s, r) : 0xFF000000u;
-        if ((row[x] | 0xFF000000u) != want) {
-          if (!whole && r != candidates.back()) {
-            ok = false;
-            break;
-          }
-          return testing::AssertionFailure()
-                 << "window " << pic.w << "x" << pic.h << " scale " << s << ": host pixel (" << x
-                 << "," << y << ") is " << std::hex << row[x] << ", want " << want
-                 << (inside ? " (the screen's pixel)" : " (black border)");
-        }
-      }
-      if (ok) {
-        prev = std::max(prev, r);
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) return testing::AssertionFailure() << "host row " << y << " matches no screen row";
   }
   return testing::AssertionSuccess();
 }
@@ -212,35 +185,36 @@ TEST_P(WindowJourney, GivenTheWindowWhenALearnerRegistersAndClosesThenScreensSho
   const Shape shape = GetParam();
   Open(shape.adapter);
   EXPECT_STREQ(SDL_GetWindowTitle(host_->window()), "Sorvan");
-  const int bigger_w = shape.display_w * 2 + 37, bigger_h = shape.display_h * 2 + 11;
   const sv::RunResult r = Run({
       {U8(u8"按任意键继续"),
        [&] {
-         EXPECT_TRUE(ShowsScreen(Read(), *machine_, shape));
+         // The window opens as large as the screen fits the desktop.
+         const Picture p = Read();
+         EXPECT_EQ(p.w, machine_->FrameWidth() * shape.opens.x);
+         EXPECT_EQ(p.h, machine_->FrameHeight() * shape.opens.y);
+         EXPECT_TRUE(ShowsScreen(p, *machine_, shape.opens));
          PushKey(SDL_SCANCODE_SPACE);
        }},
       {U8(u8"请输入您的姓名"),
        [&] {
-         EXPECT_TRUE(ShowsScreen(Read(), *machine_, shape));
+         EXPECT_TRUE(ShowsScreen(Read(), *machine_, shape.opens));
          // The learner drags the window bigger: the picture follows at the
-         // next whole scale, still crisp.
-         SDL_SetWindowSize(host_->window(), bigger_w, bigger_h);
+         // scale that fits, still crisp.
+         SDL_SetWindowSize(host_->window(), kBiggerW, kBiggerH);
          PushKey(SDL_SCANCODE_A, KMOD_LSHIFT);
        }},
       {U8(u8"请输入您的姓名"),
        [&] {
-         int scale = 0;
          const Picture p = Read();
-         EXPECT_EQ(p.w, bigger_w);
-         EXPECT_EQ(p.h, bigger_h);
-         EXPECT_TRUE(ShowsScreen(p, *machine_, shape, &scale));
-         EXPECT_EQ(scale, 2);
+         EXPECT_EQ(p.w, kBiggerW);
+         EXPECT_EQ(p.h, kBiggerH);
+         EXPECT_TRUE(ShowsScreen(p, *machine_, shape.bigger));
          PushKey(SDL_SCANCODE_B, KMOD_LSHIFT);
          PushKey(SDL_SCANCODE_RETURN);
        }},
       {U8(u8"退出"),
        [&] {
-         EXPECT_TRUE(ShowsScreen(Read(), *machine_, shape));
+         EXPECT_TRUE(ShowsScreen(Read(), *machine_, shape.bigger));
          // Something the exit command would save, then the window is closed.
          sv::user.zylx = 77;
          PushQuit();
@@ -288,7 +262,7 @@ TEST_F(SdlWindow, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysT
   PushKey(SDL_SCANCODE_F11);
   host_->PollKeys();
   EXPECT_TRUE(SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-  EXPECT_TRUE(ShowsScreen(Read(), *machine_, kShapes[3]));
+  EXPECT_TRUE(ShowsScreen(Read(), *machine_, {1, 1}));
   PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
   host_->PollKeys();
   EXPECT_FALSE(SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -298,20 +272,74 @@ TEST_F(SdlWindow, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysT
   EXPECT_FALSE(machine_->KeyWaiting());
 }
 
-TEST_F(SdlWindow, GivenNoSoundDeviceThenToneAndBellStaySilentAndKeysStillWork) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+TEST_F(SdlWindow, GivenTheWindowResizedOrSwitchedToFullScreenThenThePictureIsLaidOutAfresh) {
+  Open(pcm::Adapter::Cga);
+  machine_->SetGraphicsMode(true);
+  SDL_Window* win = host_->window();
+  // Never smaller than the screen in its shape: 640 x 200 shown 400 rows tall.
+  SDL_SetWindowSize(win, 300, 200);
+  host_->PollKeys();
+  Picture p = Read();
+  EXPECT_EQ(p.w, 640);
+  EXPECT_EQ(p.h, 400);
+  EXPECT_TRUE(ShowsScreen(p, *machine_, {1, 2}));
+
+  // Full screen on the 1024 x 768 desktop takes the larger scale. (Back in
+  // a window, the offscreen driver keeps the full screen's size.)
+  PushKey(SDL_SCANCODE_F11);
+  host_->PollKeys();
+  p = Read();
+  EXPECT_EQ(p.w, 1024);
+  EXPECT_EQ(p.h, 768);
+  EXPECT_TRUE(ShowsScreen(p, *machine_, {1, 3}));
+}
+
+// Audio drivers that find no device: one SDL does not have, and ALSA with a
+// configuration that names no sound card (ALSA prints its own errors).
+struct SilentDriver {
+  const char* name;
+  const char* driver;
+  const char* alsa_config;  // contents of the file ALSA_CONFIG_PATH names, or null
+};
+void PrintTo(const SilentDriver& d, std::ostream* os) { *os << d.name; }
+
+class WindowWithoutSound : public SdlWindow, public testing::WithParamInterface<SilentDriver> {
+ protected:
+  void TearDown() override {
+    SdlWindow::TearDown();
+    unsetenv("ALSA_CONFIG_PATH");
+  }
+};
+
+TEST_P(WindowWithoutSound, GivenNoSoundDeviceThenItIsSaidOnceAndKeysStillWork) {
+  const SilentDriver& d = GetParam();
+  setenv("SDL_AUDIODRIVER", d.driver, 1);
+  if (d.alsa_config) {
+    dir_.Write("alsa.conf", d.alsa_config);
+    setenv("ALSA_CONFIG_PATH", (dir_.path() + "/alsa.conf").c_str(), 1);
+  }
   Open(pcm::Adapter::Ega);
-  machine_->Out(0x43, 0xB6);
-  machine_->Out(0x42, 0xA9);
-  machine_->Out(0x42, 0x04);
-  machine_->Out(0x61, 0x03);
-  host_->Delay(4);
-  host_->OnBell();
-  host_->OnTone(pcm::Tone{});
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 2; ++i) {
+    machine_->Out(0x43, 0xB6);
+    machine_->Out(0x42, 0xA9);
+    machine_->Out(0x42, 0x04);
+    machine_->Out(0x61, 0x03);
+    host_->Delay(4);
+    host_->OnBell();
+    host_->OnTone(pcm::Tone{});
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "sorvan: no sound device; the speaker stays silent\n");
   PushKey(SDL_SCANCODE_X);
   host_->PollKeys();
   ASSERT_TRUE(machine_->KeyWaiting());
   EXPECT_EQ(machine_->PopKey().ascii, 'x');
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowWithoutSound,
+                         testing::Values(SilentDriver{"unknown", "no-such-driver", nullptr},
+                                         SilentDriver{"alsa_without_cards", "alsa", ""}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

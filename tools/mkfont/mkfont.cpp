@@ -4,7 +4,8 @@
 //
 // The 16x16 matrices of GB2312 zones 1-9 and 16-87 come from GNU Unifont's
 // .hex file, each GB2312 pair mapped to Unicode with iconv; glyphs that Unifont
-// draws 8 wide are centred in the 16x16 cell. The 8x16 single-byte block comes
+// draws 8 wide are centred in the 16x16 cell, except the box-drawing pieces of
+// zone 9, whose lines go on to the cell's edges. The 8x16 single-byte block comes
 // from a PSF1 console font in PC code page 437 order (gzip-compressed or not);
 // with "-" or a missing PSF, from Unifont through the code page 437 mapping.
 //
@@ -101,6 +102,35 @@ Matrix ToMatrix(const HexGlyph& g) {
       m[row * 2] = static_cast<uint8_t>(b >> 4);
       m[row * 2 + 1] = static_cast<uint8_t>(b << 4);
     }
+  }
+  return m;
+}
+
+// A box-drawing piece that Unifont draws 8 wide, across the whole 16-wide
+// cell: vertical strokes stay in the middle, and a row whose line reaches the
+// glyph's edge goes on to the cell's edge, so the lines and corners of
+// neighbouring cells meet. A dashed row keeps its rhythm.
+Matrix WidenBoxPiece(const HexGlyph& g) {
+  Matrix m{};
+  for (int row = 0; row < 16; ++row) {
+    const uint8_t b = g.bytes[row];
+    auto dot = [b](int x) { return (b >> (7 - x)) & 1; };  // x 0..7, left to right
+    uint16_t out = static_cast<uint16_t>(b << 4);
+    if (dot(0) || dot(7)) {
+      int period = 0;  // of a dashed (or solid) row; 0 when it has none
+      for (int p = 1; p <= 4 && period == 0; ++p) {
+        bool repeats = true;
+        for (int x = 0; x + p < 8; ++x) repeats = repeats && dot(x) == dot(x + p);
+        if (repeats) period = p;
+      }
+      for (int c = 0; c < 4; ++c) {
+        const int left = period ? dot(((c - 4) % period + period) % period) : dot(0);
+        const int right = period ? dot((c + 8) % period) : dot(7);
+        out |= static_cast<uint16_t>(left << (15 - c) | right << (3 - c));
+      }
+    }
+    m[row * 2] = static_cast<uint8_t>(out >> 8);
+    m[row * 2 + 1] = static_cast<uint8_t>(out);
   }
   return m;
 }
@@ -272,7 +302,8 @@ int main(int argc, char** argv) {
       }
       long offset = qu <= 9 ? kZone1Offset + ((qu - 1) * 94L + wei - 1) * kMatrixBytes
                             : kZone16Offset + ((qu - 16) * 94L + wei - 1) * kMatrixBytes;
-      Matrix m = ToMatrix(it->second);
+      const bool box_piece = qu == 9 && !it->second.wide;
+      Matrix m = box_piece ? WidenBoxPiece(it->second) : ToMatrix(it->second);
       std::memcpy(&file[offset], m.data(), m.size());
       ++placed;
     }
