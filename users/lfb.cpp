@@ -26,13 +26,13 @@ void WriteRanking() {
   FILE* fp = fopen("user.tst", "rb");
   if (!fp) {
     printf("user register file lost!");
-    exit(0);
+    exit(1);
   }
   const long n = filelength(fp) / kUserRecordSize;
   WorkBuffer<User_unit> units(n);
   if (!units.get()) {
     printf("Error : memory overflow!");
-    exit(0);
+    exit(1);
   }
   long i = 0;
   while (i < n && ReadUnit(fp, &units[i])) ++i;
@@ -41,7 +41,7 @@ void WriteRanking() {
   WorkBuffer<User_unit*> order(i);
   if (!order.get()) {
     printf("Error : Memeory overflow!");
-    exit(0);
+    exit(1);
   }
   for (long k = 0; k < i; ++k) order[k] = &units[k];
 

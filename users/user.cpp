@@ -135,7 +135,7 @@ int User::Init() {
   FILE* fp = OpenRegistryForUpdate();
   if (!fp) {
     printf("Error: cannot open file user.tst!");
-    exit(0);
+    exit(1);
   }
 
   OpenFile file(fp);
@@ -143,7 +143,7 @@ int User::Init() {
   WorkBuffer<User_unit> table(n + 1);
   if (!table.get()) {
     printf("Error : memory overflow!");
-    exit(0);
+    exit(1);
   }
   rewind(fp);
   long i = 0;
@@ -157,7 +157,7 @@ int User::Init() {
     WorkBuffer<const char*> ind(i + 1);
     if (!ind.get()) {
       printf("Error : memory overflow!");
-      exit(0);
+      exit(1);
     }
     for (long k = 0; k <= i; ++k) ind[k] = reinterpret_cast<const char*>(table[k].name);
     Gen_menu list;

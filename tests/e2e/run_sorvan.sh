@@ -69,6 +69,17 @@ case $check in
     [ "$status" = 3 ] || { cat err.txt >&2; fail "status $status, want 3"; }
     grep -q '^--- end ---$' out.txt || fail "no framed dump on standard output"
     ;;
+  fatal)
+    # A fatal error after the log-in (the tutorial is no file): its message,
+    # status 1, and the learner's record saved.
+    mkdir -p data/help.hlp
+    printf 'xAB{Enter}{Enter}{Enter}' > keys.txt
+    "$sorvan" --headless --data-dir=data --keys=keys.txt > out.txt 2> err.txt
+    status=$?
+    [ "$status" = 1 ] || { cat err.txt >&2; fail "status $status, want 1"; }
+    grep -q 'Error: cannot open file help.hlp' out.txt || fail "no message: $(cat out.txt)"
+    [ "$(head -c 2 data/user.tst)" = AB ] || fail "the learner was not registered"
+    ;;
   fill)
     # A new data directory gets the tutorial and the articles; a learner's own
     # copy stays as it is.
