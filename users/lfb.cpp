@@ -28,6 +28,8 @@ void WriteRanking() {
     printf("user register file lost!");
     exit(1);
   }
+  OpenFile file(fp);
+  lockfile(fp, false);  // no other program's change half read
   const long n = filelength(fp) / kUserRecordSize;
   WorkBuffer<User_unit> units(n);
   if (!units.get()) {
@@ -36,7 +38,7 @@ void WriteRanking() {
   }
   long i = 0;
   while (i < n && ReadUnit(fp, &units[i])) ++i;
-  fclose(fp);
+  file.Close();
 
   WorkBuffer<User_unit*> order(i);
   if (!order.get()) {
