@@ -19,6 +19,7 @@
 #include "frontend/headless/key_script.h"
 #include "base/version.h"
 #include "frontend/options.h"
+#include "frontend/working_dir.h"
 #include "machine/machine.h"
 #include "platform/platform.h"
 #include "shell/startup.h"
@@ -65,20 +66,6 @@ std::optional<fs::path> WorkingDirectory(const frontend::Options& o) {
   const char* home = std::getenv("HOME");
   if (home != nullptr && *home != '\0') return fs::path(home) / ".local" / "share" / "sorvan";
   return std::nullopt;
-}
-
-// The tutorial and the test articles are read from the working directory:
-// a new one gets the installed copies, and a learner's own are never replaced.
-void FillWorkingDirectory(const fs::path& dir, const fs::path& data_dir) {
-  for (const char* name : {"help.hlp", "testtext.txt"}) {
-    std::error_code ec;
-    const fs::path from = data_dir / name;
-    const fs::path to = dir / name;
-    if (fs::exists(to, ec) || !fs::exists(from, ec)) continue;
-    if (!fs::copy_file(from, to, fs::copy_options::skip_existing, ec) && ec)
-      std::fprintf(stderr, "sorvan: cannot copy %s to %s: %s\n", from.c_str(), to.c_str(),
-                   ec.message().c_str());
-  }
 }
 
 bool EnterDirectory(const fs::path& dir, std::string* error) {
@@ -164,7 +151,7 @@ int main(int argc, char** argv) {
   if (std::optional<fs::path> dir = WorkingDirectory(o)) {
     std::string error;
     if (!EnterDirectory(*dir, &error)) return Usage(error);
-    FillWorkingDirectory(".", data_dir);
+    frontend::FillWorkingDirectory(".", data_dir);
   }
 
   pcm::Machine machine(o.adapter);
