@@ -1,5 +1,6 @@
 // The host program: reads the machine's options, builds the machine, picks
 // the front end (window or headless) and runs the system on it.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,11 +9,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "frontend/headless/headless_host.h"
@@ -66,6 +65,25 @@ std::optional<fs::path> WorkingDirectory(const frontend::Options& o) {
   const char* home = std::getenv("HOME");
   if (home != nullptr && *home != '\0') return fs::path(home) / ".local" / "share" / "sorvan";
   return std::nullopt;
+}
+
+// The whole of a file, a pipe included (--keys=<(...)); false with errno set
+// when it cannot be read, a directory among them.
+bool ReadWhole(const std::string& path, std::string* text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int saved = errno;
+      ::close(fd);
+      errno = saved;
+      return n == 0;
+    }
+    text->append(buf, static_cast<size_t>(n));
+  }
 }
 
 bool EnterDirectory(const fs::path& dir, std::string* error) {
@@ -123,13 +141,11 @@ int main(int argc, char** argv) {
     if (o.keys && *o.keys == "-") {
       script.Stream(STDIN_FILENO);
     } else if (o.keys) {
-      std::ifstream in(*o.keys, std::ios::binary);
-      if (!in) return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(errno));
-      std::stringstream text;
-      text << in.rdbuf();
+      std::string text;
+      if (!ReadWhole(*o.keys, &text))
+        return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(errno));
       std::string error;
-      if (!script.LoadText(text.str(), &error))
-        return Usage("key script " + *o.keys + ", " + error);
+      if (!script.LoadText(text, &error)) return Usage("key script " + *o.keys + ", " + error);
     }
     config.key_ms = o.key_ms;
     std::error_code ec;
@@ -163,7 +179,8 @@ int main(int argc, char** argv) {
     machine.set_host(&host);
     int status = RunSystemReporting(free_memory, nullptr);
     machine.set_host(nullptr);
-    return status;
+    // A script that broke off at a fault ends as a bad script file does.
+    return script.failed() ? kBadCommandLine : status;
   }
 
 #if SORVAN_WITH_SDL

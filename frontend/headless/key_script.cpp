@@ -43,11 +43,17 @@ size_t KeyScript::CompletePrefix(const std::string& text) {
 void KeyScript::ParsePiece(const std::string& piece) {
   std::vector<ScriptEvent> parsed;
   std::string error;
-  if (ParseKeyScript(piece, &parsed, &error, line_)) {
-    events_.insert(events_.end(), parsed.begin(), parsed.end());
-  } else {
-    std::fprintf(stderr, "sorvan: key script %s (that piece was skipped)\n", error.c_str());
+  size_t error_at = 0;
+  if (!ParseKeyScript(piece, &parsed, &error, line_, &error_at)) {
+    // What was typed before the fault is taken as typed; the script ends
+    // at the fault, as a script file with one would not run at all.
+    std::fprintf(stderr, "sorvan: key script on standard input, %s\n", error.c_str());
+    ParseKeyScript(piece.substr(0, error_at), &parsed, nullptr, line_);
+    failed_ = true;
+    at_end_ = true;
+    pending_.clear();
   }
+  events_.insert(events_.end(), parsed.begin(), parsed.end());
   line_ += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
 }
 
@@ -67,10 +73,11 @@ bool KeyScript::ReadMore() {
   pending_.append(buf, static_cast<size_t>(n));
   const size_t cut = CompletePrefix(pending_);
   if (cut > 0) {
-    ParsePiece(pending_.substr(0, cut));
+    const std::string piece = pending_.substr(0, cut);
     pending_.erase(0, cut);
+    ParsePiece(piece);
   }
-  return true;
+  return !at_end_;
 }
 
 const ScriptEvent* KeyScript::Peek() {

@@ -14,8 +14,12 @@ class KeyScript {
  public:
   // A script given whole; false and `error` set when it does not parse.
   bool LoadText(const std::string& text, std::string* error);
-  // Reads the script from `fd` (standard input) as it arrives.
+  // Reads the script from `fd` (standard input) as it arrives. A piece that
+  // does not parse is reported on standard error; the events before the
+  // fault stay and the script ends there (failed()).
   void Stream(int fd);
+  // A streamed script broke off at a fault.
+  bool failed() const { return failed_; }
 
   // The next event, reading more of the stream when none is parsed yet
   // (blocking); nullptr when the script has ended.
@@ -33,6 +37,7 @@ class KeyScript {
   std::deque<ScriptEvent> events_;
   int fd_ = -1;
   bool at_end_ = true;
+  bool failed_ = false;
   std::string pending_;  // streamed text not parsed yet
   int line_ = 1;         // line number of pending_'s start
 };

@@ -43,13 +43,14 @@ bool KeyForChar(char c, pcm::KeyStroke* out) {
 }
 
 bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std::string* error,
-                    int first_line) {
+                    int first_line, size_t* error_at) {
   std::vector<ScriptEvent> events;
   int line = first_line;
   size_t line_start = 0;
   auto fail = [&](size_t at, const std::string& what) {
     if (error) *error = "line " + std::to_string(line) + ", column " +
                         std::to_string(at - line_start + 1) + ": " + what;
+    if (error_at) *error_at = at;
     return false;
   };
   size_t i = 0;
