@@ -368,14 +368,14 @@ void sorvan_init() {
   const char* found = searchpath("ssorvan.dat");
   if (found == nullptr) {
     printf("Error:cannot open file %s!", "ssorvan.dat");
-    exit(0);
+    exit(1);
   }
   std::strncpy(filename, found, sizeof filename - 1);
   filename[sizeof filename - 1] = 0;
   std::string error;
   if (!LoadSorvanTable(filename, &error)) {
     printf("%s", error.c_str());
-    exit(0);
+    exit(1);
   }
 }
 

@@ -116,7 +116,7 @@ void InitSorvan() {
       list_buff = static_cast<unsigned char*>(malloc(kCandidateBufferSize));
       if (list_buff == nullptr) {
         printf("Error:Memory overflow!");
-        exit(0);
+        exit(1);
       }
     }
     sorvan_install = 1;

@@ -20,6 +20,7 @@
 #include "base/version.h"
 #include "frontend/messages.h"
 #include "frontend/options.h"
+#include "frontend/working_dir.h"
 #include "machine/machine.h"
 #include "platform/platform.h"
 #include "report/report.h"
@@ -67,20 +68,6 @@ std::optional<fs::path> WorkingDirectory(const std::optional<std::string>& data_
   const char* home = std::getenv("HOME");
   if (home != nullptr && *home != '\0') return fs::path(home) / ".local" / "share" / "sorvan";
   return std::nullopt;
-}
-
-// The tutorial and the test articles are read from the working directory:
-// a new one gets the installed copies, and a learner's own are never replaced.
-void FillWorkingDirectory(const fs::path& dir, const fs::path& data_dir) {
-  for (const char* name : {"help.hlp", "testtext.txt"}) {
-    std::error_code ec;
-    const fs::path from = data_dir / name;
-    const fs::path to = dir / name;
-    if (fs::exists(to, ec) || !fs::exists(from, ec)) continue;
-    if (!fs::copy_file(from, to, fs::copy_options::skip_existing, ec) && ec)
-      std::fprintf(stderr, "sorvan: cannot copy %s to %s: %s\n", from.c_str(), to.c_str(),
-                   ec.message().c_str());
-  }
 }
 
 bool EnterDirectory(const fs::path& dir, std::string* error) {
@@ -180,6 +167,10 @@ int main(int argc, char** argv) {
       const int fd = ::open(o.keys->c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(errno));
       struct stat st;
+      if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(EISDIR));
+      }
       if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         std::string error;
         if (!frontend::KeyScript::Check(fd, &error))
@@ -209,7 +200,7 @@ int main(int argc, char** argv) {
   if (std::optional<fs::path> dir = WorkingDirectory(o.data_dir)) {
     std::string error;
     if (!EnterDirectory(*dir, &error)) return Usage(error);
-    FillWorkingDirectory(".", data_dir);
+    frontend::FillWorkingDirectory(".", data_dir);
   }
 
   pcm::Machine machine(o.adapter);
@@ -221,7 +212,8 @@ int main(int argc, char** argv) {
     machine.set_host(&host);
     int status = RunSystemReporting(free_memory, nullptr);
     machine.set_host(nullptr);
-    return status;
+    // A script that broke off at a fault ends as a bad script file does.
+    return script.failed() ? kBadCommandLine : status;
   }
 
 #if SORVAN_WITH_SDL

@@ -158,8 +158,8 @@ std::string HelpText() {
       "practice time per day, the weakest characters with their codes, the ranking\n"
       "and the root chart ('sorvan report --help' for its options).\n"
       "\n"
-      "Exit status: the system's own; 2 for a bad command line; 3 when a key script\n"
-      "ran out while the system waited for a key.\n";
+      "Exit status: 0 at the exit command; 1 after a fatal error; 2 for a bad command\n"
+      "line or key script; 3 when a key script ran out while the system waited for a key.\n";
 }
 
 ParseResult ParseOptions(int argc, const char* const* argv) {

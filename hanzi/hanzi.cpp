@@ -37,7 +37,7 @@ constexpr VideoGeometry kVideo[4] = {{200, 80}, {350, 80}, {348, 90}, {480, 80}}
   if (Hanzi::XRHandle >= 0) close(Hanzi::XRHandle);
   Hanzi::XRHandle = -1;
   printf("%s", message);
-  exit(0);
+  exit(1);
 }
 
 [[noreturn]] void FontDamaged() { Fatal("Error: font file R-IDOZI.DAT is damaged!\n"); }
@@ -151,12 +151,12 @@ Hanzi::Hanzi() {
   const char* path = searchpath("R-IDOZI.dat");
   if (path == nullptr) {
     printf("Not find R-IDOZI.DAT\n");
-    exit(0);
+    exit(1);
   }
   XRHandle = open_readonly(path);
   if (XRHandle < 0) {
     printf("Error: cannot open font file R-IDOZI.DAT!\n");
-    exit(0);
+    exit(1);
   }
   // A short file would leave glyphs unread: refuse it before drawing anything.
   if (filelength(XRHandle) < kFontFileSize) FontDamaged();

@@ -38,7 +38,7 @@ void Prac_cz::GetCZ(unsigned char* out) {
   unsigned char* work = static_cast<unsigned char*>(malloc(kSectionBufferSize));
   if (work == nullptr) {
     printf("Momory overflow!");
-    exit(0);
+    exit(1);
   }
   unsigned char bm[5] = {static_cast<unsigned char>('b' + random(25)), 0, 0, 0, 0};
   int num = fromSORVANtoJNM6(bm, work, kSectionBufferSize);

@@ -60,7 +60,7 @@ void Reader::Play(int code, const char* text, const char* filename) {
   text_fp = fopen(filename, "rb");
   if (text_fp == nullptr) {
     printf("Error: cannot open file %s", filename);
-    exit(0);
+    exit(1);
   }
   // Closed however the reading ends, also when the run is abandoned in it.
   ScopeExit close_file([] {

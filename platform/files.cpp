@@ -26,6 +26,12 @@ namespace {
 std::string data_directory;
 std::string fail_writes_to;  // base name; empty when off
 long write_budget = -1;      // bytes fwrite may still write; -1 when off
+bool fail_commits = false;
+void (*pause_file_call)() = nullptr;
+
+void PauseFileCall() {
+  if (pause_file_call) pause_file_call();
+}
 
 bool IsFile(const std::string& path) {
   struct stat st;
@@ -46,6 +52,24 @@ const char* BaseName(const char* name) {
 
 bool WritingMode(const char* mode) {
   return std::strchr(mode, 'w') || std::strchr(mode, 'a') || std::strchr(mode, '+');
+}
+
+// A file opened only to be read must be a regular file. The open itself does
+// not wait (a FIFO with no writer would block it), and the check is made on
+// what was opened, not on the name.
+std::FILE* OpenRegularForReading(const char* name) {
+  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
 }
 
 // Writes through the budget: only what is left of it reaches the file.
@@ -92,10 +116,14 @@ const char* searchpath(const char* filename) {
 
 void FailWritesTo(const char* name) { fail_writes_to = name ? BaseName(name) : ""; }
 void FailWritesAfter(long bytes) { write_budget = bytes < 0 ? -1 : bytes; }
+void FailCommits(bool on) { fail_commits = on; }
+void PauseBeforeSeeksAndWrites(void (*pause)()) { pause_file_call = pause; }
 
 void ResetFileState() {
   FailWritesTo(nullptr);
   FailWritesAfter(-1);
+  FailCommits(false);
+  PauseBeforeSeeksAndWrites(nullptr);
 }
 
 FILE* fopen(const char* name, const char* mode) {
@@ -105,7 +133,7 @@ FILE* fopen(const char* name, const char* mode) {
     errno = EACCES;
     return nullptr;
   }
-  std::FILE* f = std::fopen(name, mode);
+  std::FILE* f = WritingMode(mode) ? std::fopen(name, mode) : OpenRegularForReading(name);
   return f ? new FILE{f} : nullptr;
 }
 
@@ -119,19 +147,27 @@ int fclose(FILE* f) {
 size_t fread(void* buf, size_t size, size_t n, FILE* f) { return std::fread(buf, size, n, f->f); }
 
 size_t fwrite(const void* buf, size_t size, size_t n, FILE* f) {
+  PauseFileCall();
   if (size == 0 || n == 0) return 0;
   if (n > SIZE_MAX / size) return 0;
   return BudgetedWrite(buf, size * n, f->f) / size;
 }
 
-int fseek(FILE* f, long offset, int whence) { return std::fseek(f->f, offset, whence); }
+int fseek(FILE* f, long offset, int whence) {
+  PauseFileCall();
+  return std::fseek(f->f, offset, whence);
+}
 long ftell(FILE* f) { return std::ftell(f->f); }
-void rewind(FILE* f) { std::rewind(f->f); }
+void rewind(FILE* f) {
+  PauseFileCall();
+  std::rewind(f->f);
+}
 int fgetc(FILE* f) { return std::fgetc(f->f); }
 int feof(FILE* f) { return std::feof(f->f); }
 int fflush(FILE* f) { return f ? std::fflush(f->f) : std::fflush(nullptr); }
 
 int fprintf(FILE* f, const char* format, ...) {
+  PauseFileCall();
   va_list ap;
   va_start(ap, format);
   const std::string text = FormatV(format, ap);
@@ -151,6 +187,38 @@ long filelength(FILE* f) {
   struct stat st;
   if (!f || ::fstat(::fileno(f->f), &st) != 0) return -1;
   return static_cast<long>(st.st_size);
+}
+
+int lockfile(FILE* f, bool exclusive) {
+  if (!f) return -1;
+  struct flock lock = {};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+  int r;
+  do {
+    r = ::fcntl(::fileno(f->f), F_SETLKW, &lock);
+  } while (r != 0 && errno == EINTR);
+  return r == 0 ? 0 : -1;
+}
+
+int fcommit(FILE* f) {
+  if (!f || std::fflush(f->f) != 0) return EOF;
+  if (fail_commits) {
+    errno = EIO;
+    return EOF;
+  }
+  int r;
+  do {
+    r = ::fsync(::fileno(f->f));
+  } while (r != 0 && errno == EINTR);
+  return r == 0 ? 0 : EOF;
+}
+
+int chsize(FILE* f, long length) {
+  if (!f || length < 0 || std::fflush(f->f) != 0) return -1;
+  return ::ftruncate(::fileno(f->f), static_cast<off_t>(length)) == 0 ? 0 : -1;
 }
 
 int open_readonly(const char* name) { return name ? ::open(name, O_RDONLY) : -1; }

@@ -123,7 +123,9 @@ void SetDataDirectory(const std::string& dir);
 
 // Streams in untranslated byte mode (the "b" of a mode changes nothing on this
 // host). Thin wrappers over the C library so tests can inject failures
-// (platform/platform_testing.h).
+// (platform/platform_testing.h). A stream opened only for reading is a file on
+// the disk: a FIFO, a device or a directory is refused as a missing file is,
+// so no read can hang or run on for ever.
 // sv::FILE is a type of its own, not the C library's FILE: with the host's
 // FILE, argument-dependent lookup would also find ::fgetc and friends and
 // every call from system code would be ambiguous. Defined in files.cpp (it
@@ -142,6 +144,16 @@ int fflush(FILE* f);
 int fprintf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int fscanf(FILE* f, const char* format, ...) __attribute__((format(scanf, 2, 3)));
 long filelength(FILE* f);
+// Waits for an advisory lock on the whole of the stream's file, exclusive for
+// a change (a stream open for writing), shared for a reading; it is held until
+// the stream is closed. fcntl record locks, which network file systems honour
+// too. 0 once locked; -1 when the file system keeps no locks.
+int lockfile(FILE* f, bool exclusive);
+// Flushes the stream and waits until the disk holds what was written; 0 on
+// success.
+int fcommit(FILE* f);
+// Cuts the stream's file to `length` bytes; 0 on success.
+int chsize(FILE* f, long length);
 
 // Low-level handles, read only (the font file).
 int open_readonly(const char* name);  // -1 on failure

@@ -1,6 +1,6 @@
 // Hooks only tests use: failures injected into the file services, so a test
 // can see what the system does when a disk is write-protected or full. The
-// run-wide reset (shell/run_state.h) turns both off.
+// run-wide reset (shell/run_state.h) turns them off.
 #pragma once
 
 namespace sv {
@@ -10,5 +10,11 @@ namespace sv {
 void FailWritesTo(const char* name);
 // Every fwrite fails after `bytes` more bytes were written (disk full); -1 off.
 void FailWritesAfter(long bytes);
+// Every fcommit fails while set (a disk that loses what it was given).
+void FailCommits(bool on);
+// Calls `pause` before every seek and write of a stream (nullptr: none), so
+// another program gets to run between what this one read and what it does
+// with it.
+void PauseBeforeSeeksAndWrites(void (*pause)());
 
 }  // namespace sv

@@ -9,6 +9,25 @@
 
 namespace sv {
 
+namespace {
+
+// The logged-in learner's record, saved before a run that did not reach the
+// exit command ends. With no key to answer a retry prompt (the window gone,
+// the script spent), whatever ends the save ends the run.
+void SaveBeforeTheEnd(RunResult* result) {
+  if (!user_logged_in) return;
+  try {
+    user.Save();
+  } catch (const ProgramExit& e) {
+    result->status = e.status;
+    result->ended_by_exit = true;
+  } catch (const WindowClosed&) {
+  } catch (const KeysExhausted&) {
+  }
+}
+
+}  // namespace
+
 RunResult RunSystem(unsigned long free_memory) {
   ResetRunState(free_memory);
   RunResult result;
@@ -21,23 +40,16 @@ RunResult RunSystem(unsigned long free_memory) {
     ConstructHanzi();
     result.status = SystemMain();
   } catch (const ProgramExit& e) {
+    // A fatal error (its message already shown): the learner's results are
+    // kept before the program ends.
     result.status = e.status;
     result.ended_by_exit = true;
+    SaveBeforeTheEnd(&result);
   } catch (const WindowClosed&) {
+    // Saved as the exit command does.
     result.window_closed = true;
     result.status = 0;
-    if (user_logged_in) {
-      // Saved as the exit command does. With the window gone no key can
-      // answer a retry prompt; whatever ends the save ends the run.
-      try {
-        user.Save();
-      } catch (const ProgramExit& e) {
-        result.status = e.status;
-        result.ended_by_exit = true;
-      } catch (const WindowClosed&) {
-      } catch (const KeysExhausted&) {
-      }
-    }
+    SaveBeforeTheEnd(&result);
   }
   return result;
 }

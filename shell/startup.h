@@ -24,11 +24,12 @@ struct RunResult {
 
 // Runs the whole system on the current machine, from the run-wide reset
 // (shell/run_state.h) on, with `free_memory` bytes of heap. KeysExhausted
-// propagates to the caller, after hanzi has been destroyed. On WindowClosed
-// the logged-in learner's record is saved as the exit command does.
+// propagates to the caller, after hanzi has been destroyed. On WindowClosed,
+// and after a fatal error (exit()), the logged-in learner's record is saved
+// as the exit command does.
 RunResult RunSystem(unsigned long free_memory = kDefaultFreeMemory);
 
-// Set once a learner is logged in, so closing the window knows whom to save.
+// Set once a learner is logged in, so the end of a run knows whom to save.
 extern bool user_logged_in;
 
 }  // namespace sv

@@ -194,7 +194,7 @@ void Sorvantest::InitTest() {
   text_fp = fopen("testtext.txt", "rb");
   if (text_fp == nullptr) {
     printf("Error: cannot open file testtext.txt!");
-    exit(0);
+    exit(1);
   }
   art_num = 0;
   int c;

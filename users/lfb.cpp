@@ -16,8 +16,51 @@ const char kBar2[] = "━━";
 const char kBar10[] = "━━━━━━━━━━";
 const char kBar4[] = "━━━━";
 
-void WriteBorder(FILE* f, const char* format) {
-  fprintf(f, format, kBar2, kBar10, kBar4, kBar4, kBar4, kBar4, kBar4);
+bool WriteBorder(FILE* f, const char* format) {
+  return fprintf(f, format, kBar2, kBar10, kBar4, kBar4, kBar4, kBar4, kBar4) >= 0;
+}
+
+// A name as the table shows it. The registry keeps a name's bytes as typed,
+// but in the section file a '^' would end the table there and a control
+// byte would break its row, so those stand in as '?' and '.'. Neither can be
+// the second byte of a two-byte character.
+void ShownName(const unsigned char* name, char* out) {
+  int k = 0;
+  for (; name[k] != 0 && k < 20; ++k) {
+    const unsigned char b = name[k];
+    out[k] = b == '^' ? '?' : b < 0x20 ? '.' : static_cast<char>(b);
+  }
+  out[k] = 0;
+}
+
+// The table of the ranked records into lfb.tmp, created or truncated; false
+// when a write or the close failed.
+bool WriteTable(User_unit* const* order, long count) {
+  FILE* out;
+  while ((out = fopen("lfb.tmp", "wb")) == nullptr) {
+    printf("Error: Write Protected of diskette!\n");
+    printf("Press any key to retry!");
+    GetKey();
+  }
+  bool ok = fprintf(out, "#0") >= 0;
+  ok = WriteBorder(out, "%-4s┳%-20s┳%-8s┳%-8s┳%-8s┳%-8s┳%-8s") && ok;
+  ok = fprintf(out, "\r\n") >= 0 && ok;
+  ok = fprintf(out, "%-4s┃%-20s┃%-8s┃%-8s┃%-8s┃%-8s┃%-8s", "名次", "姓名", "字元练习", "单字练习",
+               "词组练习", "综合测试", "自由测试") >= 0 && ok;
+  for (long k = 0; k < count; ++k) {
+    const User_unit& u = *order[k];
+    char shown[21];
+    ShownName(u.name, shown);
+    ok = fprintf(out, "\r\n") >= 0 && ok;
+    ok = WriteBorder(out, "%-4s╋%-20s╋%-8s╋%-8s╋%-8s╋%-8s╋%-8s") && ok;
+    ok = fprintf(out, "\r\n") >= 0 && ok;
+    ok = fprintf(out, "%4ld┃%-20s┃%-8d┃%-8d┃%-8d┃%-8d┃%-8d", k + 1, shown, u.zylx, u.dzlx,
+                 u.czlx, u.zhcs, u.zycs) >= 0 && ok;
+  }
+  ok = fprintf(out, "\r\n") >= 0 && ok;
+  ok = WriteBorder(out, "%-4s┻%-20s┻%-8s┻%-8s┻%-8s┻%-8s┻%-8s") && ok;
+  ok = fprintf(out, "^") >= 0 && ok;
+  return fclose(out) == 0 && ok;
 }
 
 // Reads the registry, ranks it and writes lfb.tmp; its buffers are given
@@ -26,49 +69,35 @@ void WriteRanking() {
   FILE* fp = fopen("user.tst", "rb");
   if (!fp) {
     printf("user register file lost!");
-    exit(0);
+    exit(1);
   }
+  OpenFile file(fp);
+  lockfile(fp, false);  // no other program's change half read
   const long n = filelength(fp) / kUserRecordSize;
   WorkBuffer<User_unit> units(n);
   if (!units.get()) {
     printf("Error : memory overflow!");
-    exit(0);
+    exit(1);
   }
   long i = 0;
   while (i < n && ReadUnit(fp, &units[i])) ++i;
-  fclose(fp);
+  file.Close();
 
   WorkBuffer<User_unit*> order(i);
   if (!order.get()) {
     printf("Error : Memeory overflow!");
-    exit(0);
+    exit(1);
   }
   for (long k = 0; k < i; ++k) order[k] = &units[k];
   RankUnits(order.get(), i);
 
-  FILE* out;
-  while ((out = fopen("lfb.tmp", "wb")) == nullptr) {
-    printf("Error: Write Protected of diskette!\n");
+  // A table cut short (a full disk) would show as an empty or broken one:
+  // it is written again once the learner has seen why.
+  while (!WriteTable(order.get(), i)) {
+    printf("Error: Write protect of diskette!\n");
     printf("Press any key to retry!");
     GetKey();
   }
-  fprintf(out, "#0");
-  WriteBorder(out, "%-4s┳%-20s┳%-8s┳%-8s┳%-8s┳%-8s┳%-8s");
-  fprintf(out, "\r\n");
-  fprintf(out, "%-4s┃%-20s┃%-8s┃%-8s┃%-8s┃%-8s┃%-8s", "名次", "姓名", "字元练习", "单字练习",
-          "词组练习", "综合测试", "自由测试");
-  for (long k = 0; k < i; ++k) {
-    const User_unit& u = *order[k];
-    fprintf(out, "\r\n");
-    WriteBorder(out, "%-4s╋%-20s╋%-8s╋%-8s╋%-8s╋%-8s╋%-8s");
-    fprintf(out, "\r\n");
-    fprintf(out, "%4ld┃%-20s┃%-8d┃%-8d┃%-8d┃%-8d┃%-8d", k + 1,
-            reinterpret_cast<const char*>(u.name), u.zylx, u.dzlx, u.czlx, u.zhcs, u.zycs);
-  }
-  fprintf(out, "\r\n");
-  WriteBorder(out, "%-4s┻%-20s┻%-8s┻%-8s┻%-8s┻%-8s┻%-8s");
-  fprintf(out, "^");
-  fclose(out);
 }
 
 }  // namespace

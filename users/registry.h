@@ -15,7 +15,8 @@ void EncodeUnit(const User_unit& u, unsigned char* rec);
 void DecodeUnit(const unsigned char* rec, User_unit* u);
 // The next whole record of f; false at the end (a torn tail is not a record).
 bool ReadUnit(FILE* f, User_unit* u);
-// Writes one record at `offset` and flushes it; false when any step fails.
+// Writes one record at `offset` and commits it to the disk; false when any
+// step fails.
 bool WriteUnitAt(FILE* f, long offset, const User_unit& u);
 
 // Puts `order` in the ranking list's order: by zhcs, greatest first. Equal
@@ -44,8 +45,11 @@ class WorkBuffer {
 class OpenFile {
  public:
   explicit OpenFile(FILE* f) : f_(f) {}
-  ~OpenFile() {
+  ~OpenFile() { Close(); }
+  // Closes it now, before the operation ends.
+  void Close() {
     if (f_) fclose(f_);
+    f_ = nullptr;
   }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;

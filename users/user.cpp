@@ -52,13 +52,40 @@ void WaitForRetry() {
 // registry is created first, asking to retry for as long as that fails.
 // nullptr when the file is there but still cannot be opened; the callers
 // decide what that costs.
-FILE* OpenRegistryForUpdate() {
+//
+// Another program may share the directory (a second window, a classroom's
+// shared folder), so the stream comes locked: exclusive for a change, shared
+// for a reading, until it is closed. Whatever a change depends on (where a
+// record lies, where the file ends) is read after the lock is taken. A file
+// system that keeps no locks still gets its records written.
+FILE* OpenRegistry(bool for_change) {
   FILE* f = fopen(kRegistry, "r+b");
-  if (f) return f;
-  FILE* c;
-  while ((c = fopen(kRegistry, "ab")) == nullptr) WaitForRetry();
-  fclose(c);
-  return fopen(kRegistry, "r+b");
+  if (!f) {
+    FILE* c;
+    while ((c = fopen(kRegistry, "ab")) == nullptr) WaitForRetry();
+    fclose(c);
+    f = fopen(kRegistry, "r+b");
+  }
+  if (f) lockfile(f, for_change);
+  return f;
+}
+
+// The offset of the first record named `name` (the record in *found), or,
+// when there is none, the offset right after the last whole record, where a
+// new one goes: a torn tail left by an earlier failure cannot shift it off
+// the 31-byte grid.
+long FindRecord(FILE* fp, const unsigned char* name, User_unit* found, bool* is_there) {
+  rewind(fp);
+  long pos = 0;
+  while (ReadUnit(fp, found)) {
+    if (SameName(found->name, name)) {
+      *is_there = true;
+      return pos;
+    }
+    pos += kUserRecordSize;
+  }
+  *is_there = false;
+  return pos;
 }
 
 // Whether place `ik` of a name begins a character, rather than holding the
@@ -96,7 +123,7 @@ bool WriteUnitAt(FILE* f, long offset, const User_unit& u) {
   EncodeUnit(u, rec);
   if (fseek(f, offset, SEEK_SET) != 0) return false;
   if (fwrite(rec, 1, kUserRecordSize, f) != static_cast<size_t>(kUserRecordSize)) return false;
-  return fflush(f) == 0;
+  return fcommit(f) == 0;  // on the disk before anyone is told it is saved
 }
 
 User_unit User::Unit() const {
@@ -132,22 +159,23 @@ int User::Init() {
   back.Open();
   back.Clear(11, 10);
 
-  FILE* fp = OpenRegistryForUpdate();
+  FILE* fp = OpenRegistry(false);
   if (!fp) {
     printf("Error: cannot open file user.tst!");
-    exit(0);
+    exit(1);
   }
-
   OpenFile file(fp);
   const long n = filelength(fp) / kUserRecordSize;
   WorkBuffer<User_unit> table(n + 1);
   if (!table.get()) {
     printf("Error : memory overflow!");
-    exit(0);
+    exit(1);
   }
   rewind(fp);
   long i = 0;
   while (i < n && ReadUnit(fp, &table[i + 1])) ++i;
+  // Closed, and so unlocked, before the list waits for the learner.
+  file.Close();
 
   int re = 0;
   if (i > 0) {
@@ -157,7 +185,7 @@ int User::Init() {
     WorkBuffer<const char*> ind(i + 1);
     if (!ind.get()) {
       printf("Error : memory overflow!");
-      exit(0);
+      exit(1);
     }
     for (long k = 0; k <= i; ++k) ind[k] = reinterpret_cast<const char*>(table[k].name);
     Gen_menu list;
@@ -166,11 +194,9 @@ int User::Init() {
   }
 
   if (i == 0 || re == 0) {
-    EnterName();
-    ClearUnit();
-    // New records go right after the last whole record, so a torn tail left
-    // by an earlier failure cannot shift them off the 31-byte grid.
-    while (!WriteUnitAt(fp, i * kUserRecordSize, Unit())) WaitForRetry();
+    unsigned char typed[21];
+    EnterName(typed);
+    Register(typed);
   } else if (re > 0) {
     SetUnit(table[re]);
   }
@@ -178,9 +204,34 @@ int User::Init() {
   return re == -1 ? 0 : 1;
 }
 
-void User::EnterName() {
-  std::memset(name, ' ', 20);
-  name[20] = 0;
+void User::Register(const unsigned char* typed) {
+  for (;;) {
+    FILE* fp = OpenRegistry(true);
+    if (fp) {
+      // A name already registered is that learner logging in, as if chosen
+      // from the list: the record is theirs and no second one is made.
+      User_unit u;
+      bool is_there = false;
+      const long pos = FindRecord(fp, typed, &u, &is_there);
+      bool done = is_there;
+      if (is_there) {
+        SetUnit(u);
+      } else {
+        std::memcpy(name, typed, 21);
+        ClearUnit();
+        done = WriteUnitAt(fp, pos, Unit());
+      }
+      if (fclose(fp) == 0 && done) return;
+    }
+    WaitForRetry();
+  }
+}
+
+void User::EnterName(unsigned char* typed) {
+  // Typed apart from the record, which stays the logged-in learner's until
+  // the name is complete.
+  std::memset(typed, ' ', 20);
+  typed[20] = 0;
 
   Window win;
   win.Init(win_x, win_y, 280, 36, "新用户的姓名");
@@ -189,7 +240,7 @@ void User::EnterName() {
   win.Text(0, 9, show_color1, 14, "请输入您的姓名:");
   trademarke();
 
-  const char* shown = reinterpret_cast<const char*>(name);
+  const char* shown = reinterpret_cast<const char*>(typed);
   int ik = 0;
   while (ik < 20) {
     win.Text(ik * 8 + 120, 9, show_color2, 14, "_");
@@ -197,14 +248,14 @@ void User::EnterName() {
     if (key == KEY_ENTER) break;
     if (key == KEY_BACKSPACE) {
       if (ik > 0) {
-        if (name[ik - 1] >= 0xA0) {
+        if (typed[ik - 1] >= 0xA0) {
           // A two-byte character goes as a whole. Guard the very first byte:
           // a single high byte typed at the start has no partner before it.
-          name[ik - 1] = ' ';
-          if (ik >= 2) name[ik - 2] = ' ';
+          typed[ik - 1] = ' ';
+          if (ik >= 2) typed[ik - 2] = ' ';
           ik = ik >= 2 ? ik - 2 : 0;
         } else {
-          name[ik - 1] = ' ';
+          typed[ik - 1] = ' ';
           ik -= 1;
         }
         win.Text(120, 9, show_color2, 14, shown);
@@ -212,13 +263,13 @@ void User::EnterName() {
       continue;
     }
     if (key >= 0x20 && key <= 0xFF) {
-      if (ik == 19 && key >= 0xA0 && StartsCharacter(name, ik)) {
+      if (ik == 19 && key >= 0xA0 && StartsCharacter(typed, ik)) {
         // Half a character does not fit: leave the last place blank and
         // take the other half out of the composer, so it reaches no one.
         GetSorvanKey();
         break;
       }
-      name[ik++] = static_cast<unsigned char>(key);
+      typed[ik++] = static_cast<unsigned char>(key);
       win.Text(120, 9, show_color2, 14, shown);
     }
   }
@@ -248,16 +299,11 @@ void User::Save() {
   // Unlike the log-in, a save that cannot open the registry asks to retry
   // rather than end the run: ending would lose the results being saved.
   for (;;) {
-    FILE* fp = OpenRegistryForUpdate();
+    FILE* fp = OpenRegistry(true);
     if (fp) {
       User_unit u;
-      long pos = 0;
-      rewind(fp);
-      while (ReadUnit(fp, &u)) {
-        if (SameName(u.name, me.name)) break;
-        pos += kUserRecordSize;
-      }
-      const bool written = WriteUnitAt(fp, pos, me);
+      bool is_there = false;
+      const bool written = WriteUnitAt(fp, FindRecord(fp, me.name, &u, &is_there), me);
       const bool closed = fclose(fp) == 0;
       if (written && closed) return;
     }
@@ -270,9 +316,16 @@ void User::ClearUnit() {
 }
 
 void User::ClearUsers() {
-  FILE* fp;
-  while ((fp = fopen(kRegistry, "wb")) == nullptr) WaitForRetry();
-  fclose(fp);
+  // Emptied under the lock, not by opening it truncated: a program reading it
+  // at that moment sees it whole or empty.
+  for (;;) {
+    FILE* fp = OpenRegistry(true);
+    if (fp) {
+      const bool emptied = chsize(fp, 0) == 0 && fcommit(fp) == 0;
+      if (fclose(fp) == 0 && emptied) return;
+    }
+    WaitForRetry();
+  }
 }
 
 }  // namespace sv

@@ -46,8 +46,11 @@ class User {
   void SetUnit(const User_unit& u);
 
  private:
-  // The name-entry window of a new registration; fills `name`.
-  void EnterName();
+  // The name-entry window of a new registration; fills `typed` (21 bytes).
+  void EnterName(unsigned char* typed);
+  // Logs in the learner of the typed name: their record when the registry
+  // holds the name, else a new record of zeros appended.
+  void Register(const unsigned char* typed);
 };
 
 extern User user;

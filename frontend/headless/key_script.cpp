@@ -86,11 +86,17 @@ bool KeyScript::ReadMore() {
   if (!reader_->Next(&piece)) return false;
   std::vector<ScriptEvent> parsed;
   std::string error;
-  if (ParseKeyScript(piece.text, &parsed, &error, piece.line, piece.column)) {
-    events_.insert(events_.end(), parsed.begin(), parsed.end());
-  } else {
-    std::fprintf(stderr, "sorvan: key script %s (that piece was skipped)\n", error.c_str());
+  size_t error_at = 0;
+  if (!ParseKeyScript(piece.text, &parsed, &error, piece.line, piece.column, &error_at)) {
+    // What was typed before the fault is taken as typed; the script ends
+    // at the fault, as a script file with one would not run at all.
+    std::fprintf(stderr, "sorvan: key script %s\n", error.c_str());
+    parsed.clear();
+    ParseKeyScript(piece.text.substr(0, error_at), &parsed, nullptr, piece.line, piece.column);
+    failed_ = true;
+    reader_.reset();
   }
+  events_.insert(events_.end(), parsed.begin(), parsed.end());
   return true;
 }
 

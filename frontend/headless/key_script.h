@@ -39,8 +39,11 @@ class KeyScript {
   // A script given whole (tests); false and `error` set when it does not parse.
   bool LoadText(const std::string& text, std::string* error);
   // Reads the script from `fd` as it arrives. A piece that does not parse is
-  // reported on standard error and skipped.
+  // reported on standard error; the events before the fault stay and the
+  // script ends there (failed()).
   void Stream(int fd);
+  // A streamed script broke off at a fault.
+  bool failed() const { return failed_; }
   // Reads `fd` to its end through the same reader and parser, keeping no
   // event: false and the first error ("line 3, column 7: ...") when the
   // script does not parse. A script file is checked so before it is streamed.
@@ -60,6 +63,7 @@ class KeyScript {
 
   std::deque<ScriptEvent> events_;
   std::optional<ScriptReader> reader_;
+  bool failed_ = false;
 };
 
 }  // namespace frontend

@@ -43,7 +43,7 @@ bool KeyForChar(char c, pcm::KeyStroke* out) {
 }
 
 bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std::string* error,
-                    int first_line, int first_column) {
+                    int first_line, int first_column, size_t* error_at) {
   std::vector<ScriptEvent> events;
   int line = first_line;
   // Where the current line starts, as an index into text: before its start
@@ -52,6 +52,7 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std:
   auto fail = [&](size_t at, const std::string& what) {
     if (error) *error = "line " + std::to_string(line) + ", column " +
                         std::to_string(static_cast<long>(at) - line_start + 1) + ": " + what;
+    if (error_at) *error_at = static_cast<size_t>(at);
     return false;
   };
   size_t i = 0;

@@ -31,11 +31,12 @@ struct ScriptEvent {
 };
 
 // Parses `text` and appends its events to `out`. On an error returns false,
-// sets `error` ("line 2, column 5: unknown key {Foo}") and appends nothing.
-// `first_line` and `first_column` place the first byte of `text`, for
-// scripts read in pieces.
+// sets `error` ("line 2, column 5: unknown key {Foo}") and `error_at` (the
+// offset of what is wrong, so everything before it parses) and appends
+// nothing. `first_line` and `first_column` place the first byte of `text`,
+// for scripts read in pieces.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std::string* error,
-                    int first_line = 1, int first_column = 1);
+                    int first_line = 1, int first_column = 1, size_t* error_at = nullptr);
 
 // The key of a printable ASCII character (0x20..0x7E) on a US keyboard; false
 // for any other byte.

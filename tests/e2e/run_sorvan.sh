@@ -54,7 +54,7 @@ case $check in
     ;;
   bad_option)
     for args in "--frobnicate" "--adapter=mda" "--key-ms=fast" "--headless=yes" \
-                "--keys=x.txt" "--headless --keys=missing.txt"; do
+                "--keys=x.txt" "--headless --keys=missing.txt" "--headless --keys=."; do
       # shellcheck disable=SC2086
       "$sorvan" $args > out.txt 2> err.txt
       status=$?
@@ -83,6 +83,27 @@ case $check in
     status=$?
     [ "$status" = 3 ] || { cat err.txt >&2; fail "piped script gave status $status, want 3"; }
     grep -q '^--- end ---$' out.txt || fail "no dump from the piped script"
+    ;;
+  stream_fault)
+    # A bad token on standard input: the keys before it are typed (the dump
+    # shows the name entry after the splash key), then the run ends as with
+    # a bad script file.
+    printf 'x{dump}{Bogus}y' | "$sorvan" --headless --data-dir=data --keys=- > out.txt 2> err.txt
+    status=$?
+    [ "$status" = 2 ] || { cat err.txt >&2; fail "status $status, want 2"; }
+    grep -q 'unknown key {Bogus}' err.txt || fail "the bad token was not reported: $(cat err.txt)"
+    grep -q '新用户的姓名' out.txt || fail "the keys before the bad token were not typed"
+    ;;
+  fatal)
+    # A fatal error after the log-in (the tutorial is no file): its message,
+    # status 1, and the learner's record saved.
+    mkdir -p data/help.hlp
+    printf 'xAB{Enter}{Enter}{Enter}' > keys.txt
+    "$sorvan" --headless --data-dir=data --keys=keys.txt > out.txt 2> err.txt
+    status=$?
+    [ "$status" = 1 ] || { cat err.txt >&2; fail "status $status, want 1"; }
+    grep -q 'Error: cannot open file help.hlp' out.txt || fail "no message: $(cat out.txt)"
+    [ "$(head -c 2 data/user.tst)" = AB ] || fail "the learner was not registered"
     ;;
   fill)
     # A new data directory gets the tutorial and the articles; a learner's own

@@ -200,19 +200,19 @@ class SorvanInit : public ::testing::Test {
   svtest::TestMachine machine_{pcm::Adapter::Vga};
 };
 
-TEST_F(SorvanInit, GivenFailuresWhenLoadingThenMessageAndExitZero) {
+TEST_F(SorvanInit, GivenFailuresWhenLoadingThenMessageAndStatus1) {
   sv::SetDataDirectory("");
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), 1);
   EXPECT_EQ(machine_.m().console_text(), "Error:cannot open file ssorvan.dat!");
 
   dir_.Write("ssorvan.dat", "damaged");
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), 1);
   EXPECT_NE(machine_.m().console_text().find("Error:damaged file " + dir_.File("ssorvan.dat") + "!"),
             std::string::npos);
 
   svtest::CompileFixtureTable(dir_, "engine/table.tsv");
   sv::SetFreeMemory(100);
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), 1);
   EXPECT_NE(machine_.m().console_text().find("Error:Memory overflow!"), std::string::npos);
   EXPECT_EQ(sv::coreleft(), 100u);  // nothing kept of the failed load
 

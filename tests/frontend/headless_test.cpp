@@ -129,6 +129,23 @@ TEST(KeyScriptStream, GivenABrokenScriptFileWhenCheckedThenTheErrorNamesItsPlace
   EXPECT_TRUE(frontend::KeyScript::Check(good.fd(), &error)) << error;
 }
 
+TEST(KeyScriptStream, GivenABadTokenWhenStreamedThenTheKeysBeforeItComeAndTheScriptEndsFailed) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  frontend::KeyScript script;
+  script.Stream(fds[0]);
+  ASSERT_EQ(write(fds[1], "ab\n{Bogus}cd", 12), 12);
+  std::string keys;
+  for (const frontend::ScriptEvent* e; (e = script.Peek()) != nullptr; script.Pop())
+    keys += static_cast<char>(e->key.ascii);
+  EXPECT_EQ(keys, "ab");
+  EXPECT_TRUE(script.failed());
+  ASSERT_EQ(write(fds[1], "ef", 2), 2);  // nothing after the fault is read
+  EXPECT_EQ(script.Peek(), nullptr);
+  close(fds[1]);
+  close(fds[0]);
+}
+
 class HeadlessHost : public ::testing::Test {
  protected:
   void SetUp() override { sv::SetMachine(&machine_); }

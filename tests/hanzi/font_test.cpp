@@ -123,7 +123,7 @@ void PrintTo(const StartFailure& f, std::ostream* os) { *os << f.name; }
 
 class FontStart : public FontFile, public ::testing::WithParamInterface<StartFailure> {};
 
-TEST_P(FontStart, GivenABadStartThenTheProgramEndsWithItsMessageAndStatus0) {
+TEST_P(FontStart, GivenABadStartThenTheProgramEndsWithItsMessageAndStatus1) {
   const StartFailure& f = GetParam();
   sv::SetDataDirectory("");
   sv::SetFreeMemory(f.free_bytes);
@@ -132,7 +132,7 @@ TEST_P(FontStart, GivenABadStartThenTheProgramEndsWithItsMessageAndStatus0) {
     sv::ConstructHanzi();
     FAIL() << "the program went on";
   } catch (const sv::ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.status, 1);
   }
   EXPECT_EQ(tm.m().console_text(), f.message);
   EXPECT_FALSE(sv::HanziConstructed());
@@ -163,7 +163,7 @@ TEST_F(FontFile, GivenAFontFileThatCannotBeOpenedThenTheProgramEndsWithAMessage)
     status = e.status;
   }
   ::setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(tm.m().console_text(), "Error: cannot open font file R-IDOZI.DAT!\n");
 }
 

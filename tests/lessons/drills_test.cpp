@@ -315,7 +315,7 @@ TEST_P(DrillsOnVga, GivenNoMemoryForTheSectionListingWhenAPageIsMadeThenTheProgr
     cz.GetCZ(word);
     FAIL() << "GetCZ went on without its work buffer";
   } catch (const sv::ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.status, 1);
   }
   sv::SetFreeMemory(600000);
   EXPECT_EQ(Console(), "Momory overflow!");

@@ -1,5 +1,7 @@
 // The tutorial reader on small section files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -169,15 +171,21 @@ TEST_P(ReaderOnVga, GivenAShortSectionWhenDownThenItStopsWithTheEndMarkAtTheTop)
   for (int i = 0; i < window().rows; ++i) EXPECT_EQ(Row(i), "") << "row " << i;
 }
 
-TEST_P(ReaderOnVga, GivenAMissingFileWhenReadingThenTheProgramEndsNamingIt) {
-  sv::Reader reader;
-  try {
-    reader.Play(0, "龙虎榜", "x");
-    FAIL() << "the reader went on without its file";
-  } catch (const sv::ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
+TEST_P(ReaderOnVga, GivenAMissingFileOrAFifoWhenReadingThenTheProgramEndsNamingIt) {
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  ::alarm(10);  // a reader waiting for the FIFO's writer would hang the test
+  for (const std::string name : {"x", "fifo"}) {
+    const size_t console = Console().size();
+    sv::Reader reader;
+    try {
+      reader.Play(0, "龙虎榜", name.c_str());
+      ADD_FAILURE() << "the reader went on without " << name;
+    } catch (const sv::ProgramExit& e) {
+      EXPECT_EQ(e.status, 1);
+    }
+    EXPECT_EQ(Console().substr(console), "Error: cannot open file " + name);
   }
-  EXPECT_EQ(Console(), "Error: cannot open file x");
+  ::alarm(0);
 }
 
 TEST_P(ReaderOnVga, GivenTheKeysRunOutWhileReadingWhenAbandonedThenTheFileIsClosed) {

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -289,6 +292,78 @@ TEST(Files, GivenDiskFullAfterBudgetWhenWritingThenOnlyWhatFitsIsWritten) {
   EXPECT_EQ(sv::fprintf(f, "%s%d", "x", 7), 2);
   sv::fclose(f);
   EXPECT_EQ(dir.Read("out.bin"), "12345678abx7");
+}
+
+TEST(Files, GivenAFifoADeviceOrADirectoryWhenOpenedForReadingThenRefusedAtOnce) {
+  TestMachine t(Adapter::Vga);
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", dir.File("zero").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.File("dir").c_str(), 0700), 0);
+  dir.Write("file", "x");
+  ASSERT_EQ(::symlink("file", dir.File("link").c_str()), 0);
+  ::alarm(10);  // an open that waits for a writer would hang the test
+  for (const char* name : {"fifo", "zero", "dir"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(sv::fopen(name, "rb"), nullptr);
+    EXPECT_EQ(sv::fopen(name, "r"), nullptr);
+  }
+  ::alarm(0);
+  for (const char* name : {"file", "link"}) {  // a link to a file is the file
+    sv::FILE* f = sv::fopen(name, "rb");
+    ASSERT_NE(f, nullptr) << name;
+    EXPECT_EQ(sv::fgetc(f), 'x');
+    sv::fclose(f);
+  }
+}
+
+// Whether another process could lock the file now, for a change or for a
+// reading.
+bool OthersCouldLock(const std::string& path, bool for_change) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(path.c_str(), O_RDWR);
+    struct flock probe = {};
+    probe.l_type = for_change ? F_WRLCK : F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_GETLK, &probe) != 0) ::_exit(2);
+    ::_exit(probe.l_type == F_UNLCK ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(Files, GivenALockedStreamThenOtherProgramsWaitUntilItIsClosed) {
+  TestMachine t(Adapter::Vga);
+  TempDir dir;
+  dir.Write("user.tst", "records");
+  const std::string path = dir.File("user.tst");
+  for (bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+    sv::FILE* f = sv::fopen("user.tst", "r+b");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(sv::lockfile(f, exclusive), 0);
+    EXPECT_FALSE(OthersCouldLock(path, true));
+    EXPECT_EQ(OthersCouldLock(path, false), !exclusive);  // readers share
+    sv::fclose(f);
+    EXPECT_TRUE(OthersCouldLock(path, true));
+  }
+}
+
+TEST(Files, GivenAStreamWhenCommittedOrCutThenTheFileFollows) {
+  TestMachine t(Adapter::Vga);
+  TempDir dir;
+  sv::FILE* f = sv::fopen("out.bin", "w+b");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(sv::fwrite("abcdef", 1, 6, f), 6u);
+  EXPECT_EQ(sv::fcommit(f), 0);
+  EXPECT_EQ(dir.Read("out.bin"), "abcdef");  // out of the stream's buffer
+  EXPECT_EQ(sv::chsize(f, 2), 0);
+  EXPECT_EQ(sv::filelength(f), 2);
+  sv::fclose(f);
+  EXPECT_EQ(dir.Read("out.bin"), "ab");
 }
 
 TEST(Files, GivenHandleWhenReadAtOffsetThenUntranslatedBytes) {

@@ -118,6 +118,38 @@ TEST_F(StartUp, GivenTheWindowClosedBeforeLogInThenNothingIsWritten) {
   EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
 }
 
+TEST_F(StartUp, GivenAFatalErrorThenTheRunEndsWithStatus1AndALoggedInRecordIsSaved) {
+  struct Case {
+    const char* what;
+    const char* lost;  // the file gone
+    std::string keys;
+    const char* message;
+    std::string registry;
+  };
+  const Case cases[] = {
+      // A logs in, resets the record and opens 教程 / 概述 with the tutorial
+      // gone: the reset record is kept.
+      {"after log-in", "help.hlp",
+       std::string("x{Down}{Enter}") + kClearUnit + "{Left}{Left}{Left}{Enter}",
+       "Error: cannot open file help.hlp", Rec("A")},
+      // The code table gone: the log-in ends before anyone is logged in.
+      {"before log-in", "ssorvan.dat", "x", "Error:cannot open file ssorvan.dat!", Rec("A", 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CopyBuiltData(dir.path());
+    std::remove(dir.File(c.lost).c_str());
+    dir.Write("user.tst", Rec("A", 1));
+    const size_t console = Console().size();
+    tm.Type(c.keys);
+    const sv::RunResult r = sv::RunSystem();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.ended_by_exit);
+    EXPECT_EQ(Console().substr(console), c.message);
+    EXPECT_EQ(dir.Read("user.tst"), c.registry);
+  }
+}
+
 TEST_F(StartUp, GivenARunAbandonedInTheMenuWhenTheNextRunStartsThenItFindsAFreshSystem) {
   dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
   // B logs in, turns the sound on and leaves the 用户管理 pull-down open when

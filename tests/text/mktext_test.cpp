@@ -278,6 +278,29 @@ TEST_F(Mktext, GivenStrokesAndZonesWhenRenderingStrokeDirectivesThenTheyTellTheD
   EXPECT_NE(diags_[0].message.find("no memory aid"), std::string::npos) << diags_[0].message;
 }
 
+TEST(SectionOfSourceName, GivenAHelpSourceThenItsLeadingNumberIsTheSectionWithinRange) {
+  const struct {
+    const char* path;
+    int section;  // -1: refused
+    const char* error;
+  } cases[] = {
+      {"data/help/3_split.txt", 3, ""},
+      {"007.txt", 7, ""},
+      {"32767_last.txt", 32767, ""},
+      {"32768_x.txt", -1, "section number 32768 is out of range (0..32767)"},
+      {"99999999999999999999_x.txt", -1,
+       "section number 99999999999999999999 is out of range (0..32767)"},
+      {"dir/intro.txt", -1, "a help source's name must begin with its section number"},
+  };
+  for (const auto& c : cases) {
+    int section = -1;
+    std::string error;
+    EXPECT_EQ(mktext::SectionOfSourceName(c.path, &section, &error), c.section >= 0) << c.path;
+    EXPECT_EQ(section, c.section) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+}
+
 TEST(WordCode, GivenCharacterCodesThenTheWordRuleApplies) {
   struct Case {
     std::vector<std::string> codes;

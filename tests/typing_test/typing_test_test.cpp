@@ -3,6 +3,8 @@
 // over: their two GB2312 bytes, one key each (the composer passes bytes it
 // does not take through unchanged).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -118,6 +120,21 @@ TEST_P(TypingTest, GivenNoHeaderOrMissingArticleWhenLoadingThenArticleZeroOrEmpt
     EXPECT_EQ(sv::Sorvantest::text_buff[c.len], '^');
     t.CloseTest();
   }
+}
+
+TEST_P(TypingTest, GivenArticlesThatAreAFifoWhenTheTestStartsThenTheProgramEndsNamingThem) {
+  ASSERT_EQ(::mkfifo(dir.File("testtext.txt").c_str(), 0600), 0);
+  ::alarm(10);  // a test waiting for a writer would hang
+  sv::Sorvantest t;
+  t.Init(graph_driver_index());
+  try {
+    t.InitTest();
+    FAIL() << "the test went on without its articles";
+  } catch (const sv::ProgramExit& e) {
+    EXPECT_EQ(e.status, 1);
+  }
+  ::alarm(0);
+  EXPECT_EQ(Console(), "Error: cannot open file testtext.txt!");
 }
 
 TEST_P(TypingTest, GivenTextCutInsideACharacterWhenLoadingThenTheHalfCharacterIsDropped) {

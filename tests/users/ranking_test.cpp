@@ -1,10 +1,13 @@
 // The ranking file lfb.tmp written by User::List.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "lessons/reader.h"
 #include "platform/platform.h"
+#include "platform/platform_testing.h"
 #include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
 #include "users/user.h"
@@ -78,6 +81,55 @@ TEST_F(Ranking, GivenOddNamesThenTheyAreWrittenLiterallyAndTheColumnsStayAligned
     if (end == std::string::npos) break;
     start = end + 2;
   }
+}
+
+TEST_F(Ranking, GivenNamesWithTheEndMarkOrControlBytesThenEveryLearnerIsShownInWholeRows) {
+  const std::string registry = Rec("A^B", 0, 0, 0, 30, 0) + Rec("C\rD\nE", 0, 0, 0, 20, 0) +
+                               Rec("\x01\x1F\tX", 0, 0, 0, 10, 0) + Rec("LAST", 0, 0, 0, 0, 0);
+  dir.Write("user.tst", registry);
+  SetUser("LAST");
+  const std::string t = List();
+  EXPECT_EQ(t, Table({"   1┃A?B                 ┃0       ┃0       ┃0       ┃30      ┃0       ",
+                      "   2┃C.D.E               ┃0       ┃0       ┃0       ┃20      ┃0       ",
+                      "   3┃...X                ┃0       ┃0       ┃0       ┃10      ┃0       ",
+                      "   4┃LAST                ┃0       ┃0       ┃0       ┃0       ┃0       "}));
+  // The reader holds the whole table, down to the last learner.
+  const char* shown = reinterpret_cast<const char*>(sv::Reader::text_buff);
+  EXPECT_EQ(std::string(shown, std::strchr(shown, '^') + 1), t.substr(2));
+  EXPECT_EQ(dir.Read("user.tst"), registry);  // the names as they were typed
+}
+
+// A key host that gives the disk room again when the learner answers the
+// retry prompt.
+class RoomOnKey : public pcm::MachineHost {
+ public:
+  explicit RoomOnKey(pcm::Machine& m) : m_(m) {}
+  void WaitForKey() override {
+    if (++waits > 1) throw sv::KeysExhausted{};  // the reader's wait
+    sv::FailWritesAfter(-1);
+    m_.PushKey({'x', 0x2D});
+  }
+  int waits = 0;
+
+ private:
+  pcm::Machine& m_;
+};
+
+TEST_F(Ranking, GivenAFullDiskWhileWritingTheTableThenItAsksToRetryAndShowsItWhole) {
+  dir.Write("user.tst", Rec("U1", 0, 0, 0, 5, 0) + Rec("U2", 0, 0, 0, 9, 0));
+  SetUser("U1", 0, 0, 0, 5, 0);
+  user.Save();
+  sv::FailWritesAfter(200);  // the ranking's table is cut short
+  RoomOnKey host(tm.m());
+  tm.m().set_host(&host);
+  EXPECT_THROW(user.List(), sv::KeysExhausted);
+  tm.m().set_host(nullptr);
+  EXPECT_EQ(Console(), "Error: Write protect of diskette!\nPress any key to retry!");
+  const std::string t = Table({"   1┃U2                  ┃0       ┃0       ┃0       ┃9       ┃0       ",
+                               "   2┃U1                  ┃0       ┃0       ┃0       ┃5       ┃0       "});
+  EXPECT_EQ(dir.Read("lfb.tmp"), t);
+  const char* shown = reinterpret_cast<const char*>(sv::Reader::text_buff);
+  EXPECT_EQ(std::string(shown, std::strchr(shown, '^') + 1), t.substr(2));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/platform_testing.h"
 #include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
+#include "users/registry.h"
 #include "users/user.h"
 
 namespace svtest {
@@ -41,6 +42,45 @@ TEST_F(Registry, GivenATornLastRecordWhenLoggingInThenOnlyWholeRecordsAreListed)
   tm.Type("{Enter}NEW{Enter}");
   ASSERT_EQ(user.Init(), 1);
   EXPECT_EQ(dir.Read("user.tst"), whole + Rec("NEW"));
+}
+
+// The logged-in learner's record as the registry holds it.
+std::string Loaded() {
+  unsigned char r[sv::kUserRecordSize];
+  sv::EncodeUnit(user.Unit(), r);
+  return std::string(reinterpret_cast<const char*>(r), sizeof r);
+}
+
+TEST_F(Registry, GivenARegisteredNameWhenANewLearnerTypesItThenThatLearnerLogsIn) {
+  const std::string before = Rec("A", 1, 2, 3, 4, 5) + Rec("B", 6, 7, 8, 9, 10);
+  struct Case {
+    const char* keys;  // after [新用户] is chosen
+    std::string loaded;
+    std::string file;
+  };
+  const Case cases[] = {
+      // The name of a record, as typed or padded by hand: that record, as if
+      // chosen from the list; nothing is added and no result is wiped.
+      {"B{Enter}", Rec("B", 6, 7, 8, 9, 10), before},
+      {"A{Space}{Space}{Enter}", Rec("A", 1, 2, 3, 4, 5), before},
+      // Only the whole name counts.
+      {"AB{Enter}", Rec("AB"), before + Rec("AB")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    dir.Write("user.tst", before);
+    SetUser("OLD", 99, 99, 99, 99, 99);
+    tm.Type(std::string("{Enter}") + c.keys);
+    ASSERT_EQ(user.Init(), 1);
+    EXPECT_EQ(Loaded(), c.loaded);
+    EXPECT_EQ(dir.Read("user.tst"), c.file);
+    // A save lands on that learner's one record.
+    user.zhcs = 50;
+    user.Save();
+    std::string saved = c.file;
+    saved.replace(saved.find(c.loaded), c.loaded.size(), Loaded());
+    EXPECT_EQ(dir.Read("user.tst"), saved);
+  }
 }
 
 TEST_F(Registry, GivenTheListWhenEscIsPressedThenTheUserStaysAndInitReturnsZero) {
@@ -143,35 +183,49 @@ TEST_F(Registry, GivenClearUnitThenTheFileChangesOnlyAtTheNextSave) {
   EXPECT_EQ(dir.Read("user.tst"), Rec("A"));
 }
 
-// A key host that lifts the write protection when the learner answers the
-// retry prompt.
-class UnprotectOnKey : public pcm::MachineHost {
+// A key host that mends the disk when the learner answers the retry prompt.
+class MendOnKey : public pcm::MachineHost {
  public:
-  explicit UnprotectOnKey(pcm::Machine& m) : m_(m) {}
+  MendOnKey(pcm::Machine& m, void (*mend)()) : m_(m), mend_(mend) {}
   void WaitForKey() override {
     ++waits;
-    sv::FailWritesTo(nullptr);
+    mend_();
     m_.PushKey({'x', 0x2D});
   }
   int waits = 0;
 
  private:
   pcm::Machine& m_;
+  void (*mend_)();
 };
 
-TEST_F(Registry, GivenAWriteProtectedRegistryWhenSavingThenItAsksToRetryAndLosesNothing) {
+TEST_F(Registry, GivenADiskThatFailsTheSaveWhenSavingThenItAsksToRetryAndLosesNothing) {
+  struct Fault {
+    const char* what;
+    void (*fail)();
+    void (*mend)();
+  };
+  const Fault faults[] = {
+      {"write protected", [] { sv::FailWritesTo("user.tst"); }, [] { sv::FailWritesTo(nullptr); }},
+      // Written but not yet on the disk is not saved.
+      {"not committed", [] { sv::FailCommits(true); }, [] { sv::FailCommits(false); }},
+  };
   const std::string before = Rec("A", 1) + Rec("B", 2);
-  dir.Write("user.tst", before);
-  SetUser("C", 7);
-  sv::FailWritesTo("user.tst");
-  UnprotectOnKey host(tm.m());
-  tm.m().set_host(&host);
-  user.Save();
-  tm.m().set_host(nullptr);
-  EXPECT_EQ(host.waits, 1);
-  EXPECT_NE(Console().find("Error: Write protect of diskette!\nPress any key to retry!"),
-            std::string::npos);
-  EXPECT_EQ(dir.Read("user.tst"), before + Rec("C", 7));
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.what);
+    dir.Write("user.tst", before);
+    const size_t console = Console().size();
+    SetUser("C", 7);
+    f.fail();
+    MendOnKey host(tm.m(), f.mend);
+    tm.m().set_host(&host);
+    user.Save();
+    tm.m().set_host(nullptr);
+    EXPECT_EQ(host.waits, 1);
+    EXPECT_EQ(Console().substr(console),
+              "Error: Write protect of diskette!\nPress any key to retry!");
+    EXPECT_EQ(dir.Read("user.tst"), before + Rec("C", 7));
+  }
 }
 
 // A key host that lifts the write protection at the first wait for a key and

@@ -89,14 +89,11 @@ int main(int argc, char** argv) {
     opt.templates = !article;
     opt.version = version;
     if (!article) {
-      const std::string base = std::filesystem::path(path).filename().string();
-      size_t d = 0;
-      while (d < base.size() && base[d] >= '0' && base[d] <= '9') ++d;
-      if (d == 0) {
-        diags.push_back({path, 0, "a help source's name must begin with its section number"});
+      std::string why;
+      if (!mktext::SectionOfSourceName(path, &opt.section, &why)) {
+        diags.push_back({path, 0, why});
         continue;
       }
-      opt.section = std::stoi(base.substr(0, d));
       if (!seen.insert(opt.section).second) {
         diags.push_back({path, 0, "section " + std::to_string(opt.section) + " given twice"});
         continue;

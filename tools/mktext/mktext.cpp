@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -1169,6 +1170,27 @@ std::string ArticleFile(const std::vector<std::string>& articles) {
   for (size_t k = 0; k < articles.size(); ++k)
     out += "#" + std::to_string(k) + articles[k] + "^\r\n";
   return out;
+}
+
+bool SectionOfSourceName(const std::string& path, int* section, std::string* error) {
+  const std::string base = std::filesystem::path(path).filename().string();
+  size_t d = 0;
+  long number = 0;
+  while (d < base.size() && base[d] >= '0' && base[d] <= '9') {
+    if (number <= kMaxSectionNumber) number = number * 10 + (base[d] - '0');
+    ++d;
+  }
+  if (d == 0) {
+    *error = "a help source's name must begin with its section number";
+    return false;
+  }
+  if (number > kMaxSectionNumber) {
+    *error = "section number " + base.substr(0, d) + " is out of range (0.." +
+             std::to_string(kMaxSectionNumber) + ")";
+    return false;
+  }
+  *section = static_cast<int>(number);
+  return true;
 }
 
 }  // namespace mktext

@@ -153,4 +153,12 @@ bool TypeableAscii(unsigned char c);
 // Section limit of the reader and the test: bytes of one text.
 constexpr size_t kMaxTextBytes = 20000;
 
+// The largest section number the reader can be asked for (a 16-bit int).
+constexpr int kMaxSectionNumber = 32767;
+
+// The section number a help source's file name begins with ("3_split.txt" is
+// section 3); false, and why in *error, when it has none or one past
+// kMaxSectionNumber.
+bool SectionOfSourceName(const std::string& path, int* section, std::string* error);
+
 }  // namespace mktext
