@@ -806,7 +806,7 @@ class Codes:
 SHORT_COST = 3
 # Keys a word group behind a more frequent entry of its code must save to be
 # taken: each needs a digit.
-DIGIT_WORD_SAVING = 2
+DIGIT_WORD_SAVING = 3
 
 
 def entry_cost(code, place):
