@@ -295,9 +295,14 @@ class Coder:
         seq = self.split_of[char]
         k = self.key_of
         if len(seq) == 1:
+            # A root of more than three strokes ends on its identifier (its
+            # shape counts as other), which tells more roots of one key apart
+            # than their last stroke did.
             strokes = self.roots[seq[0]].strokes
-            picks = strokes if len(strokes) <= 3 else strokes[0] + strokes[1] + strokes[-1]
-            return k[seq[0]] + ''.join(self.stroke_key[s] for s in picks)
+            if len(strokes) <= 3:
+                return k[seq[0]] + ''.join(self.stroke_key[s] for s in strokes)
+            return (k[seq[0]] + self.stroke_key[strokes[0]] + self.stroke_key[strokes[1]]
+                    + self.identifier(char))
         if len(seq) == 2:
             return k[seq[0]] + k[seq[1]] + self.identifier(char)
         if len(seq) == 3:
