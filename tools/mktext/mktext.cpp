@@ -881,7 +881,7 @@ void Renderer::Identifiers(int n) {
     return;
   }
   static const int kCounts = 12;
-  std::string head = Pad("                  笔画数", 18);
+  std::string head = Pad("            笔画数", 20);
   for (int c = 1; c <= kCounts; ++c) head += Pad(std::to_string(c), 3);
   while (!head.empty() && head.back() == ' ') head.pop_back();
   lines_.push_back({n, head, true});
@@ -894,7 +894,7 @@ void Renderer::Identifiers(int n) {
     }
     for (int s = 0; s < 3; ++s) {
       std::string l = s ? std::string("    ") : std::string("    ") + kStrokeNames[i] + "（" + kStrokes[i] + "）";
-      l = Pad(Pad(l, 14) + shapes[s], 18);
+      l = Pad(Pad(l, 14) + shapes[s], 20);
       for (int c = 1; c <= kCounts; ++c)
         l += Pad(Upper(static_cast<char>(zones[i].first + IdentifierAt(s, c, size))), 3);
       while (!l.empty() && l.back() == ' ') l.pop_back();
