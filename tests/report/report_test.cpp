@@ -196,7 +196,7 @@ TEST_F(ReportPage, GivenANameThatIsNoGb2312TextWhenReportedThenItIsMatchedByItsB
   EXPECT_EQ(RankedNames(), (std::vector<std::string>{"A\xEF\xBF\xBD" "B*", "AB"}));
   const std::string page = dir.Read("report.html");
   EXPECT_NE(page.find("<h1>Sorvan 练习报告：A\xEF\xBF\xBD" "B</h1>"), std::string::npos);
-  EXPECT_NE(page.find("data-item=\"字\" data-code=\"yzc\""), std::string::npos);
+  EXPECT_NE(page.find("data-item=\"字\" data-code=\"tzc\""), std::string::npos);
 }
 
 TEST_F(ReportPage, GivenNoHistoryWhenReportedThenThePageSaysSoAndDrawsNoPlot) {

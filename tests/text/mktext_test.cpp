@@ -152,14 +152,14 @@ TEST_F(Mktext, GivenDirectivesWhenRenderingThenTheyExpandFromTheTableAndAreListe
                       false);
   ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], U8(u8"    明 = 日＋月，stb，简码 st，日在 s 键。"));
-  EXPECT_EQ(lines[1], U8(u8" 明林：明 stb，林 kkb → stkk"));
+  EXPECT_EQ(lines[0], U8(u8"    明 = 日＋月，std，简码 st，日在 s 键。"));
+  EXPECT_EQ(lines[1], U8(u8" 明林：明 std，林 kkb → stkk"));
   std::vector<std::string> listed;
   for (auto& e : examples_) {
     EXPECT_EQ(e.section, 4);
     listed.push_back(e.kind + " " + e.text + " " + e.value);
   }
-  EXPECT_EQ(listed, (std::vector<std::string>{U8(u8"split 明 日 月\tstb"), U8(u8"code 明 stb"),
+  EXPECT_EQ(listed, (std::vector<std::string>{U8(u8"split 明 日 月\tstd"), U8(u8"code 明 std"),
                                               U8(u8"short 明 st"), U8(u8"root 日 s"),
                                               U8(u8"code 明林 stkk")}));
 
@@ -184,7 +184,7 @@ TEST_F(Mktext, GivenBlockDirectivesWhenRenderingThenLayoutSplitsAndSymbolsFitThe
   EXPECT_TRUE(has(U8(u8"S 键  1日")));
   EXPECT_TRUE(has(U8(u8"B 键  1一 2二")));
   EXPECT_TRUE(has(U8(u8"明  日 月")));
-  EXPECT_TRUE(has("stb"));
+  EXPECT_TRUE(has("std"));
   EXPECT_TRUE(has(U8(u8"adh  ，")));
   for (auto& l : lines) {
     std::string gb;
@@ -193,10 +193,10 @@ TEST_F(Mktext, GivenBlockDirectivesWhenRenderingThenLayoutSplitsAndSymbolsFitThe
   }
 }
 
-// The identifier table follows the zones the stroke roots open: even strokes
-// take a zone's first three keys, odd the next three, or the even key where
-// the zone (丨 of five keys, 丶 and 乙 of four) ends first.
-TEST_F(Mktext, GivenStrokeZonesWhenRenderingIdentifiersThenOddCellsCountThreeOnWhereTheZoneReaches) {
+// The identifier table follows the zones the stroke roots open: from a
+// zone's first key count on the strokes, one more for top-bottom, two more
+// for other shapes, round the zone (丨 of five keys, 丶 and 乙 of four).
+TEST_F(Mktext, GivenStrokeZonesWhenRenderingIdentifiersThenTheStrokesCountRoundTheZone) {
   svtest::TempDir dir;
   dir.Write("roots.tsv", U8(u8"b\t一\t\nh\t丨\t\nm\t丿\t\ns\t丶\t\nw\t乙\t\n"));
   mktext::Diagnostics d;
@@ -204,13 +204,22 @@ TEST_F(Mktext, GivenStrokeZonesWhenRenderingIdentifiersThenOddCellsCountThreeOnW
   ASSERT_TRUE(data_.LoadRoots(dir.File("roots.tsv"), &d));
   auto lines = Render("{{identifiers}}\n", false);
   ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
-  ASSERT_EQ(lines.size(), 7u);
-  const char* want[] = {"B C D E F G", "H I J K L J", "M N O P Q R", "S T U V T U", "W X Y Z X Y"};
-  for (int i = 0; i < 5; ++i) {
+  ASSERT_EQ(lines.size(), 16u);
+  struct Row {
+    int line;
+    const char* keys;  // for 1 to 12 strokes
+  } rows[] = {
+      {1, "C D E F G B C D E F G B"},   // 一, left-right
+      {3, "E F G B C D E F G B C D"},   // 一, other
+      {5, "J K L H I J K L H I J K"},   // 丨, top-bottom
+      {10, "T U V S T U V S T U V S"},  // 丶, left-right
+      {15, "Z W X Y Z W X Y Z W X Y"},  // 乙, other
+  };
+  for (auto& r : rows) {
     std::string keys;
-    for (char c : lines[2 + i])
+    for (char c : lines[r.line])
       if (c >= 'A' && c <= 'Z') keys += (keys.empty() ? "" : " ") + std::string(1, c);
-    EXPECT_EQ(keys, want[i]) << lines[2 + i];
+    EXPECT_EQ(keys, r.keys) << lines[r.line];
   }
 
   // Zones of fewer than three keys cannot carry the table.
@@ -244,7 +253,7 @@ TEST_F(Mktext, GivenStrokesAndZonesWhenRenderingStrokeDirectivesThenTheyTellTheD
   ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], U8(u8"    日是四笔：竖、折、横、横，林八画，明的最后一笔是横。"));
-  EXPECT_EQ(lines[1], U8(u8" 明：八画，双数，最后一笔是横，左右结构，识别码是横区第一键 B"));
+  EXPECT_EQ(lines[1], U8(u8" 明：八画，末笔是横，左右结构，从横区首键 B 数八键，是 D"));
   EXPECT_EQ(lines[2], U8(u8"  日 S2（第一笔竖）像一扇窗"));
   EXPECT_EQ(lines[3], U8(u8"  月 T1（第一笔撇）弯弯的月牙"));
   EXPECT_EQ(lines[4], U8(u8"  木 K1（第一笔横）一棵树"));

@@ -31,9 +31,7 @@ STROKE_ORDER = '一丨丿丶乙'
 
 # Keys of each first-stroke group; the stroke itself sits on the group's
 # first key. They are also the identifier keys of characters ending in that
-# stroke: the first three for left-right, top-bottom and other characters of
-# an even number of strokes, the next three (as far as the group has them)
-# for those of an odd number.
+# stroke, counted round by the character's strokes and structure.
 GROUP_KEYS = {
     '一': 'bcdefg',
     '丨': 'hijkl',
@@ -285,22 +283,26 @@ class Coder:
         return len(self.strokes[char])
 
     def identifier(self, char):
-        """Last stroke picks the group; structure picks its 1st, 2nd or 3rd
-        key; an odd number of strokes moves three keys on, where the group
-        has that key."""
+        """The last stroke picks the group; from its first key, count on as
+        many keys as the character has strokes, one more for a top-bottom
+        character, two more for any other, round the group. The whole count
+        tells more characters apart than its parity did."""
         keys = GROUP_KEYS[self.last_stroke(char)]
-        i = STRUCTURE_INDEX[self.structure_of[char]]
-        if self.strokes_of(char) % 2 and i + 3 < len(keys):
-            i += 3
-        return keys[i]
+        i = STRUCTURE_INDEX[self.structure_of[char]] + self.strokes_of(char)
+        return keys[i % len(keys)]
 
     def full_code(self, char):
         seq = self.split_of[char]
         k = self.key_of
         if len(seq) == 1:
+            # A root of more than three strokes ends on its identifier (its
+            # shape counts as other), which tells more roots of one key apart
+            # than their last stroke did.
             strokes = self.roots[seq[0]].strokes
-            picks = strokes if len(strokes) <= 3 else strokes[0] + strokes[1] + strokes[-1]
-            return k[seq[0]] + ''.join(self.stroke_key[s] for s in picks)
+            if len(strokes) <= 3:
+                return k[seq[0]] + ''.join(self.stroke_key[s] for s in strokes)
+            return (k[seq[0]] + self.stroke_key[strokes[0]] + self.stroke_key[strokes[1]]
+                    + self.identifier(char))
         if len(seq) == 2:
             return k[seq[0]] + k[seq[1]] + self.identifier(char)
         if len(seq) == 3:
@@ -645,6 +647,8 @@ def parse_args():
                     help='let look-alike roots (土 士 ...) go to any keys')
     ap.add_argument('--keep-placement', action='store_true',
                     help='keep the keys of roots.tsv and rebuild only the codes and word groups')
+    ap.add_argument('--from-placement', action='store_true',
+                    help='start the placement search from the keys of roots.tsv')
     ap.add_argument('--repair', action='store_true',
                     help='rewrite the stroke-order part of overrides.tsv: a split that '
                          'follows the strokes for every data split that does not')
@@ -771,15 +775,17 @@ def place_roots(args, inp, splits):
     coder.set_layout(initial_layout(inp.roots, weight))
     objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight)
     start_score = objective.score
-    if args.keep_placement:
+    if args.keep_placement or args.from_placement:
         # The keys of data/roots.tsv as they stand: codes and word groups
-        # again without the search.
+        # again without the search, or the search going on from there.
         key_of = {row[1]: row[0] for row in read_tsv(os.path.join(args.out, 'roots.tsv'))}
         if set(key_of) != {r.char for r in inp.roots}:
-            sys.exit('--keep-placement: roots.tsv does not hold the roots of roots_design.tsv')
+            sys.exit('roots.tsv does not hold the roots of roots_design.tsv')
         coder.set_layout(key_of)
         objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight)
-        return Placement(coder, objective, objective.score, 0, weight)
+        start_score = objective.score
+        if args.keep_placement:
+            return Placement(coder, objective, objective.score, 0, weight)
     rules = Rules(inp.roots, inp.freq, inp.total, args.max_outside, args.digit_weight,
                   not args.no_look_alike)
     rounds = optimise(objective, inp.roots, args.rounds, args.seed, args.penalty, rules,
@@ -805,7 +811,7 @@ class Codes:
 SHORT_COST = 3
 # Keys a word group behind a more frequent entry of its code must save to be
 # taken: each needs a digit.
-DIGIT_WORD_SAVING = 2
+DIGIT_WORD_SAVING = 3
 
 
 def entry_cost(code, place):

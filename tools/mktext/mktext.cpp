@@ -696,19 +696,19 @@ bool Renderer::Why(int n, const std::string& ch, std::string* out) {
   }
   const int last = inner->back() - '1';
   const char id = code.back();
-  const int at = id - zones[last].first;
   const int size = zones[last].second - zones[last].first + 1;
-  const bool odd = st->size() % 2;
-  if (at < 0 || at >= size || (odd && at < 3 && at + 3 < size) || (!odd && at >= 3)) {
+  const int strokes = static_cast<int>(st->size());
+  const int shape = (id - zones[last].first - strokes % size + size) % size;
+  if (id < zones[last].first || id > zones[last].second || shape > 2) {
     Error(n, "the identifier of '" + ch + "' (" + code + ") does not follow its strokes");
     return false;
   }
   static const char* const shapes[] = {"左右结构", "上下结构", "其他结构"};
-  static const char* const places[] = {"第一键", "第二键", "第三键", "第四键", "第五键", "第六键"};
-  *out = ch + "：" + Numeral(static_cast<int>(st->size())) + "画，" + (odd ? "单数" : "双数") + "，" +
-         (framed ? "外框先写，末笔算“" + sp->roots.back() + "”的" : "最后一笔是") +
-         kStrokeNames[last] + "，" + shapes[at % 3] + "，识别码是" + kStrokeNames[last] + "区" +
-         places[at] + " " + Upper(id);
+  static const char* const extra[] = {"", "加一", "加二"};
+  *out = ch + "：" + Numeral(strokes) + "画，" +
+         (framed ? "末笔算“" + sp->roots.back() + "”的" : "末笔是") + kStrokeNames[last] + "，" +
+         shapes[shape] + "，从" + kStrokeNames[last] + "区首键 " + Upper(zones[last].first) + " 数" +
+         Numeral(strokes) + extra[shape] + "键，是 " + Upper(id);
   Note("code", ch, code);
   return true;
 }
@@ -870,33 +870,37 @@ void Renderer::Layout(int n) {
 }
 
 // The identifier keys: by the last stroke of a character, its structure and
-// whether its strokes are even or odd in number. Even takes the zone's first
-// three keys; odd the next three, or the even key where the zone ends first.
+// its number of strokes. From the zone's first key count on as many keys as
+// the character has strokes, one more for top-bottom, two more for other
+// shapes, round the zone.
+static int IdentifierAt(int shape, int strokes, int size) { return (shape + strokes) % size; }
+
 void Renderer::Identifiers(int n) {
   const auto zones = Zones(data_);
   if (zones.empty()) {
     Error(n, "{{identifiers}} needs the five stroke roots on keys in order");
     return;
   }
-  lines_.push_back({n, "                  笔画数为双数            笔画数为单数", true});
-  lines_.push_back({n, "    最后一笔      左右  上下  其他        左右  上下  其他", true});
+  static const int kCounts = 12;
+  std::string head = Pad("            笔画数", 20);
+  for (int c = 1; c <= kCounts; ++c) head += Pad(std::to_string(c), 3);
+  while (!head.empty() && head.back() == ' ') head.pop_back();
+  lines_.push_back({n, head, true});
+  static const char* const shapes[] = {"左右", "上下", "其他"};
   for (size_t i = 0; i < zones.size(); ++i) {
     const int size = zones[i].second - zones[i].first + 1;
     if (size < 3) {
       Error(n, "the zone of a stroke has fewer than three keys");
       return;
     }
-    std::string l = std::string("    ") + kStrokeNames[i] + "（" + kStrokes[i] + "）";
-    l = Pad(l, 18);
-    for (int odd = 0; odd < 2; ++odd) {
-      for (int s = 0; s < 3; ++s) {
-        const int at = odd && s + 3 < size ? s + 3 : s;
-        l += Pad(Upper(static_cast<char>(zones[i].first + at)), 6);
-      }
-      if (!odd) l += "      ";
+    for (int s = 0; s < 3; ++s) {
+      std::string l = s ? std::string("    ") : std::string("    ") + kStrokeNames[i] + "（" + kStrokes[i] + "）";
+      l = Pad(Pad(l, 14) + shapes[s], 20);
+      for (int c = 1; c <= kCounts; ++c)
+        l += Pad(Upper(static_cast<char>(zones[i].first + IdentifierAt(s, c, size))), 3);
+      while (!l.empty() && l.back() == ' ') l.pop_back();
+      lines_.push_back({n, l, true});
     }
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-    lines_.push_back({n, l, true});
   }
 }
 
@@ -907,11 +911,14 @@ static int ShapeOf(const CodeData& data, const std::string& ch, const std::strin
   const std::string* st = data.StrokesOf(ch);
   const auto zones = Zones(data);
   if (!sp || !st || zones.empty() || (sp->roots.size() != 2 && sp->roots.size() != 3)) return -1;
-  // The zone of the last stroke holds the identifier; which of its keys
-  // says the shape, three keys on for an odd number of strokes.
+  // The zone holding the identifier is that of the last stroke; counting
+  // back the strokes from the key leaves the shape.
   for (const auto& z : zones) {
-    const int at = code.back() - z.first;
-    if (at >= 0 && code.back() <= z.second) return at % 3;
+    if (code.back() < z.first || code.back() > z.second) continue;
+    const int size = z.second - z.first + 1;
+    const int strokes = static_cast<int>(st->size());
+    const int shape = (code.back() - z.first - strokes % size + size) % size;
+    return shape <= 2 ? shape : -1;
   }
   return -1;
 }
