@@ -179,6 +179,7 @@ TEST_F(SorvanTable, GivenDamagedFileWhenLoadingThenRefusedAndTableKept) {
       {"code unit after code unit", Image({std::string("\x00\x00\x00\x04", 4) + "一"})},
       {"code unit at the end", Image({root + std::string("\x00\x04", 2)})},
       {"text first", Image({"一" + root})},
+      {"character with a code byte second", Image({root + std::string("\xD2\x00", 2)})},
   };
   for (const Case& c : cases) {
     dir_.Write("bad.dat", c.bytes);
