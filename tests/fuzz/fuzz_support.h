@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/test_machine.h"
@@ -47,5 +50,19 @@ inline const svtest::TempDir& Scratch() {
   static const svtest::TempDir dir;
   return dir;
 }
+
+// Copies built data files (R-IDOZI.dat, ...) into it.
+inline void CopyBuiltData(std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    std::filesystem::copy_file(svtest::BuiltData(name), Scratch().File(name),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+inline std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline pcm::Adapter AdapterOf(uint8_t b) { return svtest::AllAdapters()[b % 4]; }
 
 }  // namespace svfuzz

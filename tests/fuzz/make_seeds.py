@@ -9,6 +9,7 @@ usage: make_seeds.py --source DIR --data DIR --table-tool EXE --out DIR
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -83,6 +84,28 @@ def main():
             if dat is not None:
                 for size in (0, 3, 40):
                     seeds.add("code_table", "%s-%d" % (name, size), bytes([size]) + dat)
+
+    # Text drawing: lines of the tutorial and the articles drawn by each
+    # writer on each adapter.
+    built = lambda name: open(os.path.join(a.data, name), "rb").read()
+    help_hlp, testtext = built("help.hlp"), built("testtext.txt")
+    lines = [l for l in help_hlp.split(b"\r\n") if 4 < len(l) < 90][:40:5]
+    lines += [l for l in testtext.split(b"\r\n") if 4 < len(l) < 90][:20:5]
+    for k, line in enumerate(lines):
+        adapter = k % 4
+        text = line[:99]
+        y = struct.pack("<H", 18 * (k % 8) + 4)
+        steps = bytes([0, 1]) + y + bytes([k % 16, 15 - k % 16, len(text)]) + text
+        steps += bytes([1, 2, 3 + k % 5, 0, 7, len(text)]) + text
+        steps += bytes([2, 1, 5, 15, 0, len(text)]) + text
+        steps += bytes([3, 10, 4, 14, 1, line[0], line[1], k % 4])
+        steps += bytes([4, line[0] - 0xA0 if line[0] >= 0xA0 else 16, 33])
+        mode = adapter | (4 if k % 3 == 0 else 0)
+        seeds.add("text", "line-%d" % k, bytes([mode]) + steps)
+    block = built("R-IDOZI.dat")[243767 + 16 * 0x41:243767 + 16 * 0x41 + 64]
+    seeds.add("text", "patch", bytes([8 | 1, 16 * 0x41 & 0xFF, 16 * 0x41 >> 8, len(block)]) + block +
+              bytes([0, 1, 40, 0, 15, 0, 3]) + b"ABA")
+    seeds.add("text", "short", bytes([16 | 2, 1, 0]))
 
     open(os.path.join(a.out, "made"), "w").close()
     return 0
