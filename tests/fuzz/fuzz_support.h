@@ -1,6 +1,6 @@
 // What the fuzz targets share: an input taken apart field by field, one
-// scratch working directory for the whole run and the report of a broken
-// property.
+// scratch working directory for the whole run, keys for the system that end
+// its run when they are used up, and the report of a broken property.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +12,12 @@
 #include <iterator>
 #include <string>
 
+#include "hanzi/hanzi.h"
+#include "machine/machine.h"
+#include "machine/scan_codes.h"
+#include "platform/platform.h"
 #include "tests/support/test_machine.h"
+#include "ui/sound.h"
 
 namespace svfuzz {
 
@@ -62,6 +67,45 @@ inline std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The built font and code table in the working directory and the font
+// loaded, once for the run: the targets that run the system's screens.
+inline void StartSystem() {
+  static bool started = false;
+  if (started) return;
+  CopyBuiltData({"R-IDOZI.dat", "ssorvan.dat"});
+  sv::ConstructHanzi();
+  sv::Sound::turn = 0;
+  started = true;
+}
+
+// Ends the system's run when its keys are used up, also in a loop that only
+// polls for a key, as a headless run does at the end of its script.
+class KeysRunOut : public pcm::MachineHost {
+ public:
+  explicit KeysRunOut(pcm::Machine& m) : m_(m) { m_.set_host(this); }
+  ~KeysRunOut() override { m_.set_host(nullptr); }
+  KeysRunOut(const KeysRunOut&) = delete;
+  KeysRunOut& operator=(const KeysRunOut&) = delete;
+  void PollKeys() override {
+    if (!m_.KeyWaiting()) throw sv::KeysExhausted{};
+  }
+
+ private:
+  pcm::Machine& m_;
+};
+
+inline constexpr pcm::KeyStroke kEsc{27, pcm::scan::kEsc};
+inline constexpr pcm::KeyStroke kEnter{13, pcm::scan::kEnter};
+inline constexpr pcm::KeyStroke kBackspace{8, pcm::scan::kBackspace};
+inline constexpr pcm::KeyStroke kUp{0, pcm::scan::kUp};
+inline constexpr pcm::KeyStroke kDown{0, pcm::scan::kDown};
+inline constexpr pcm::KeyStroke kPgUp{0, pcm::scan::kPgUp};
+inline constexpr pcm::KeyStroke kPgDn{0, pcm::scan::kPgDn};
+inline constexpr pcm::KeyStroke kF1{0, pcm::scan::kF1};
+
+// A key of character code `b`, as the composer hands a chosen byte on.
+inline pcm::KeyStroke Byte(uint8_t b) { return pcm::KeyStroke{b, 0}; }
 
 inline pcm::Adapter AdapterOf(uint8_t b) { return svtest::AllAdapters()[b % 4]; }
 

@@ -14,6 +14,25 @@ import subprocess
 import sys
 import tempfile
 
+# Down, PgDn and Up in the reader seeds' key bytes (key byte % 5).
+UP, DOWN, PGUP, PGDN = 0, 1, 2, 3
+
+
+def sections(data):
+    """The texts of a section file, by number: {n: bytes between '#n' and '^'}."""
+    out = {}
+    for part in data.split(b"#")[1:]:
+        digits = len(part) - len(part.lstrip(b"0123456789"))
+        if digits and b"^" in part:
+            out.setdefault(int(part[:digits]), part[digits:part.index(b"^")])
+    return out
+
+
+def record(name, *results):
+    name = name.ljust(20, b" ")[:20] + b"\0"
+    values = list(results) + [0] * (5 - len(results))
+    return name + struct.pack("<5h", *values)
+
 
 class Seeds:
     def __init__(self, out):
@@ -106,6 +125,42 @@ def main():
     seeds.add("text", "patch", bytes([8 | 1, 16 * 0x41 & 0xFF, 16 * 0x41 >> 8, len(block)]) + block +
               bytes([0, 1, 40, 0, 15, 0, 3]) + b"ABA")
     seeds.add("text", "short", bytes([16 | 2, 1, 0]))
+
+    # Section files: the tutorial in the reader, section by section and
+    # whole; the articles in the test, typed right and typed anyhow.
+    keys = bytes([DOWN, DOWN, PGDN, UP, PGUP, DOWN, 4, PGDN, PGDN])
+    tutorial = sections(help_hlp)
+    for n, text in sorted(tutorial.items()):
+        one = b"#%d" % n + text + b"^\r\n"
+        seeds.add("sections", "help-%d" % n, bytes([(n % 4) << 1, n, len(keys)]) + keys + one)
+    seeds.add("sections", "help", bytes([6, 7, len(keys)]) + keys + help_hlp)
+    articles = sections(testtext)
+    for n, text in sorted(articles.items())[:6]:
+        one = b"$1\r\n#0" + text + b"^\r\n"
+        seeds.add("sections", "article-%d-right" % n, bytes([1 | 8 | (n % 4) << 1, 0]) + one)
+        # Key entries: 3 and a byte types it; 0 Esc, 1 Backspace, 2 F1.
+        typing = [(3, text[0]), (3, text[1]), (1,), (2,), (3, text[2]), (3, text[3]), (0,)]
+        seeds.add("sections", "article-%d-keys" % n,
+                  bytes([1 | (n % 4) << 1, len(typing)]) + bytes(b for e in typing for b in e) + one)
+    seeds.add("sections", "articles", bytes([1 | 8 | 6, 0]) + testtext)
+
+    # The registry: records of the test fixtures' kinds (plain and Chinese
+    # names, odd bytes, a torn tail), with a learner picked or a new one.
+    hz = [text[i:i + 2] for text in list(articles.values())[:1] for i in range(0, 12, 2)]
+    registries = [
+        b"",
+        record(b"LI", 1, 2, 3, 4, 5),
+        record(b"U1", 3) + record(b"%s%d", 4) + record(hz[0] + hz[1], 0, 0, 0, 9),
+        record(b"U1", 1) + record(b"U2", 6, 7, 8, 9, 10) + b"torn-tail!",
+        b"".join(record(b"U%03d" % k, k, 0, 0, k % 7) for k in range(12)),
+        record(b"A", 1) + record(b"B", 2) + record(b"A", 3),
+    ]
+    for k, reg in enumerate(registries):
+        for new in (0, 4):
+            name = b"AB" if k % 2 else b"Lb1" + hz[2]
+            results = struct.pack("<5h", 10 + k, 20, 30, 40 + k, -1)
+            seeds.add("registry", "%d-%d" % (k, new),
+                      bytes([k % 4 | new, k, len(name)]) + name + results + reg)
 
     open(os.path.join(a.out, "made"), "w").close()
     return 0
