@@ -162,6 +162,28 @@ def main():
             seeds.add("registry", "%d-%d" % (k, new),
                       bytes([k % 4 | new, k, len(name)]) + name + results + reg)
 
+    # The key script: the runs of the end-to-end tests and every token.
+    scripts = [
+        b"x{Enter}LIb1{Enter}{Left}{Enter}",
+        b"x{Down}{Down}{Enter}{Right}{Right}{Right}{Enter}{Down}{Down}{Enter}"
+        b"{Right}{Right}{Right}{Enter}",
+        b"{shot splash}{dump}",
+        b"{wait 1500}abc\n{{x}{Esc}{Backspace}{Tab}{Space}{Up}{Down}{Left}{Right}\r\n"
+        b"{PgUp}{PgDn}{F1}{Ctrl+2}{wait 0}{shot a-b_c.1}",
+        b"{Esc}{unknown}",
+    ]
+    for k, s in enumerate(scripts):
+        for piece in (0, 6):
+            seeds.add("key_script", "%d-%d" % (k, piece), bytes([piece]) + s)
+
+    # mktext: the tutorial's and the articles' sources, at their widths.
+    for kind, flags, width in (("help", 0, 76), ("articles", 1, 74)):
+        d = os.path.join(a.source, "data", kind)
+        for f in sorted(os.listdir(d)):
+            src = open(os.path.join(d, f), "rb").read()
+            section = int(f.split("_")[0]) % 10
+            seeds.add("mktext", "%s-%s" % (kind, f), bytes([flags, width - 2, section]) + src)
+
     open(os.path.join(a.out, "made"), "w").close()
     return 0
 
