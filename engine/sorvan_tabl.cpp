@@ -66,13 +66,15 @@ std::string Message(const char* format, const char* path) {
 }
 
 // A section is sound when it is made of whole units, starts with a code
-// unit and every code unit is followed by at least one character.
+// unit, every code unit is followed by at least one character and both bytes
+// of a character are text bytes (a NUL in a text would cut its candidate).
 bool SectionSound(const unsigned char* s, unsigned long len) {
   if (len % 2 != 0) return false;
   if (len == 0) return true;
   if (!IsCodeByte(s[0])) return false;
   for (unsigned long p = 0; p < len; p += 2) {
     if (IsCodeByte(s[p]) && (p + 2 >= len || IsCodeByte(s[p + 2]))) return false;
+    if (!IsCodeByte(s[p]) && IsCodeByte(s[p + 1])) return false;
   }
   return true;
 }

@@ -171,6 +171,7 @@ TEST_F(SorvanTable, GivenDamagedFileWhenLoadingThenRefusedAndTableKept) {
       {"code unit after code unit", TableFileOfSections({std::string("\x00\x00\x00\x04", 4) + "一"})},
       {"code unit at the end", TableFileOfSections({root + std::string("\x00\x04", 2)})},
       {"text first", TableFileOfSections({"一" + root})},
+      {"character with a code byte second", TableFileOfSections({root + std::string("\xD2\x00", 2)})},
   };
   for (const Case& c : cases) {
     dir_.Write("bad.dat", c.bytes);

@@ -1,0 +1,112 @@
+// What the fuzz targets share: an input taken apart field by field, one
+// scratch working directory for the whole run, keys for the system that end
+// its run when they are used up, and the report of a broken property.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "hanzi/hanzi.h"
+#include "machine/machine.h"
+#include "machine/scan_codes.h"
+#include "platform/platform.h"
+#include "tests/support/test_machine.h"
+#include "ui/sound.h"
+
+namespace svfuzz {
+
+// An input read from the front: single bytes and words for the choices, then
+// the bytes that are the file or text under test.
+class Input {
+ public:
+  Input(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+  uint8_t Byte() { return p_ < end_ ? *p_++ : 0; }
+  unsigned Word() {
+    const unsigned lo = Byte();
+    return lo | static_cast<unsigned>(Byte()) << 8;
+  }
+  std::string Bytes(size_t n) {
+    n = std::min(n, left());
+    std::string s(reinterpret_cast<const char*>(p_), n);
+    p_ += n;
+    return s;
+  }
+  std::string Rest() { return Bytes(left()); }
+  size_t left() const { return static_cast<size_t>(end_ - p_); }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+};
+
+[[noreturn]] inline void Broken(const std::string& what) {
+  std::fprintf(stderr, "property broken: %s\n", what.c_str());
+  std::abort();
+}
+
+// The working directory of the whole run, made on first use.
+inline const svtest::TempDir& Scratch() {
+  static const svtest::TempDir dir;
+  return dir;
+}
+
+// Copies built data files (R-IDOZI.dat, ...) into it.
+inline void CopyBuiltData(std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    std::filesystem::copy_file(svtest::BuiltData(name), Scratch().File(name),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+inline std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The built font and code table in the working directory and the font
+// loaded, once for the run: the targets that run the system's screens.
+inline void StartSystem() {
+  static bool started = false;
+  if (started) return;
+  CopyBuiltData({"R-IDOZI.dat", "ssorvan.dat"});
+  sv::ConstructHanzi();
+  sv::Sound::turn = 0;
+  started = true;
+}
+
+// Ends the system's run when its keys are used up, also in a loop that only
+// polls for a key, as a headless run does at the end of its script.
+class KeysRunOut : public pcm::MachineHost {
+ public:
+  explicit KeysRunOut(pcm::Machine& m) : m_(m) { m_.set_host(this); }
+  ~KeysRunOut() override { m_.set_host(nullptr); }
+  KeysRunOut(const KeysRunOut&) = delete;
+  KeysRunOut& operator=(const KeysRunOut&) = delete;
+  void PollKeys() override {
+    if (!m_.KeyWaiting()) throw sv::KeysExhausted{};
+  }
+
+ private:
+  pcm::Machine& m_;
+};
+
+inline constexpr pcm::KeyStroke kEsc{27, pcm::scan::kEsc};
+inline constexpr pcm::KeyStroke kEnter{13, pcm::scan::kEnter};
+inline constexpr pcm::KeyStroke kBackspace{8, pcm::scan::kBackspace};
+inline constexpr pcm::KeyStroke kUp{0, pcm::scan::kUp};
+inline constexpr pcm::KeyStroke kDown{0, pcm::scan::kDown};
+inline constexpr pcm::KeyStroke kPgUp{0, pcm::scan::kPgUp};
+inline constexpr pcm::KeyStroke kPgDn{0, pcm::scan::kPgDn};
+inline constexpr pcm::KeyStroke kF1{0, pcm::scan::kF1};
+
+// A key of character code `b`, as the composer hands a chosen byte on.
+inline pcm::KeyStroke Byte(uint8_t b) { return pcm::KeyStroke{b, 0}; }
+
+inline pcm::Adapter AdapterOf(uint8_t b) { return svtest::AllAdapters()[b % 4]; }
+
+}  // namespace svfuzz
