@@ -21,6 +21,7 @@ const PracticeTexts kWordTexts = {
     "您的速度是每分钟 %d 个汉字",
     30,
     &User::czlx,
+    RunKind::Words,
 };
 
 constexpr size_t kMaxWordBytes = 40;  // 20 characters

@@ -18,6 +18,7 @@ const PracticeTexts kCharTexts = {
     "您的速度是每分钟 %d 个汉字",
     60,
     &User::dzlx,
+    RunKind::Characters,
 };
 
 constexpr int kLevel1Chars = 3755;        // rows 0xB0..0xD7

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "base/run_kind.h"
 #include "platform/platform.h"
+#include "progress/run_record.h"
 #include "ui/window.h"
 #include "users/user.h"
 
@@ -20,6 +22,7 @@ struct PracticeTexts {
   const char* result_line;   // format with the speed as its one %d
   int factor;                // count * factor / seconds = items per minute
   int16_t User::*record;     // the learner's best speed of this drill
+  RunKind kind;              // in the history
 };
 
 class Practice {
@@ -48,11 +51,12 @@ class Practice {
   template <class Drill>
   void Run(Drill& drill, const PracticeTexts& texts) {
     struct time time1 = BeginRun(texts);
+    RunRecord record(texts.kind, user.name, [&] { return Measure(texts, time1); });
     do {
       prac_win.Clear(1, 15);
       drill.SetPage();
     } while (drill.GetPage() != 1);
-    EndRun(texts, time1);
+    EndRun(texts, time1, record);
   }
 
   // The ▲ under column `column` of the typed line; the cursor stays.
@@ -66,7 +70,9 @@ class Practice {
 
  private:
   struct time BeginRun(const PracticeTexts& texts);  // the clock at the start
-  void EndRun(const PracticeTexts& texts, const struct time& time1);
+  // The seconds since `time1` by the clock now, the count and the speed.
+  RunFigures Measure(const PracticeTexts& texts, const struct time& time1) const;
+  void EndRun(const PracticeTexts& texts, const struct time& time1, RunRecord& record);
 };
 
 class Prac_zy : public Practice {

@@ -100,6 +100,14 @@ void gettime(struct time* t);
 #pragma GCC diagnostic ignored "-Wshadow"
 long time(long* t);  // calendar seconds
 #pragma GCC diagnostic pop
+// The PC's date: the day whose time of day gettime reads, however the clock
+// keeps its calendar seconds.
+struct date {
+  int da_year;
+  unsigned char da_day;
+  unsigned char da_mon;
+};
+void getdate(struct date* d);
 // The generator: seed = seed * 22695477 + 1; rand = (seed >> 16) & 0x7FFF.
 void srand(unsigned seed);
 int rand();  // 0..32767
@@ -133,10 +141,16 @@ int fprintf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3
 int fscanf(FILE* f, const char* format, ...) __attribute__((format(scanf, 2, 3)));
 long filelength(FILE* f);
 
-// Low-level handles, read only (the font file).
+// Low-level handles: read only (the font file), or for appending whole
+// lines that must reach the disk as they are (the history): every write goes
+// to the end of the file, in one piece, and fsync waits until it is on disk.
+// The write failures of platform_testing.h apply to open_append and write.
 int open_readonly(const char* name);  // -1 on failure
+int open_append(const char* name);    // made if missing; also readable; -1 on failure
 long lseek(int handle, long offset, int whence);
-int read(int handle, void* buf, unsigned len);  // bytes read, -1 on failure
+int read(int handle, void* buf, unsigned len);         // bytes read, -1 on failure
+int write(int handle, const void* buf, unsigned len);  // bytes written, -1 on failure
+int fsync(int handle);                                 // 0 once on disk, -1 on failure
 int close(int handle);
 long filelength(int handle);
 

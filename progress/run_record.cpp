@@ -1,0 +1,70 @@
+#include "progress/run_record.h"
+
+#include "progress/text.h"
+
+namespace sv {
+namespace {
+
+RunRecord* current = nullptr;
+
+std::string Item(const unsigned char* item, int bytes) {
+  return std::string(reinterpret_cast<const char*>(item), static_cast<size_t>(bytes));
+}
+
+}  // namespace
+
+RunRecord::RunRecord(RunKind kind, const unsigned char* name, Measure measure)
+    : kind_(kind), learner_(TrimmedName(name)), measure_(std::move(measure)), outer_(current) {
+  current = this;
+}
+
+RunRecord::~RunRecord() {
+  current = outer_;
+  if (finished_) return;
+  // Unwinding (the window closed, the keys ran out, the program ended): the
+  // run as far as it went. Nothing may escape a destructor on the way out.
+  try {
+    Append(measure_(), true);
+  } catch (...) {
+  }
+}
+
+void RunRecord::Finish(const RunFigures& figures) {
+  if (finished_) return;
+  finished_ = true;
+  Append(figures, false);
+}
+
+void RunRecord::TakeBackError(const std::string& item) {
+  auto it = errors_.find(item);
+  if (it == errors_.end()) return;
+  if (--it->second <= 0) errors_.erase(it);
+}
+
+void RunRecord::Append(const RunFigures& figures, bool abandoned) {
+  RunOutcome run;
+  run.kind = kind_;
+  run.figures = figures;
+  run.errors = errors_;
+  run.hints = hints_;
+  run.abandoned = abandoned;
+  AppendHistory(RunLine(PcDateTime(), learner_, run));
+}
+
+void NoteError(const unsigned char* item, int bytes) {
+  if (current) current->Error(Item(item, bytes));
+}
+
+void TakeBackError(const unsigned char* item, int bytes) {
+  if (current) current->TakeBackError(Item(item, bytes));
+}
+
+void NoteHint(const unsigned char* item, int bytes) {
+  if (current) current->Hint(Item(item, bytes));
+}
+
+void NoteRecordsCleared(const unsigned char* name) {
+  AppendHistory(ClearedLine(PcDateTime(), TrimmedName(name)));
+}
+
+}  // namespace sv
