@@ -21,6 +21,7 @@
 #include "frontend/options.h"
 #include "machine/machine.h"
 #include "platform/platform.h"
+#include "progress/weak.h"
 #include "shell/startup.h"
 
 #if SORVAN_WITH_SDL
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
     FillWorkingDirectory(".", data_dir);
   }
 
+  sv::SetWeakPractice(o.weak);
   pcm::Machine machine(o.adapter);
   sv::SetMachine(&machine);
   const unsigned long free_memory = o.free_memory.value_or(sv::kDefaultFreeMemory);

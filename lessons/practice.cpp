@@ -89,6 +89,7 @@ struct time Practice::BeginRun(const PracticeTexts& texts) {
   struct time time1;
   gettime(&time1);
   Init();
+  LoadWeak(texts.kind);
   prac_win.Init((left - 1) * 8, graph_screen.CharTop + (top - 2) * 18, wide * 8,
                 graph_screen.CharHigh * 4, texts.win_title);
   prac_win.Open();

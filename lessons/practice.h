@@ -1,7 +1,10 @@
 // The three timed drills: roots, single characters and word groups.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/run_kind.h"
 #include "platform/platform.h"
@@ -37,6 +40,10 @@ class Practice {
   int CharColor1 = 0;
   int CharColor2 = 0;
   int count = 0;
+  // With weak practice on (progress/weak.h): what of the learner's weak
+  // characters this run still has to bring, weakest first, as characters
+  // or as word groups holding them (GB2312); empty otherwise.
+  std::vector<std::string> weak;
 
   // The drills as a fresh run finds them: the practice window never opened
   // and single characters drawn from the first level. Part of the run-wide
@@ -59,6 +66,9 @@ class Practice {
     EndRun(texts, time1, record);
   }
 
+  // Takes the weakest of `weak` out.
+  std::string TakeWeak();
+
   // The ▲ under column `column` of the typed line; the cursor stays.
   void DrawMarker(int column);
 
@@ -70,6 +80,8 @@ class Practice {
 
  private:
   struct time BeginRun(const PracticeTexts& texts);  // the clock at the start
+  // Fills `weak` for a run of `kind` from the learner's history.
+  void LoadWeak(RunKind kind);
   // The seconds since `time1` by the clock now, the count and the speed.
   RunFigures Measure(const PracticeTexts& texts, const struct time& time1) const;
   void EndRun(const PracticeTexts& texts, const struct time& time1, RunRecord& record);
@@ -89,6 +101,9 @@ class Prac_dz : public Practice {
   void SetPage();
   int GetPage();
 };
+
+// The longest word group the word-group drill takes: 20 characters.
+constexpr size_t kMaxWordBytes = 40;
 
 class Prac_cz : public Practice {
  public:
