@@ -58,7 +58,8 @@ class Practice {
   template <class Drill>
   void Run(Drill& drill, const PracticeTexts& texts) {
     struct time time1 = BeginRun(texts);
-    RunRecord record(texts.kind, user.name, [&] { return Measure(texts, time1); });
+    RunRecord record(texts.kind, user.name, time1, texts.factor,
+                     [&] { return Measure(texts, time1); });
     do {
       prac_win.Clear(1, 15);
       drill.SetPage();

@@ -13,13 +13,16 @@ std::string Item(const unsigned char* item, int bytes) {
 
 }  // namespace
 
-RunRecord::RunRecord(RunKind kind, const unsigned char* name, Measure measure)
+RunRecord::RunRecord(RunKind kind, const unsigned char* name, const struct time& start, int factor,
+                     Measure measure)
     : kind_(kind), learner_(TrimmedName(name)), measure_(std::move(measure)), outer_(current) {
   current = this;
+  BeginLiveRun(kind, start, factor, [this] { return measure_().count; });
 }
 
 RunRecord::~RunRecord() {
   current = outer_;
+  EndLiveRun();
   if (finished_) return;
   // Unwinding (the window closed, the keys ran out, the program ended): the
   // run as far as it went. Nothing may escape a destructor on the way out.
@@ -32,6 +35,7 @@ RunRecord::~RunRecord() {
 void RunRecord::Finish(const RunFigures& figures) {
   if (finished_) return;
   finished_ = true;
+  EndLiveRun();
   Append(figures, false);
 }
 
@@ -66,5 +70,7 @@ void NoteHint(const unsigned char* item, int bytes) {
 void NoteRecordsCleared(const unsigned char* name) {
   AppendHistory(ClearedLine(PcDateTime(), TrimmedName(name)));
 }
+
+void PublishLearner(const unsigned char* name) { SetLiveLearner(GbToUtf8(TrimmedName(name))); }
 
 }  // namespace sv

@@ -2,13 +2,15 @@
 // and what the learner asked for with F1 are noted while it runs, and its line
 // is appended when it ends, before its result window shows. A run cut short
 // (the window closed, the program ended) is appended as far as it went, marked
-// abandoned, when the record goes out of scope unfinished.
+// abandoned, when the record goes out of scope unfinished. While it runs, its
+// live figures (platform.h) show it.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "base/run_kind.h"
+#include "platform/platform.h"
 #include "progress/history.h"
 
 namespace sv {
@@ -18,9 +20,11 @@ class RunRecord {
   // What the run measured so far, worked out as at its end.
   using Measure = std::function<RunFigures()>;
 
-  // A run of `kind` by the learner `name` (the registry's 21 bytes) starts;
-  // it is the run the Note functions below note for, until it ends.
-  RunRecord(RunKind kind, const unsigned char* name, Measure measure);
+  // A run of `kind` by the learner `name` (the registry's 21 bytes) started
+  // at `start`, its speed `factor` times its count a second; it is the run
+  // the Note functions below note for, until it ends.
+  RunRecord(RunKind kind, const unsigned char* name, const struct time& start, int factor,
+            Measure measure);
   ~RunRecord();
   RunRecord(const RunRecord&) = delete;
   RunRecord& operator=(const RunRecord&) = delete;
@@ -53,5 +57,8 @@ void NoteHint(const unsigned char* item, int bytes);
 
 // The learner's records were cleared: a marker line.
 void NoteRecordsCleared(const unsigned char* name);
+
+// The learner now logged in, for the live figures.
+void PublishLearner(const unsigned char* name);
 
 }  // namespace sv

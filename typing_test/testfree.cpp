@@ -49,7 +49,7 @@ int Testfree::_Play() {
     f.speed = static_cast<int16_t>(f.seconds == 0 ? 0 : count * 30L / f.seconds);
     return f;
   };
-  RunRecord record(RunKind::Free, user.name, measure);
+  RunRecord record(RunKind::Free, user.name, time1, 30, measure);
   while (end == 0) {
     Sorvantest::ClearPage();
     hanzi.SetColor(CharColor1);

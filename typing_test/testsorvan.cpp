@@ -336,7 +336,8 @@ int Sorvantest::PlayText() {
   error_count = 0;
   struct time time1;
   gettime(&time1);
-  RunRecord record(RunKind::Article, user.name, [&] { return FiguresOf(ScoresSince(time1)); });
+  RunRecord record(RunKind::Article, user.name, time1, 30,
+                   [&] { return FiguresOf(ScoresSince(time1)); });
   unsigned char* point1 = text_buff;
   int bool1 = 0;
   int bool2 = 0;
