@@ -21,8 +21,8 @@ class RunRecord {
   using Measure = std::function<RunFigures()>;
 
   // A run of `kind` by the learner `name` (the registry's 21 bytes) started
-  // at `start`, its speed `factor` times its count a second; it is the run
-  // the Note functions below note for, until it ends.
+  // at `start`; its speed is its count times `factor` over the seconds. It
+  // is the run the Note functions below note for, until it ends.
   RunRecord(RunKind kind, const unsigned char* name, const struct time& start, int factor,
             Measure measure);
   ~RunRecord();

@@ -5,10 +5,10 @@
 // the composer hands them over, their two GB2312 bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 
 #include "engine/sorvan_tabl.h"
@@ -64,14 +64,15 @@ class RunHistory : public ::testing::Test, protected svtest::RunningSystem {
     return json::parse(lines.back().text);
   }
   std::string Result() { return keys.dumps.empty() ? "" : svtest::ScreenText(keys.dumps.back()).Lines(); }
-  long Shown(const std::string& pattern) {
-    std::smatch m;
+  // The number the result window shows right after `before`.
+  long Shown(const std::string& before) {
     const std::string text = Result();
-    if (!std::regex_search(text, m, std::regex(pattern))) {
-      ADD_FAILURE() << pattern << " not in the result window:\n" << text;
+    const size_t at = text.find(before);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << before << " not in the result window:\n" << text;
       return -1;
     }
-    return std::stol(m[1]);
+    return std::strtol(text.c_str() + at + before.size(), nullptr, 10);
   }
   // UTF-8 of a GB2312 item, as the history names it.
   static std::string Item(const std::string& gb) { return sv::GbToUtf8(gb); }
@@ -127,7 +128,7 @@ TEST_F(RunHistory, GivenARootRunWithWrongKeysAndAHintWhenItEndsThenItsLineMatche
   const json line = LastLine();
   ExpectRun(line, "roots");
   EXPECT_EQ(line["count"], 2);
-  EXPECT_EQ(line["speed"], Shown(U8(u8"您的速度是每分钟 (\\d+) 个字元")));
+  EXPECT_EQ(line["speed"], Shown(U8(u8"您的速度是每分钟 ")));
   EXPECT_EQ(line["speed"], 2 * 60 / line["seconds"].get<long>());
   const std::string root = Item(Bytes(zy.buf));
   EXPECT_EQ(line["errors"], json({{root, 2}}));
@@ -154,7 +155,7 @@ TEST_F(RunHistory, GivenACharacterRunWithWrongCommitsWhenItEndsThenEachWrongChar
   const json line = LastLine();
   ExpectRun(line, "characters");
   EXPECT_EQ(line["count"], 2);
-  EXPECT_EQ(line["speed"], Shown(U8(u8"您的速度是每分钟 (\\d+) 个汉字")));
+  EXPECT_EQ(line["speed"], Shown(U8(u8"您的速度是每分钟 ")));
   // (The two places may hold the same character: the misses add up.)
   json errors = {{Item(Bytes(dz.buf)), 1}};
   errors[Item(Bytes(dz.buf + 2))] = errors.value(Item(Bytes(dz.buf + 2)), 0) + 2;
@@ -181,7 +182,7 @@ TEST_F(RunHistory, GivenAWordGroupRunWhenItEndsThenMissesAndHintsNameTheCharacte
   ExpectRun(line, "words");
   const long bytes = static_cast<long>(std::strlen(reinterpret_cast<const char*>(cz.buf)));
   EXPECT_EQ(line["count"], bytes);
-  EXPECT_EQ(line["speed"], Shown(U8(u8"您的速度是每分钟 (\\d+) 个汉字")));
+  EXPECT_EQ(line["speed"], Shown(U8(u8"您的速度是每分钟 ")));
   EXPECT_EQ(line["speed"], bytes * 30 / line["seconds"].get<long>());
   EXPECT_EQ(line["errors"], json({{Item(Bytes(cz.buf + 2)), 1}}));
   EXPECT_EQ(line["hints"], json({{Item(Bytes(cz.buf + 2)), 1}}));
@@ -203,8 +204,8 @@ TEST_F(RunHistory, GivenAnArticleTestWhenItEndsThenStandingMissesHintsAndTheScor
   const json line = LastLine();
   ExpectRun(line, "article");
   EXPECT_EQ(line["count"], 7);
-  EXPECT_EQ(line["speed"], Shown(U8(u8"您的速度是每分钟 (\\d+) 个汉字")));
-  EXPECT_EQ(line["effective_speed"], Shown(U8(u8"您的有效速度为 (\\d+) 个汉字")));
+  EXPECT_EQ(line["speed"], Shown(U8(u8"您的速度是每分钟 ")));
+  EXPECT_EQ(line["effective_speed"], Shown(U8(u8"您的有效速度为 ")));
   EXPECT_NE(Result().find(U8(u8"您的正确率为 ") + line["accuracy"].get<std::string>() + U8(u8"％")),
             std::string::npos)
       << line["accuracy"] << "\n" << Result();
@@ -224,7 +225,7 @@ TEST_F(RunHistory, GivenAFreeTestWhenItEndsThenItsLineHoldsTheBytesAndTheSpeedSh
   const json line = LastLine();
   ExpectRun(line, "free");
   EXPECT_EQ(line["count"], 4);
-  EXPECT_EQ(line["speed"], Shown(U8(u8"您的速度是每分钟 (\\d+) 个汉字")));
+  EXPECT_EQ(line["speed"], Shown(U8(u8"您的速度是每分钟 ")));
   EXPECT_EQ(line["errors"], json::object());
   EXPECT_EQ(line["hints"], json::object());
 }

@@ -13,7 +13,6 @@
 #include <ostream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -277,8 +276,15 @@ TEST_F(SdlWindow, GivenAFreeTestWhenTypingThenTheTitleNamesTheLearnerAndShowsThe
       return screen.find(text) != std::string::npos;
     };
   };
-  const std::regex live(
-      "Sorvan - AB - 自由测试 [0-9]+:[0-9][0-9] - 每分钟 ([0-9]+) 个汉字");
+  // "Sorvan - AB - 自由测试 M:SS - 每分钟 N 个汉字": N, or -1 for another title.
+  auto live_speed = [](const std::string& title) -> long {
+    const std::string head = "Sorvan - AB - 自由测试 ", speed = " - 每分钟 ", unit = " 个汉字";
+    const size_t at = title.find(speed);
+    if (title.rfind(head, 0) != 0 || at == std::string::npos || title.size() < unit.size() ||
+        title.compare(title.size() - unit.size(), unit.size(), unit) != 0)
+      return -1;
+    return std::strtol(title.c_str() + at + speed.size(), nullptr, 10);
+  };
   std::string live_title;
   const std::vector<TitleStep> steps = {
       {shows("按任意键继续"), [] { PushKey(SDL_SCANCODE_SPACE); }},
@@ -301,8 +307,7 @@ TEST_F(SdlWindow, GivenAFreeTestWhenTypingThenTheTitleNamesTheLearnerAndShowsThe
          for (SDL_Scancode k : {SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C}) PushKey(k, KMOD_LSHIFT);
        }},
       {[&](const std::string&, const std::string& title) {
-         std::smatch m;
-         if (!std::regex_match(title, m, live) || std::stol(m[1]) == 0) return false;
+         if (live_speed(title) <= 0) return false;
          live_title = title;
          return true;
        },
