@@ -24,6 +24,7 @@
 #include "machine/machine.h"
 #include "platform/platform.h"
 #include "report/report.h"
+#include "progress/weak.h"
 #include "shell/startup.h"
 
 #if SORVAN_WITH_SDL
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
     frontend::FillWorkingDirectory(".", data_dir);
   }
 
+  sv::SetWeakPractice(o.weak);
   pcm::Machine machine(o.adapter);
   sv::SetMachine(&machine);
   const unsigned long free_memory = o.free_memory.value_or(sv::kDefaultFreeMemory);

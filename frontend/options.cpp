@@ -31,6 +31,7 @@ enum OptionId : int {
   kShots,
   kToneLog,
   kFreeMemory,
+  kWeak,
   kHelp,
   kVersion,
 };
@@ -47,6 +48,7 @@ const option kLongOptions[] = {
     {"shots", optional_argument, nullptr, kShots},
     {"tone-log", optional_argument, nullptr, kToneLog},
     {"free-memory", optional_argument, nullptr, kFreeMemory},
+    {"weak", optional_argument, nullptr, kWeak},
     {"help", optional_argument, nullptr, kHelp},
     {"version", optional_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -60,6 +62,7 @@ struct FlagOption {
 };
 const FlagOption kFlagOptions[] = {
     {kHeadless, &Options::headless, "--headless"},
+    {kWeak, &Options::weak, "--weak"},
     {kHelp, &Options::help, "--help"},
     {'h', &Options::help, "--help"},
     {kVersion, &Options::version, "--version"},
@@ -151,6 +154,8 @@ std::string HelpText() {
       "  --shots=DIR         where {shot NAME} writes NAME.png (default: current directory)\n"
       "  --tone-log=FILE     write every speaker tone and bell to FILE\n"
       "  --free-memory=BYTES free memory the system sees\n"
+      "  --weak              single-character and word-group practice bring back the\n"
+      "                      characters typed wrong or asked for with F1 (history.jsonl)\n"
       "  --help              show this help and exit\n"
       "  --version           show the version and exit\n"
       "\n"

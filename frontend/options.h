@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::string> shots_dir;
   std::optional<std::string> tone_log;
   std::optional<unsigned long> free_memory;
+  bool weak = false;  // practice brings back the weak characters of the history
   bool help = false;
   bool version = false;
 };

@@ -2,6 +2,7 @@
 // characters or as whole word groups.
 
 #include <cstring>
+#include <string>
 
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
@@ -21,9 +22,9 @@ const PracticeTexts kWordTexts = {
     "您的速度是每分钟 %d 个汉字",
     30,
     &User::czlx,
+    RunKind::Words,
 };
 
-constexpr size_t kMaxWordBytes = 40;  // 20 characters
 // Picks in a row that may find no word group before the page is given up; a
 // table without word groups in sections b..z would otherwise hang the drill.
 constexpr int kMaxFruitlessPicks = 10000;
@@ -63,19 +64,34 @@ void Prac_cz::SetPage() {
   hanzi.GotoXY(left, top);
   int pos = 0;
   unsigned char word[kMaxWordBytes + 1];
+  // While word groups holding weak characters are left, every other word
+  // group of the page, from the first on, is one of them.
+  int from_weak = 0, others = 0;
   for (;;) {
-    int picks = 0;
-    do {
-      GetCZ(word);
-    } while (word[0] == 0 && ++picks < kMaxFruitlessPicks);
-    if (word[0] == 0) break;
+    const bool weak_pick = !weak.empty() && from_weak <= others;
+    if (weak_pick) {
+      const std::string w = TakeWeak();
+      std::memcpy(word, w.data(), w.size());
+      word[w.size()] = 0;
+    } else {
+      int picks = 0;
+      do {
+        GetCZ(word);
+      } while (word[0] == 0 && ++picks < kMaxFruitlessPicks);
+      if (word[0] == 0) break;
+    }
     int len = static_cast<int>(Length(word));
-    // The page ends at the first word group that does not fit.
-    if (pos + len + 1 > wide) break;
+    // The page ends at the first word group that does not fit; a weak one
+    // comes on a later page.
+    if (pos + len + 1 > wide) {
+      if (weak_pick) weak.emplace_back(reinterpret_cast<const char*>(word), static_cast<size_t>(len));
+      break;
+    }
     std::memcpy(buf + pos, word, len + 1);
     hanzi.WriteString("%s", reinterpret_cast<const char*>(word));
     hanzi.WriteChar(' ');
     pos += len + 1;
+    ++(weak_pick ? from_weak : others);
   }
   if (pos < wide) buf[pos] = 0;
 }

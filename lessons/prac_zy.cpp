@@ -20,6 +20,7 @@ const PracticeTexts kRootTexts = {
     "您的速度是每分钟 %d 个字元",
     60,
     &User::zylx,
+    RunKind::Roots,
 };
 
 // The roots of `key`: the entries whose whole code is that one key.
@@ -88,6 +89,7 @@ int Prac_zy::GetPage() {
       }
       if (key == KEY_F1) {
         unsigned char root[3] = {first, second, 0};
+        NoteHint(root, 2);
         trademarke();
         PromptSorvan(root, "※该字元的Sorvan是");
         trademarke();
@@ -101,6 +103,7 @@ int Prac_zy::GetPage() {
         carries = r[0] == first && r[1] == second;
       }
       if (carries) break;
+      NoteError(buf + i * 2, 2);  // a root key, but not one carrying this root
     }
     hanzi.WriteChar(first);
     hanzi.WriteChar(second);

@@ -52,6 +52,8 @@ bool Practice::AwaitCharacter(unsigned char first, unsigned char second,
   // Accepted when the composer's last two results are the character's two
   // bytes, wherever the commit that brought them started.
   int previous = 256;
+  int lead = -1;  // the first byte of an entered character, while its second is due
+  const unsigned char expected[2] = {first, second};
   for (;;) {
     int key = GetSorvanKey();
     if (key == KEY_ESC) {
@@ -60,11 +62,23 @@ bool Practice::AwaitCharacter(unsigned char first, unsigned char second,
       return false;
     }
     if (key == KEY_F1) {
+      NoteHint(expected, 2);
       trademarke();
       PromptSorvan(hint, label);
       trademarke();
+      lead = -1;
     } else if (previous == first && key == second) {
       return true;
+    } else if (key >= 0xA0 && key <= 0xFF) {
+      // A whole character that is not the expected one was entered.
+      if (lead < 0) {
+        lead = key;
+      } else {
+        NoteError(expected, 2);
+        lead = -1;
+      }
+    } else {
+      lead = -1;
     }
     previous = key;
   }
@@ -75,26 +89,37 @@ struct time Practice::BeginRun(const PracticeTexts& texts) {
   struct time time1;
   gettime(&time1);
   Init();
+  LoadWeak(texts.kind);
   prac_win.Init((left - 1) * 8, graph_screen.CharTop + (top - 2) * 18, wide * 8,
                 graph_screen.CharHigh * 4, texts.win_title);
   prac_win.Open();
   return time1;
 }
 
-void Practice::EndRun(const PracticeTexts& texts, const struct time& time1) {
-  prac_win.Close();
+RunFigures Practice::Measure(const PracticeTexts& texts, const struct time& time1) const {
   struct time time2;
   gettime(&time2);
+  RunFigures f;
   // A run across midnight counts the seconds since the start, not a
   // negative time.
-  long timett = ElapsedSeconds(time1, time2);
+  f.seconds = ElapsedSeconds(time1, time2);
+  f.count = count;
+  f.speed = f.seconds == 0 ? 0 : static_cast<long>(count) * texts.factor / f.seconds;
+  return f;
+}
+
+void Practice::EndRun(const PracticeTexts& texts, const struct time& time1, RunRecord& record) {
+  prac_win.Close();
+  RunFigures figures = Measure(texts, time1);
+  const long cj = figures.speed;
+  figures.speed = static_cast<int>(cj);  // as the result line shows it
+  record.Finish(figures);
 
   Window result;
   result.Init(160, graph_screen.CharTop + top * 18, 320, 72, texts.result_title);
   result.Open();
   result.Clear(1, 15);
 
-  long cj = timett == 0 ? 0 : static_cast<long>(count) * texts.factor / timett;
   char str[81];
   std::snprintf(str, sizeof str, texts.result_line, static_cast<int>(cj));
   // The record field is 16 bits wide; a speed beyond it keeps the largest.

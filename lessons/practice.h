@@ -1,9 +1,14 @@
 // The three timed drills: roots, single characters and word groups.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "base/run_kind.h"
 #include "platform/platform.h"
+#include "progress/run_record.h"
 #include "ui/window.h"
 #include "users/user.h"
 
@@ -20,6 +25,7 @@ struct PracticeTexts {
   const char* result_line;   // format with the speed as its one %d
   int factor;                // count * factor / seconds = items per minute
   int16_t User::*record;     // the learner's best speed of this drill
+  RunKind kind;              // in the history
 };
 
 class Practice {
@@ -34,6 +40,10 @@ class Practice {
   int CharColor1 = 0;
   int CharColor2 = 0;
   int count = 0;
+  // With weak practice on (progress/weak.h): what of the learner's weak
+  // characters this run still has to bring, weakest first, as characters
+  // or as word groups holding them (GB2312); empty otherwise.
+  std::vector<std::string> weak;
 
   // The drills as a fresh run finds them: the practice window never opened
   // and single characters drawn from the first level. Part of the run-wide
@@ -48,12 +58,17 @@ class Practice {
   template <class Drill>
   void Run(Drill& drill, const PracticeTexts& texts) {
     struct time time1 = BeginRun(texts);
+    RunRecord record(texts.kind, user.name, time1, texts.factor,
+                     [&] { return Measure(texts, time1); });
     do {
       prac_win.Clear(1, 15);
       drill.SetPage();
     } while (drill.GetPage() != 1);
-    EndRun(texts, time1);
+    EndRun(texts, time1, record);
   }
+
+  // Takes the weakest of `weak` out.
+  std::string TakeWeak();
 
   // The ▲ under column `column` of the typed line; the cursor stays.
   void DrawMarker(int column);
@@ -66,7 +81,11 @@ class Practice {
 
  private:
   struct time BeginRun(const PracticeTexts& texts);  // the clock at the start
-  void EndRun(const PracticeTexts& texts, const struct time& time1);
+  // Fills `weak` for a run of `kind` from the learner's history.
+  void LoadWeak(RunKind kind);
+  // The seconds since `time1` by the clock now, the count and the speed.
+  RunFigures Measure(const PracticeTexts& texts, const struct time& time1) const;
+  void EndRun(const PracticeTexts& texts, const struct time& time1, RunRecord& record);
 };
 
 class Prac_zy : public Practice {
@@ -83,6 +102,9 @@ class Prac_dz : public Practice {
   void SetPage();
   int GetPage();
 };
+
+// The longest word group the word-group drill takes: 20 characters.
+constexpr size_t kMaxWordBytes = 40;
 
 class Prac_cz : public Practice {
  public:

@@ -1,4 +1,6 @@
-// Time of day, calendar seconds and the random generator.
+// Time of day, date, calendar seconds and the random generator.
+#include <ctime>
+
 #include "platform/platform.h"
 
 namespace sv {
@@ -19,6 +21,24 @@ long time(long* t) {
   const long now = machine().CalendarSeconds();
   if (t) *t = now;
   return now;
+}
+
+void getdate(struct date* d) {
+  const pcm::Machine& m = machine();
+  const long calendar = m.CalendarSeconds();
+  // The time of day may be local time while the calendar seconds count from
+  // the epoch in UTC: the difference, within a day, is the zone's offset,
+  // and the date is the one of the calendar seconds moved by it.
+  constexpr long kDay = 86400;
+  long offset = static_cast<long>(m.hundredths_of_day() / 100) - ((calendar % kDay) + kDay) % kDay;
+  if (offset > 14 * 3600) offset -= kDay;
+  if (offset < -12 * 3600) offset += kDay;
+  const std::time_t local = static_cast<std::time_t>(calendar + offset);
+  std::tm tm{};
+  ::gmtime_r(&local, &tm);
+  d->da_year = tm.tm_year + 1900;
+  d->da_mon = static_cast<unsigned char>(tm.tm_mon + 1);
+  d->da_day = static_cast<unsigned char>(tm.tm_mday);
 }
 
 void srand(unsigned s) { seed = s; }

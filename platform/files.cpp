@@ -72,10 +72,19 @@ std::FILE* OpenRegularForReading(const char* name) {
   return f;
 }
 
+bool WritesFailTo(const char* name) {
+  return !fail_writes_to.empty() && ::strcasecmp(BaseName(name), fail_writes_to.c_str()) == 0;
+}
+
+// What of `bytes` the budget still lets through.
+size_t Allowed(size_t bytes) {
+  if (write_budget >= 0 && static_cast<unsigned long>(write_budget) < bytes) return write_budget;
+  return bytes;
+}
+
 // Writes through the budget: only what is left of it reaches the file.
 size_t BudgetedWrite(const void* buf, size_t bytes, std::FILE* f) {
-  size_t allowed = bytes;
-  if (write_budget >= 0 && static_cast<unsigned long>(write_budget) < bytes) allowed = write_budget;
+  const size_t allowed = Allowed(bytes);
   const size_t done = allowed ? std::fwrite(buf, 1, allowed, f) : 0;
   if (write_budget >= 0) write_budget -= static_cast<long>(done);
   return done;
@@ -128,8 +137,7 @@ void ResetFileState() {
 
 FILE* fopen(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
-  if (!fail_writes_to.empty() && WritingMode(mode) &&
-      ::strcasecmp(BaseName(name), fail_writes_to.c_str()) == 0) {
+  if (WritingMode(mode) && WritesFailTo(name)) {
     errno = EACCES;
     return nullptr;
   }
@@ -222,12 +230,36 @@ int chsize(FILE* f, long length) {
 }
 
 int open_readonly(const char* name) { return name ? ::open(name, O_RDONLY) : -1; }
+
+int open_append(const char* name) {
+  if (!name) return -1;
+  if (WritesFailTo(name)) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::open(name, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
 long lseek(int handle, long offset, int whence) { return static_cast<long>(::lseek(handle, offset, whence)); }
 
 int read(int handle, void* buf, unsigned len) {
   const ssize_t n = ::read(handle, buf, len);
   return n < 0 ? -1 : static_cast<int>(n);
 }
+
+int write(int handle, const void* buf, unsigned len) {
+  const size_t allowed = Allowed(len);
+  if (allowed == 0 && len > 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t n = ::write(handle, buf, allowed);
+  if (n < 0) return -1;
+  if (write_budget >= 0) write_budget -= static_cast<long>(n);
+  return static_cast<int>(n);
+}
+
+int fsync(int handle) { return ::fsync(handle); }
 
 int close(int handle) { return ::close(handle); }
 

@@ -15,6 +15,7 @@ unsigned long empty_polls = 0;
 
 pcm::KeyStroke WaitKey() {
   pcm::Machine& m = machine();
+  RefreshLiveFigures();
   if (m.host()) m.host()->Present();
   if (!m.KeyWaiting() && m.host()) m.host()->WaitForKey();
   if (!m.KeyWaiting()) throw KeysExhausted{};
@@ -51,7 +52,10 @@ int bioskey(int cmd) {
       return k.scan << 8 | k.ascii;
     }
     case 1: {
-      if (!m.KeyWaiting() && m.host()) m.host()->PollKeys();
+      if (!m.KeyWaiting() && m.host()) {
+        RefreshLiveFigures();
+        m.host()->PollKeys();
+      }
       if (!m.KeyWaiting()) {
         if (!m.host() && ++empty_polls >= kMaxEmptyPolls) {
           empty_polls = 0;

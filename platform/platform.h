@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include "base/run_kind.h"
 #include "machine/machine.h"
 
 namespace sv {
@@ -36,7 +38,8 @@ bool HaveMachine();
 constexpr unsigned long kDefaultFreeMemory = 600000;
 // The services as a fresh run finds them: no graphics mode and the default
 // colours and fill, no half-delivered extended key, the generator seeded
-// with 1, `free_memory` bytes of heap free and no write failure injected.
+// with 1, `free_memory` bytes of heap free, no write failure injected and no
+// live figures.
 // The machine and the data directory are the host's and stay as they are.
 // Part of the run-wide reset (shell/run_state.h).
 void ResetServices(unsigned long free_memory);
@@ -110,9 +113,36 @@ void gettime(struct time* t);
 #pragma GCC diagnostic ignored "-Wshadow"
 long time(long* t);  // calendar seconds
 #pragma GCC diagnostic pop
+// The PC's date: the day whose time of day gettime reads, however the clock
+// keeps its calendar seconds.
+struct date {
+  int da_year;
+  unsigned char da_day;
+  unsigned char da_mon;
+};
+void getdate(struct date* d);
 // The generator: seed = seed * 22695477 + 1; rand = (seed >> 16) & 0x7FFF.
 void srand(unsigned seed);
 int rand();  // 0..32767
+
+// ---------------------------------------------------------------- live figures
+// What a host may show beside the PC's screen (the window's title): who is
+// logged in and, while a drill or test runs, which one, since when and how
+// far it got. The system keeps it current (the count as of each time it
+// waits for a key); a host only reads it. Part of the run-wide reset.
+struct LiveFigures {
+  std::string learner;     // UTF-8; empty before a log-in
+  bool running = false;
+  RunKind kind = RunKind::Roots;
+  struct time start = {};  // the PC's time of day when the run started
+  long count = 0;          // what the speed counts
+  int factor = 0;          // speed = count * factor / elapsed seconds
+};
+const LiveFigures& live_figures();
+void SetLiveLearner(const std::string& utf8);
+// A run starts; `count` tells its count so far whenever the system waits.
+void BeginLiveRun(RunKind kind, const struct time& start, int factor, std::function<long()> count);
+void EndLiveRun();
 
 // ---------------------------------------------------------------- files
 // searchpath: the working directory, then each directory of PATH, then the
@@ -155,10 +185,16 @@ int fcommit(FILE* f);
 // Cuts the stream's file to `length` bytes; 0 on success.
 int chsize(FILE* f, long length);
 
-// Low-level handles, read only (the font file).
+// Low-level handles: read only (the font file), or for appending whole
+// lines that must reach the disk as they are (the history): every write goes
+// to the end of the file, in one piece, and fsync waits until it is on disk.
+// The write failures of platform_testing.h apply to open_append and write.
 int open_readonly(const char* name);  // -1 on failure
+int open_append(const char* name);    // made if missing; also readable; -1 on failure
 long lseek(int handle, long offset, int whence);
-int read(int handle, void* buf, unsigned len);  // bytes read, -1 on failure
+int read(int handle, void* buf, unsigned len);         // bytes read, -1 on failure
+int write(int handle, const void* buf, unsigned len);  // bytes written, -1 on failure
+int fsync(int handle);                                 // 0 once on disk, -1 on failure
 int close(int handle);
 long filelength(int handle);
 

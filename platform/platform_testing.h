@@ -5,10 +5,11 @@
 
 namespace sv {
 
-// Every fopen of `name` (base name compared) in a mode that writes fails
-// while set; nullptr clears.
+// Every fopen of `name` (base name compared) in a mode that writes, and every
+// open_append of it, fails while set; nullptr clears.
 void FailWritesTo(const char* name);
-// Every fwrite fails after `bytes` more bytes were written (disk full); -1 off.
+// Every fwrite and write fails after `bytes` more bytes were written (disk
+// full): the write that crosses the limit writes only what is left; -1 off.
 void FailWritesAfter(long bytes);
 // Every fcommit fails while set (a disk that loses what it was given).
 void FailCommits(bool on);

@@ -4,6 +4,7 @@
 #include "lessons/practice.h"
 #include "lessons/reader.h"
 #include "platform/platform.h"
+#include "progress/run_record.h"
 #include "shell/startup.h"
 #include "typing_test/testfree.h"
 #include "typing_test/testsorvan.h"
@@ -104,7 +105,10 @@ int SystemMain() {
       }
       case 13: user.Show(); break;
       case 14: user.List(); break;
-      case 15: user.ClearUnit(); break;
+      case 15:
+        user.ClearUnit();
+        NoteRecordsCleared(user.name);
+        break;
       case 16: user.ClearUsers(); break;
       case 17:
         // The outgoing learner's record is not saved here; Esc keeps them.

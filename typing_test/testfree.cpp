@@ -7,6 +7,7 @@
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
+#include "progress/run_record.h"
 #include "ui/getkey.h"
 #include "ui/window.h"
 #include "users/user.h"
@@ -36,17 +37,28 @@ void Testfree::Play() {
 int Testfree::_Play() {
   int end = 0;
   count = 0;
-  struct time time1, time2;
+  struct time time1;
   gettime(&time1);
+  // The speed of the test so far, by the clock now.
+  auto measure = [&time1] {
+    struct time time2;
+    gettime(&time2);
+    RunFigures f;
+    f.seconds = ElapsedSeconds(time1, time2);
+    f.count = count;
+    f.speed = static_cast<int16_t>(f.seconds == 0 ? 0 : count * 30L / f.seconds);
+    return f;
+  };
+  RunRecord record(RunKind::Free, user.name, time1, 30, measure);
   while (end == 0) {
     Sorvantest::ClearPage();
     hanzi.SetColor(CharColor1);
     hanzi.SetBkColor(CharBkColor);
     end = GetPageFree();
   }
-  gettime(&time2);
-  const long timett = ElapsedSeconds(time1, time2);
-  const int16_t cj = static_cast<int16_t>(timett == 0 ? 0 : count * 30L / timett);
+  const RunFigures figures = measure();
+  record.Finish(figures);
+  const int16_t cj = static_cast<int16_t>(figures.speed);
   if (cj > user.zycs) user.zycs = cj;
 
   Window res;

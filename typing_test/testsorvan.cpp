@@ -10,6 +10,7 @@
 #include "hanzi/hanzi.h"
 #include "lessons/section_file.h"
 #include "platform/platform.h"
+#include "progress/run_record.h"
 #include "ui/getkey.h"
 #include "ui/sound.h"
 #include "ui/window.h"
@@ -46,6 +47,9 @@ bool IsWide(int key) { return key >= 0xA0 && key <= 0xFF; }
 
 // Typed line of the page being entered, position for position.
 unsigned char str[100];
+
+// The section number of the article loaded last, for the history.
+int loaded_article = 0;
 
 // A text cut at the buffer's end may stop inside a CR LF pair or a two-byte
 // character; the page walkers take such units two bytes at a time and would
@@ -86,7 +90,10 @@ void StepBack(TypedLine* t) {
   const unsigned char* text = Sorvantest::text_point;
   if (*text == ' ') return;
   Sorvantest::count -= n;
-  if (std::memcmp(str + t->po_x, text, n) != 0) Sorvantest::error_count -= n;
+  if (std::memcmp(str + t->po_x, text, n) != 0) {
+    Sorvantest::error_count -= n;
+    TakeBackError(text, n);
+  }
 }
 
 // Reads the next key at a position `cells` wide into *key (Entered), unless
@@ -108,6 +115,7 @@ Typed NextKey(TypedLine* t, int cells, int* key) {
     if (k == KEY_F1 && cells == 2) {
       const unsigned char* text = Sorvantest::text_point;
       unsigned char expected[3] = {text[0], text[1], 0};
+      NoteHint(expected, 2);
       trademarke();
       PromptSorvan(expected, "※该字的Sorvan是");
       trademarke();
@@ -130,10 +138,12 @@ void Enter(TypedLine* t, const unsigned char* entered, int n) {
     hanzi.WriteChinese(col, t->row, colour, bk, entered[0], entered[1]);
   else
     hanzi.WriteEnglish(col, t->row, colour, bk, entered[0]);
-  if (right)
+  if (right) {
     Sound::WarnSound();
-  else
+  } else {
     Sorvantest::error_count += n;
+    NoteError(text, n);
+  }
   std::memcpy(str + t->po_x, entered, n);
   Sorvantest::count += n;
   Sorvantest::text_point += n;
@@ -163,6 +173,39 @@ Typed TypePosition(TypedLine* t, int n) {
                                     static_cast<unsigned char>(key2)};
   Enter(t, entered, n);
   return Typed::Entered;
+}
+
+// The scores of a test that started at `time1`, by the clock now.
+struct Scores {
+  long timett;
+  long speed;
+  double accuracy;
+  int16_t cj;  // the effective speed
+};
+
+Scores ScoresSince(const struct time& time1) {
+  struct time time2;
+  gettime(&time2);
+  Scores s;
+  s.timett = ElapsedSeconds(time1, time2);
+  const long count = Sorvantest::count, error_count = Sorvantest::error_count;
+  s.speed = s.timett == 0 ? 0 : count * 30L / s.timett;
+  s.accuracy = count == 0 ? 0.0 : (count - error_count) * 100.0 / count;
+  s.cj = static_cast<int16_t>(s.timett == 0 ? 0 : (count - error_count) * 30L / s.timett);
+  return s;
+}
+
+RunFigures FiguresOf(const Scores& s) {
+  RunFigures f;
+  f.seconds = s.timett;
+  f.count = Sorvantest::count;
+  f.speed = s.speed;
+  char accuracy[32];
+  std::snprintf(accuracy, sizeof accuracy, "%5.2f", s.accuracy);
+  f.accuracy = accuracy + std::strspn(accuracy, " ");
+  f.effective_speed = s.cj;
+  f.article = loaded_article;
+  return f;
 }
 
 }  // namespace
@@ -207,6 +250,7 @@ void Sorvantest::InitTest() {
 }
 
 void Sorvantest::Reset() {
+  loaded_article = 0;
   text_buff[0] = 0;
   text_point = text_buff;
   art_len = 0;
@@ -221,7 +265,8 @@ void Sorvantest::CloseTest() {
 }
 
 int Sorvantest::LoadText() {
-  int len = LoadSection(text_fp, random(art_num), text_buff, kMaxText);
+  loaded_article = random(art_num);
+  int len = LoadSection(text_fp, loaded_article, text_buff, kMaxText);
   len = TrimIncompleteUnit(text_buff, len);
   text_buff[len] = kEnd;
   art_len = static_cast<int16_t>(len);
@@ -289,8 +334,10 @@ int Sorvantest::GetTextPage() {
 int Sorvantest::PlayText() {
   count = 0;
   error_count = 0;
-  struct time time1, time2;
+  struct time time1;
   gettime(&time1);
+  RunRecord record(RunKind::Article, user.name, time1, 30,
+                   [&] { return FiguresOf(ScoresSince(time1)); });
   unsigned char* point1 = text_buff;
   int bool1 = 0;
   int bool2 = 0;
@@ -307,12 +354,11 @@ int Sorvantest::PlayText() {
     bool2 = GetTextPage();
     point1 = point2;
   }
-  gettime(&time2);
-  const long timett = ElapsedSeconds(time1, time2);
-
-  const long speed = timett == 0 ? 0 : count * 30L / timett;
-  const double accuracy = count == 0 ? 0.0 : (count - error_count) * 100.0 / count;
-  const int16_t cj = static_cast<int16_t>(timett == 0 ? 0 : (count - error_count) * 30L / timett);
+  const Scores scores = ScoresSince(time1);
+  record.Finish(FiguresOf(scores));
+  const long speed = scores.speed;
+  const double accuracy = scores.accuracy;
+  const int16_t cj = scores.cj;
   if (cj > user.zhcs) user.zhcs = cj;
 
   Window res;

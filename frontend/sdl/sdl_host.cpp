@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "base/elapsed.h"
 #include "frontend/console_echo.h"
 #include "frontend/palette.h"
 #include "frontend/sdl/keymap.h"
@@ -18,6 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFramePeriod = std::chrono::milliseconds(16);
+
+constexpr auto kTitlePeriod = std::chrono::milliseconds(1000);
+constexpr int kIdleWaitMs = 100;
 
 constexpr unsigned kTimerHz = 1193182;
 constexpr unsigned kBellHz = 800;
@@ -37,6 +41,24 @@ SDL_Rect Room(SDL_Window* window) {
   if (window && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
     top = bottom = 0;
   return {usable.x, usable.y + top, usable.w, usable.h - top - bottom};
+}
+
+// The window's title: the program, the learner and, while a drill or test
+// runs, its name, elapsed time and speed as its result window words it.
+std::string TitleText(const sv::LiveFigures& f, long seconds) {
+  std::string title = "Sorvan";
+  if (!f.learner.empty()) title += " - " + f.learner;
+  if (!f.running) return title;
+  static const char* const kNames[] = {"字元练习", "单字练习", "词组练习", "综合测试", "自由测试"};
+  char clock[32];
+  if (seconds >= 3600)
+    std::snprintf(clock, sizeof clock, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  else
+    std::snprintf(clock, sizeof clock, "%ld:%02ld", seconds / 60, seconds % 60);
+  const long speed = seconds == 0 ? 0 : f.count * f.factor / seconds;
+  title += std::string(" - ") + kNames[static_cast<int>(f.kind)] + " " + clock + " - 每分钟 " +
+           std::to_string(speed) + (f.kind == sv::RunKind::Roots ? " 个字元" : " 个汉字");
+  return title;
 }
 
 }  // namespace
@@ -164,6 +186,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error
   host->FitToDesktop();
   // Keys come from key events only, never through an input method.
   SDL_StopTextInput();
+  host->title_set_ = Clock::now();
   host->Render(true);
   return host;
 }
@@ -302,6 +325,26 @@ void SdlHost::ThrowIfClosed() {
   if (closed_) throw sv::WindowClosed{};
 }
 
+int SdlHost::UpdateTitle() {
+  const sv::LiveFigures& f = sv::live_figures();
+  long seconds = 0;
+  if (f.running && sv::HaveMachine()) {
+    struct sv::time now;
+    sv::gettime(&now);
+    seconds = sv::ElapsedSeconds(f.start, now);
+  }
+  const std::string title = TitleText(f, seconds);
+  const auto now = Clock::now();
+  if (title != title_ && now - title_set_ >= kTitlePeriod) {
+    SDL_SetWindowTitle(window_, title.c_str());
+    title_ = title;
+    title_set_ = now;
+  }
+  if (!f.running) return -1;
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - title_set_);
+  return static_cast<int>((since >= kTitlePeriod ? kTitlePeriod : kTitlePeriod - since).count());
+}
+
 void SdlHost::WaitForKey() {
   ThrowIfClosed();
   // Nothing draws while the system waits: show the screen once, then again
@@ -309,8 +352,9 @@ void SdlHost::WaitForKey() {
   Render(false);
   while (!machine_.KeyWaiting()) {
     if (idle_hook_) idle_hook_();
+    const int title_ms = UpdateTitle();
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100)) {
+    if (SDL_WaitEventTimeout(&e, title_ms < 0 ? kIdleWaitMs : std::min(kIdleWaitMs, title_ms))) {
       HandleEvent(e, true);
       while (SDL_PollEvent(&e)) HandleEvent(e, true);
     }
@@ -323,6 +367,7 @@ void SdlHost::PollKeys() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e, true);
   ThrowIfClosed();
+  UpdateTitle();
   RenderIfDue();
   // A loop waiting for a key polls again at once: give the core back meanwhile.
   if (!machine_.KeyWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -86,6 +86,10 @@ class SdlHost : public pcm::MachineHost {
   void FitToDesktop();
   void ToggleFullscreen();
   void ThrowIfClosed();
+  // Sets the title from the live figures, at most once a second; returns
+  // the milliseconds after which it may need setting again while a run goes
+  // on, -1 when none does.
+  int UpdateTitle();
 
   pcm::Machine& machine_;
   SDL_Window* window_ = nullptr;
@@ -101,6 +105,8 @@ class SdlHost : public pcm::MachineHost {
   std::chrono::steady_clock::time_point delay_until_{};
   Speaker speaker_;
   std::function<void()> idle_hook_;
+  std::string title_ = "Sorvan";
+  std::chrono::steady_clock::time_point title_set_{};
 };
 
 }  // namespace frontend

@@ -3,12 +3,14 @@
 
 Splash, registration of a new learner, every menu command, exit; then a second
 start as the same learner, whose records were kept. Everything is checked on
-what the screen shows and on what lands in user.tst and lfb.tmp.
+what the screen shows and on what lands in user.tst, lfb.tmp and the history
+(history.jsonl: a line per run, with what the result window showed).
 
 usage (as CTest runs it, with SORVAN, SORVAN_TABLE_TOOL, SORVAN_DATA and
 SORVAN_WORK set): journey_test.py [JourneyTest.test_cga ...]
 """
 
+import json
 import os
 import re
 import shutil
@@ -128,6 +130,20 @@ class JourneyTest(unittest.TestCase):
     def registry(self):
         return read_records(os.path.join(self.data_dir, "user.tst"))
 
+    def history(self):
+        path = os.path.join(self.data_dir, "history.jsonl")
+        return [json.loads(line) for line in read_bytes(path).decode("utf-8").splitlines()]
+
+    def expect_run(self, kind, count, speed, errors=None):
+        """The history's last line: the run just ended, as its window showed it."""
+        line = self.history()[-1]
+        want = {"v": 1, "learner": NAME_ASCII + NAME_CHINESE, "learner_gb": "4c49c3f7",
+                "kind": kind, "count": count, "speed": speed, "errors": errors or {},
+                "hints": {}}
+        self.assertEqual({k: line.get(k) for k in want}, want, line)
+        self.assertRegex(line["time"], r"^2026-12-25T\d\d:\d\d:\d\d$")
+        return line
+
     def figure(self, pattern, screen):
         m = re.search(pattern, screen.text())
         self.assertTrue(m, "%r not on the screen\n%s" % (pattern, screen))
@@ -164,13 +180,15 @@ class JourneyTest(unittest.TestCase):
                 self.assertNotEqual(s2.rows(), first, "PgDn did not scroll section %d" % cid)
             self.p.type("{Esc}")
 
-    def drill(self, cid, title, record, unit, keys_for_page, check_page):
-        """One drill: a whole page typed, a new page seen, Esc, the speed read."""
+    def drill(self, cid, title, record, unit, keys_for_page, check_page, kind, count_of, miss):
+        """One drill: a miss at the first place, then a whole page typed, a new
+        page seen, Esc, the speed read and the run found in the history."""
         s = self.command(cid)
         self.expect(s, title, "drill window of command %d" % cid)
         page = self.sample_text(s)
         check_page(page, s)
-        self.p.type(keys_for_page(page))
+        missed, keys = miss(page)
+        self.p.type(keys + keys_for_page(page))
         s = self.p.screen()
         self.assertNotEqual(self.sample_text(s), page,
                             "no new page after a whole page of command %d" % cid)
@@ -178,6 +196,7 @@ class JourneyTest(unittest.TestCase):
         s = self.p.screen()
         self.speeds[record] = int(self.figure(r"您的速度是每分钟 (\d+) 个" + unit, s))
         self.assertGreater(self.speeds[record], 0)
+        self.expect_run(kind, count_of(page), self.speeds[record], {missed: 1})
         self.p.type(" ")
 
     def drills(self):
@@ -188,11 +207,23 @@ class JourneyTest(unittest.TestCase):
             words = page.split()
             self.assertTrue(words and all(len(w) >= 2 for w in words), "%r\n%s" % (words, s))
 
+        def other(ch):
+            return "的" if ch != "的" else "是"
+
+        def wrong_root_key(page):
+            # A root key that does not carry the first root: judged wrong.
+            key = next(k for k in "bcdefghijklmnopqrstuvwxyz"
+                       if page[0] not in self.table.candidates(k))
+            return page[0], key
+
         self.drill(8, "字元练习：", "zylx", "字元", lambda page: "".join(self.roots[r] for r in page),
-                   full_line)
-        self.drill(9, "单字练习：", "dzlx", "汉字", self.chinese_keys, full_line)
+                   full_line, "roots", len, wrong_root_key)
+        self.drill(9, "单字练习：", "dzlx", "汉字", self.chinese_keys, full_line, "characters", len,
+                   lambda page: (page[0], self.table.keys_for(other(page[0]))))
         self.drill(10, "词组练习：", "czlx", "汉字",
-                   lambda page: "".join(self.table.keys_for(w) for w in page.split()), word_groups)
+                   lambda page: "".join(self.table.keys_for(w) for w in page.split()), word_groups,
+                   "words", lambda page: 2 * len(page.replace(" ", "")),
+                   lambda page: (page[0], self.table.keys_for(other(page[0]))))
 
     def articles(self):
         raw = read_bytes(os.path.join(self.data, "testtext.txt"))
@@ -228,7 +259,7 @@ class JourneyTest(unittest.TestCase):
         shown = s.rows()
         # Find the article on the screen by its first text lines.
         chosen = None
-        for text in self.articles().values():
+        for number, text in self.articles().items():
             lines = self.article_lines(text)
             for k in range(2):
                 want = lines[k].decode("gb2312").rstrip()
@@ -236,12 +267,13 @@ class JourneyTest(unittest.TestCase):
                 if want.strip() != got:
                     break
             else:
-                chosen = lines
+                chosen, chosen_number = lines, number
                 break
         self.assertIsNotNone(chosen, "the article on the screen is none of testtext.txt\n%s" % s)
         self.p.type("{shot test}")
         # Copy three lines: one mistake corrected, two left wrong.
         keys, count, errors, nkeys = "", 0, 0, 0
+        missed = {}
         wrong_left = 2
         corrected = False
         for line in chosen[:3]:
@@ -264,6 +296,7 @@ class JourneyTest(unittest.TestCase):
                     k = self.table.keys_for("的" if ch != "的" else "是")
                     errors += 2
                     wrong_left -= 1
+                    missed[ch] = missed.get(ch, 0) + 1
                 else:
                     k = self.table.keys_for(ch)
                 keys += k
@@ -284,6 +317,10 @@ class JourneyTest(unittest.TestCase):
         self.assertIn(effective, {(count - errors) * 30 // t for t in spans}, (count, spans))
         self.assertEqual(accuracy, "%.2f" % ((count - errors) * 100.0 / count), (count, errors))
         self.speeds["zhcs"] = effective
+        # The miss corrected with Backspace is taken back; the two left stand.
+        line = self.expect_run("article", count, speed, missed)
+        self.assertEqual((line["accuracy"], line["effective_speed"], line["article"]),
+                         (accuracy, effective, chosen_number), line)
         self.p.type("n")
 
     def free_test(self):
@@ -293,6 +330,7 @@ class JourneyTest(unittest.TestCase):
         s = self.p.screen()
         self.speeds["zycs"] = int(self.figure(r"您的速度是每分钟 (\d+) 个汉字", s))
         self.assertGreater(self.speeds["zycs"], 0)
+        self.expect_run("free", 2 + 4 + 2, self.speeds["zycs"])
         self.p.type("n")
 
     def show_record(self, expected):
@@ -344,12 +382,20 @@ class JourneyTest(unittest.TestCase):
         self.expect(s, "教程", "main screen after re-registration")
 
     def resets_and_exit(self):
-        self.command(15)  # own record to zero, in memory
+        self.command(15)  # own record to zero, in memory, and a marker in the history
+        marker = self.history()[-1]
+        self.assertEqual({k: marker[k] for k in ("v", "learner", "learner_gb", "kind")},
+                         {"v": 1, "learner": NAME_ASCII + NAME_CHINESE, "learner_gb": "4c49c3f7",
+                          "kind": "cleared"}, marker)
         self.show_record([0, 0, 0, 0, 0])
         self.reregister_as_self()  # loads the saved values back
         self.show_record(self.expected_record())
-        self.command(16)  # empties the registry file
+        runs = self.history()
+        self.command(16)  # empties the registry file, and leaves the history
         self.assertEqual(os.path.getsize(os.path.join(self.data_dir, "user.tst")), 0)
+        self.assertEqual(self.history(), runs)
+        self.assertEqual([r["kind"] for r in runs],
+                         ["roots", "characters", "words", "article", "free", "cleared"])
         self.p.type(self.menu.keys_for(22))
         self.assertEqual(self.p.finish(), 0, self.p.console)
         self.assertEqual(self.registry(),

@@ -163,8 +163,9 @@ class Program:
     that hangs is killed and the read fails, instead of blocking the test
     until CTest's own limit."""
 
-    def __init__(self, exe, adapter, data_dir, tone_log=None, shots=None, key_ms=None):
+    def __init__(self, exe, adapter, data_dir, tone_log=None, shots=None, key_ms=None, extra=()):
         args = [exe, "--headless", "--adapter=" + adapter, "--data-dir=" + data_dir, "--keys=-"]
+        args += list(extra)
         if tone_log:
             args.append("--tone-log=" + tone_log)
         if shots:

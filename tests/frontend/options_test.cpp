@@ -19,12 +19,13 @@ TEST(Options, GivenNothingWhenParsedThenWindowOnVga) {
   EXPECT_EQ(r.options.key_ms, 500u);
   EXPECT_FALSE(r.options.data_dir);
   EXPECT_FALSE(r.options.free_memory);
+  EXPECT_FALSE(r.options.weak);
 }
 
 TEST(Options, GivenEveryOptionWhenParsedThenEachIsKept) {
   const frontend::ParseResult r =
       Parse({"--headless", "--adapter=hercules", "--data-dir=/tmp/d", "--keys=-", "--key-ms=0",
-             "--shots=s", "--tone-log=t.log", "--free-memory=4294967295"});
+             "--shots=s", "--tone-log=t.log", "--free-memory=4294967295", "--weak"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.adapter, pcm::Adapter::Hercules);
   EXPECT_EQ(*r.options.data_dir, "/tmp/d");
@@ -33,6 +34,9 @@ TEST(Options, GivenEveryOptionWhenParsedThenEachIsKept) {
   EXPECT_EQ(*r.options.shots_dir, "s");
   EXPECT_EQ(*r.options.tone_log, "t.log");
   EXPECT_EQ(*r.options.free_memory, 4294967295ul);
+  EXPECT_TRUE(r.options.weak);
+  // In a window too.
+  EXPECT_EQ(Parse({"--weak"}).error, "");
 }
 
 TEST(Options, GivenBadCommandLinesWhenParsedThenEachIsRefusedWithAReason) {
@@ -66,6 +70,7 @@ TEST(Options, GivenRefusedCommandLinesWhenParsedThenTheMessageNamesTheWord) {
       {{"--headless", "extra"}, "unknown option 'extra'"},
       {{"--adapter", "vga"}, "--adapter needs one of cga, ega, hercules, vga, not ''"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--weak=1"}, "--weak takes no value"},
       {{"--keys=x.txt"}, "--keys works only with --headless"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.args).error, c.error) << c.args[0];

@@ -21,13 +21,15 @@ LAYERS = [
     {"hanzi"},
     {"ui"},
     {"engine"},
+    {"progress"},
     {"lessons", "typing_test", "users"},
     {"shell"},
     {"report"},
     {"frontend"},
 ]
 RANK = {folder: rank for rank, layer in enumerate(LAYERS) for folder in layer}
-SYSTEM = {"base", "platform", "shell", "hanzi", "ui", "engine", "lessons", "typing_test", "users"}
+SYSTEM = {"base", "platform", "shell", "hanzi", "ui", "engine", "progress", "lessons", "typing_test",
+          "users"}
 SCREENS = {"lessons", "typing_test", "users", "shell"}
 # Folders that stand outside the layers and may include anything.
 FREE = {"tests", "bench"}

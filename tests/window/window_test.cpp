@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -232,6 +233,96 @@ TEST_P(WindowJourney, GivenTheWindowWhenALearnerRegistersAndClosesThenScreensSho
 
 INSTANTIATE_TEST_SUITE_P(Adapters, WindowJourney, testing::ValuesIn(kShapes),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The title while a learner takes a free test: the learner's name, then the
+// test's elapsed time and speed, set at most once a second. The PC's clock
+// moves a tenth of a second at every idle round of the wait (an injected
+// clock: the test does not wait for real seconds to pass on it).
+TEST_F(SdlWindow, GivenAFreeTestWhenTypingThenTheTitleNamesTheLearnerAndShowsTheSpeed) {
+  using Clock = std::chrono::steady_clock;
+  Open(pcm::Adapter::Vga);
+  struct TitleStep {
+    std::function<bool(const std::string& screen, const std::string& title)> ready;
+    std::function<void()> act;
+  };
+  auto shows = [](const char* text) {
+    return [text](const std::string& screen, const std::string&) {
+      return screen.find(text) != std::string::npos;
+    };
+  };
+  // "Sorvan - AB - 自由测试 M:SS - 每分钟 N 个汉字": N, or -1 for another title.
+  auto live_speed = [](const std::string& title) -> long {
+    const std::string head = "Sorvan - AB - 自由测试 ", speed = " - 每分钟 ", unit = " 个汉字";
+    const size_t at = title.find(speed);
+    if (title.rfind(head, 0) != 0 || at == std::string::npos || title.size() < unit.size() ||
+        title.compare(title.size() - unit.size(), unit.size(), unit) != 0)
+      return -1;
+    return std::strtol(title.c_str() + at + speed.size(), nullptr, 10);
+  };
+  std::string live_title;
+  const std::vector<TitleStep> steps = {
+      {shows("按任意键继续"), [] { PushKey(SDL_SCANCODE_SPACE); }},
+      {shows("请输入您的姓名"),
+       [] {
+         PushKey(SDL_SCANCODE_A, KMOD_LSHIFT);
+         PushKey(SDL_SCANCODE_B, KMOD_LSHIFT);
+         PushKey(SDL_SCANCODE_RETURN);
+       }},
+      {[](const std::string& screen, const std::string& title) {
+         return screen.find("退出") != std::string::npos && title == "Sorvan - AB";
+       },
+       [] {
+         for (SDL_Scancode k : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN,
+                                SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN})
+           PushKey(k);
+       }},
+      {shows("自由测试："),
+       [] {
+         for (SDL_Scancode k : {SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C}) PushKey(k, KMOD_LSHIFT);
+       }},
+      {[&](const std::string&, const std::string& title) {
+         if (live_speed(title) <= 0) return false;
+         live_title = title;
+         return true;
+       },
+       [] { PushKey(SDL_SCANCODE_ESCAPE); }},
+      {shows("再进行一次测试"), [] { PushKey(SDL_SCANCODE_N); }},
+      {[](const std::string&, const std::string& title) { return title == "Sorvan - AB"; },
+       [] { PushQuit(); }},
+  };
+  size_t next = 0;
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  std::vector<Clock::time_point> changes;
+  std::string last_title = SDL_GetWindowTitle(host_->window());
+  host_->set_idle_hook([&] {
+    machine_->AdvanceMs(100);
+    const std::string title = SDL_GetWindowTitle(host_->window());
+    if (title != last_title) {
+      changes.push_back(Clock::now());
+      last_title = title;
+    }
+    if (next >= steps.size()) return;
+    if (Clock::now() > deadline) {
+      ADD_FAILURE() << "step " << next << " never came; title '" << title << "', screen:\n"
+                    << frontend::DumpScreen();
+      next = steps.size();
+      PushQuit();
+      return;
+    }
+    if (!steps[next].ready(frontend::DumpScreen(), title)) return;
+    deadline = Clock::now() + std::chrono::seconds(10);
+    steps[next++].act();
+  });
+  const sv::RunResult r = sv::RunSystem();
+  EXPECT_TRUE(r.window_closed);
+  EXPECT_EQ(next, steps.size());
+  EXPECT_FALSE(live_title.empty());
+  std::printf("title during the test: %s\n", live_title.c_str());
+  for (size_t k = 1; k < changes.size(); ++k) {
+    // The host sets it at most once a second; the idle hook sees it a round late at most.
+    EXPECT_GE(changes[k] - changes[k - 1], std::chrono::milliseconds(850)) << "change " << k;
+  }
+}
 
 TEST_F(SdlWindow, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysToggle) {
   Open(pcm::Adapter::Vga);

@@ -1,0 +1,71 @@
+// history.jsonl: one JSON object a line, appended by every drill and test as
+// it ends (or is abandoned), and a marker line where a learner's records were
+// cleared. The program only ever appends to it.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/run_kind.h"
+
+namespace sv {
+
+inline constexpr char kHistoryFile[] = "history.jsonl";
+
+// "roots", "characters", "words", "article", "free".
+const char* KindName(RunKind kind);
+
+// Items (GB2312 bytes: a root, a character or an ASCII byte) and how often.
+using ItemCounts = std::map<std::string, long>;
+
+// What a run measured, as its result window shows it.
+struct RunFigures {
+  long seconds = 0;          // the elapsed seconds of the speed
+  long count = 0;            // what the speed counts: items, or bytes
+  long speed = 0;
+  std::string accuracy;      // article: the "%5.2f" text, blanks trimmed
+  long effective_speed = 0;  // article
+  int article = -1;          // article: its section number in testtext.txt
+};
+
+struct RunOutcome {
+  RunKind kind = RunKind::Roots;
+  RunFigures figures;
+  ItemCounts errors;  // expected item -> times typed wrong
+  ItemCounts hints;   // item -> times asked for with F1
+  bool abandoned = false;
+};
+
+// The PC's date and time now, "2026-12-21T10:00:30".
+std::string PcDateTime();
+
+// One line of the history, without its line end. `learner` is the name's
+// bytes (TrimmedName).
+std::string RunLine(const std::string& when, const std::string& learner, const RunOutcome& run);
+std::string ClearedLine(const std::string& when, const std::string& learner);
+
+// Appends `line` and a line end in one write to the end of the file, after
+// a line end of its own when the file's last line was cut short, and waits
+// until it is on disk. False, with a message on standard error, when it could
+// not be written whole; whatever part of it reached the file is a damaged
+// line that readers skip.
+bool AppendHistory(const std::string& line, const char* path = kHistoryFile);
+
+// One whole line as a reader takes it.
+struct HistoryEntry {
+  std::string text;        // the line as it stands in the file
+  std::string kind;
+  std::string learner;     // UTF-8
+  std::string learner_gb;  // the name's bytes, from their hex
+  ItemCounts errors;       // UTF-8 items; counts that are no positive number left out
+  ItemCounts hints;
+};
+
+// The lines of the file that are JSON objects with "v" and "kind", in file
+// order; the others (a line cut short by a crash) are skipped and counted in
+// *skipped. No file reads as no lines.
+std::vector<HistoryEntry> ReadHistory(const char* path = kHistoryFile, int* skipped = nullptr);
+
+}  // namespace sv

@@ -1,0 +1,76 @@
+#include "progress/run_record.h"
+
+#include "progress/text.h"
+
+namespace sv {
+namespace {
+
+RunRecord* current = nullptr;
+
+std::string Item(const unsigned char* item, int bytes) {
+  return std::string(reinterpret_cast<const char*>(item), static_cast<size_t>(bytes));
+}
+
+}  // namespace
+
+RunRecord::RunRecord(RunKind kind, const unsigned char* name, const struct time& start, int factor,
+                     Measure measure)
+    : kind_(kind), learner_(TrimmedName(name)), measure_(std::move(measure)), outer_(current) {
+  current = this;
+  BeginLiveRun(kind, start, factor, [this] { return measure_().count; });
+}
+
+RunRecord::~RunRecord() {
+  current = outer_;
+  EndLiveRun();
+  if (finished_) return;
+  // Unwinding (the window closed, the keys ran out, the program ended): the
+  // run as far as it went. Nothing may escape a destructor on the way out.
+  try {
+    Append(measure_(), true);
+  } catch (...) {
+  }
+}
+
+void RunRecord::Finish(const RunFigures& figures) {
+  if (finished_) return;
+  finished_ = true;
+  EndLiveRun();
+  Append(figures, false);
+}
+
+void RunRecord::TakeBackError(const std::string& item) {
+  auto it = errors_.find(item);
+  if (it == errors_.end()) return;
+  if (--it->second <= 0) errors_.erase(it);
+}
+
+void RunRecord::Append(const RunFigures& figures, bool abandoned) {
+  RunOutcome run;
+  run.kind = kind_;
+  run.figures = figures;
+  run.errors = errors_;
+  run.hints = hints_;
+  run.abandoned = abandoned;
+  AppendHistory(RunLine(PcDateTime(), learner_, run));
+}
+
+void NoteError(const unsigned char* item, int bytes) {
+  if (current) current->Error(Item(item, bytes));
+}
+
+void TakeBackError(const unsigned char* item, int bytes) {
+  if (current) current->TakeBackError(Item(item, bytes));
+}
+
+void NoteHint(const unsigned char* item, int bytes) {
+  if (current) current->Hint(Item(item, bytes));
+}
+
+void NoteRecordsCleared(const unsigned char* name) {
+  AppendHistory(ClearedLine(PcDateTime(), TrimmedName(name)));
+}
+
+void PublishLearner(const unsigned char* name) { SetLiveLearner(GbToUtf8(TrimmedName(name))); }
+
+}  // namespace sv

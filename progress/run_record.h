@@ -1,0 +1,64 @@
+// One timed run as the history keeps it: what the drill or test judged wrong
+// and what the learner asked for with F1 are noted while it runs, and its line
+// is appended when it ends, before its result window shows. A run cut short
+// (the window closed, the program ended) is appended as far as it went, marked
+// abandoned, when the record goes out of scope unfinished. While it runs, its
+// live figures (platform.h) show it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "base/run_kind.h"
+#include "platform/platform.h"
+#include "progress/history.h"
+
+namespace sv {
+
+class RunRecord {
+ public:
+  // What the run measured so far, worked out as at its end.
+  using Measure = std::function<RunFigures()>;
+
+  // A run of `kind` by the learner `name` (the registry's 21 bytes) started
+  // at `start`; its speed is its count times `factor` over the seconds. It
+  // is the run the Note functions below note for, until it ends.
+  RunRecord(RunKind kind, const unsigned char* name, const struct time& start, int factor,
+            Measure measure);
+  ~RunRecord();
+  RunRecord(const RunRecord&) = delete;
+  RunRecord& operator=(const RunRecord&) = delete;
+
+  // The run ended as its result window will show it: its line goes to disk now.
+  void Finish(const RunFigures& figures);
+
+  void Error(const std::string& item) { ++errors_[item]; }
+  void TakeBackError(const std::string& item);
+  void Hint(const std::string& item) { ++hints_[item]; }
+
+ private:
+  void Append(const RunFigures& figures, bool abandoned);
+
+  RunKind kind_;
+  std::string learner_;
+  Measure measure_;
+  ItemCounts errors_, hints_;
+  bool finished_ = false;
+  RunRecord* outer_;
+};
+
+// For the run in progress, where the drills judge: the expected item
+// (`bytes` of it: 2 for a root or a character, 1 for an ASCII byte) was typed
+// wrong, a wrong entry of it was taken back, its code was asked for with F1.
+// Outside a run they note nothing.
+void NoteError(const unsigned char* item, int bytes);
+void TakeBackError(const unsigned char* item, int bytes);
+void NoteHint(const unsigned char* item, int bytes);
+
+// The learner's records were cleared: a marker line.
+void NoteRecordsCleared(const unsigned char* name);
+
+// The learner now logged in, for the live figures.
+void PublishLearner(const unsigned char* name);
+
+}  // namespace sv
