@@ -82,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   svtest::TestMachine tm(svfuzz::AdapterOf(mode));
   svfuzz::StartSystem();
   svfuzz::KeysRunOut keys(tm.m());
-  sv::ResetSorvanForTest();
   const size_t listed = old.size() / kRec;
   if (listed > 0 && !(mode & 4)) {
     for (size_t k = 0; k <= pick % listed; ++k) tm.m().PushKey(svfuzz::kDown);

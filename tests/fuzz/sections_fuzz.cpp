@@ -133,7 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   svtest::TestMachine tm(svfuzz::AdapterOf(mode >> 1));
   svfuzz::StartSystem();
   svfuzz::KeysRunOut keys(tm.m());
-  sv::ResetSorvanForTest();
   sv::InitSorvan();
   if (mode & 1)
     Test(in, tm.m(), mode & 8);
