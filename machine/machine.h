@@ -39,9 +39,11 @@ class MachineHost {
  public:
   virtual ~MachineHost() = default;
   // The system waits for a key and the buffer is empty: block until a key is
-  // in the buffer (or end the run by throwing; see platform/).
+  // in the buffer (or end the run by throwing; see platform/). A loop that
+  // keeps polling for a key waits here too, from its second empty poll on.
   virtual void WaitForKey() {}
-  // The system asks whether a key waits; a front end may feed pending keys now.
+  // The system asks whether a key waits and the buffer is empty: put in the
+  // keys that have already arrived, without waiting for any.
   virtual void PollKeys() {}
   // A tone has ended (speaker gate closed after `steps` delay steps).
   virtual void OnTone(const Tone&) {}
