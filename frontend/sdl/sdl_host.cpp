@@ -113,7 +113,8 @@ void Speaker::Bell() {
 
 // ---------------------------------------------------------------- window
 
-std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error) {
+std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error,
+                                       const WindowOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = SDL_GetError();
     return nullptr;
@@ -152,11 +153,13 @@ std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error
   }
   // Keys come from key events only, never through an input method.
   SDL_StopTextInput();
+  machine.set_wall_clock([clock = HostClock(options.now)] { return clock.Read(); });
   host->Render(true);
   return host;
 }
 
 SdlHost::~SdlHost() {
+  machine_.set_wall_clock(nullptr);
   speaker_.Close();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);

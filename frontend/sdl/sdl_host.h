@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/sdl/host_clock.h"
 #include "machine/machine.h"
 
 namespace frontend {
@@ -48,10 +49,17 @@ class Speaker {
   double bell_phase_ = 0;
 };
 
+struct WindowOptions {
+  // The host's clock, which the PC's time of day and date follow; a test
+  // puts in its own.
+  HostClock::Now now = std::chrono::system_clock::now;
+};
+
 class SdlHost : public pcm::MachineHost {
  public:
   // Opens the window; nullptr and `error` set when there is no display.
-  static std::unique_ptr<SdlHost> Open(pcm::Machine& machine, std::string* error);
+  static std::unique_ptr<SdlHost> Open(pcm::Machine& machine, std::string* error,
+                                       const WindowOptions& options = {});
   ~SdlHost() override;
 
   void WaitForKey() override;
