@@ -26,6 +26,7 @@ void Machine::ConsoleWrite(const std::string& bytes) {
 }
 
 void Machine::DrawCell(int column, int row, uint8_t ch) {
+  ++video_generation_;
   if (!graphics_) {
     text_[row * kTextCols + column] = ch;
     return;
@@ -49,6 +50,7 @@ void Machine::TeletypeChar(uint8_t ch) {
       if (graphics_) {
         cursor_row_ = 0;  // no scrolling in graphics mode: start again at the top
       } else {
+        ++video_generation_;
         text_.erase(text_.begin(), text_.begin() + kTextCols);
         text_.insert(text_.end(), kTextCols, ' ');
         cursor_row_ = rows - 1;

@@ -64,6 +64,7 @@ int Machine::height() const {
 }
 
 void Machine::SetGraphicsMode(bool on) {
+  ++video_generation_;
   graphics_ = on;
   cursor_col_ = 0;
   cursor_row_ = 0;

@@ -123,6 +123,9 @@ class Machine {
   std::vector<uint8_t> Frame() const;
   // The character at text-mode cell (column 0..79, row 0..24).
   uint8_t TextChar(int column, int row) const;
+  // Counts every write that may change the picture (video memory, the text
+  // buffer, the mode): a front end redraws only when it moved.
+  uint64_t video_generation() const { return video_generation_; }
 
   // --- keyboard (BIOS buffer).
   void PushKey(KeyStroke k);
@@ -192,6 +195,7 @@ class Machine {
   long day_start_ = 1798156800;  // 2026-12-25 00:00:00 UTC, a fixed day
   uint32_t sub_hundredth_ms_ = 0;
   std::function<WallTime()> wall_clock_;
+  uint64_t video_generation_ = 0;
   std::string console_;
   // teletype cursor: cell column and row of the current mode
   int cursor_col_ = 0;

@@ -73,6 +73,7 @@ bool Machine::RowAddress(int row, int byte_column, uint16_t* segment, uint16_t* 
 void Machine::PokeB(uint16_t segment, uint16_t offset, uint8_t value) {
   const long i = VideoIndex(segment, offset);
   if (i < 0) return;
+  ++video_generation_;
   if (planar()) {
     const uint32_t mask = WideMask(map_mask_);
     planes_[i] = (planes_[i] & ~mask) | (value * 0x01010101u & mask);
@@ -106,6 +107,7 @@ uint8_t Machine::Pixel(int x, int y) const {
 void Machine::SetPixel(int x, int y, uint8_t color) {
   const long i = PixelIndex(x, y);
   if (i < 0) return;
+  ++video_generation_;
   const int bit = 7 - (x & 7);
   if (!planar()) {
     if (color & 0x0F) mono_[i] |= static_cast<uint8_t>(1 << bit);
@@ -124,6 +126,7 @@ void Machine::FillRow(int y, int x0, int x1, uint8_t pattern, uint8_t color) {
   if (x0 < 0) x0 = 0;
   if (x1 >= width()) x1 = width() - 1;
   if (x0 > x1) return;
+  ++video_generation_;
   const uint32_t lanes = planar() ? WideMask(map_mask_) : 0;
   uint32_t colour_word = 0;  // the pattern byte in every plane the colour has
   for (int p = 0; p < 4; ++p)

@@ -20,6 +20,10 @@ constexpr auto kFramePeriod = std::chrono::milliseconds(16);
 constexpr unsigned kTimerHz = 1193182;
 constexpr unsigned kBellHz = 800;
 constexpr int kBellMs = 120;
+// How long the speaker stays open after its last sound: a burst of sounds
+// keeps one device, and a closed one costs nothing while the learner reads.
+constexpr auto kSpeakerLinger = std::chrono::seconds(1);
+const Uint32 kWakeEvent = SDL_RegisterEvents(1);
 
 // The size the picture is shown at before scaling: a CGA screen's pixels are
 // twice as tall as wide, a Hercules screen fills a 4:3 monitor.
@@ -104,11 +108,27 @@ void Speaker::Play(unsigned frequency_hz, unsigned ms_quarters) {
     segments_.push_back({frequency_hz, samples});
   }
   queued_ += samples;
+  quiet_from_ = std::max(quiet_from_, Clock::now() + std::chrono::milliseconds(queued_ * 1000 / rate_));
 }
 
 void Speaker::Bell() {
   if (!Open()) return;
   bell_samples_.store(rate_ * kBellMs / 1000);
+  quiet_from_ = std::max(quiet_from_, Clock::now() + std::chrono::milliseconds(kBellMs));
+}
+
+int Speaker::MsUntilRest() const {
+  if (!device_) return -1;
+  const auto left = quiet_from_ + kSpeakerLinger - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+void Speaker::Rest() {
+  Close();  // the audio thread is gone: what was queued is not played
+  segments_.clear();
+  queued_ = 0;
+  bell_samples_.store(0);
 }
 
 // ---------------------------------------------------------------- window
@@ -168,12 +188,12 @@ SdlHost::~SdlHost() {
 }
 
 void SdlHost::Render(bool force) {
+  last_render_ = Clock::now();
+  if (!force && !dirty_ && machine_.video_generation() == shown_generation_) return;
   const int w = machine_.FrameWidth();
   const int h = machine_.FrameHeight();
-  std::vector<uint8_t> frame = machine_.Frame();
+  const std::vector<uint8_t> frame = machine_.Frame();
   const bool graphics = machine_.graphics_mode();
-  last_render_ = Clock::now();
-  if (!force && !dirty_ && frame == shown_ && graphics == shown_graphics_) return;
 
   if (!texture_ || w != texture_w_ || h != texture_h_) {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -206,8 +226,7 @@ void SdlHost::Render(bool force) {
   }
   Draw();
   SDL_RenderPresent(renderer_);
-  shown_ = std::move(frame);
-  shown_graphics_ = graphics;
+  shown_generation_ = machine_.video_generation();
   dirty_ = false;
 }
 
@@ -253,7 +272,18 @@ bool SdlHost::HandleEvent(const SDL_Event& e, bool feed_machine) {
       closed_ = true;
       return false;
     case SDL_WINDOWEVENT:
-      dirty_ = true;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          dirty_ = true;
+          break;
+        default:
+          break;  // focus and pointer come and go over the same picture
+      }
       return false;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = e.key.keysym;
@@ -278,30 +308,46 @@ void SdlHost::ThrowIfClosed() {
   if (closed_) throw sv::WindowClosed{};
 }
 
+void SdlHost::Wake() {
+  SDL_Event e{};
+  e.type = kWakeEvent;
+  SDL_PushEvent(&e);
+}
+
+void SdlHost::AwaitEvents(bool feed_machine, bool* key_pressed) {
+  SDL_Event e;
+  int rest_ms = speaker_.MsUntilRest();
+  if (rest_ms == 0) {
+    speaker_.Rest();
+    rest_ms = -1;
+  }
+  const bool got = rest_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, rest_ms);
+  if (!got && rest_ms > 0) speaker_.Rest();  // woken by the speaker's time
+  if (got) {
+    *key_pressed |= HandleEvent(e, feed_machine);
+    while (SDL_PollEvent(&e)) *key_pressed |= HandleEvent(e, feed_machine);
+  }
+  if (!closed_) Render(false);
+}
+
 void SdlHost::WaitForKey() {
   ThrowIfClosed();
-  // Nothing draws while the system waits: show the screen once, then again
-  // only when the window needs it.
+  // Nothing draws while the system waits: show the screen once, then sleep
+  // until the desktop sends an event.
   Render(false);
   while (!machine_.KeyWaiting()) {
     if (idle_hook_) idle_hook_();
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100)) {
-      HandleEvent(e, true);
-      while (SDL_PollEvent(&e)) HandleEvent(e, true);
-    }
+    bool key = false;
+    AwaitEvents(true, &key);
     ThrowIfClosed();
-    if (dirty_) Render(true);
   }
 }
 
 void SdlHost::PollKeys() {
+  // The keys that have come, and no more: a poll does not wait.
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e, true);
   ThrowIfClosed();
-  RenderIfDue();
-  // A loop waiting for a key polls again at once: give the core back meanwhile.
-  if (!machine_.KeyWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void SdlHost::OnTone(const pcm::Tone&) {}
@@ -327,13 +373,9 @@ void SdlHost::Delay(unsigned steps) {
 }
 
 void SdlHost::ShowUntilKey() {
-  dirty_ = true;
   Render(true);
-  while (!closed_) {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100) && HandleEvent(e, false)) return;
-    if (dirty_) Render(true);
-  }
+  bool key = false;
+  while (!closed_ && !key) AwaitEvents(false, &key);
 }
 
 }  // namespace frontend

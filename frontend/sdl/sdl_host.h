@@ -29,6 +29,12 @@ class Speaker {
   // step by step, whatever the audio buffer's size.
   void Play(unsigned frequency_hz, unsigned ms_quarters);
   void Bell();  // a short beep beside any tone
+  // An open device plays (silence too) and wakes its thread many times a
+  // second, so a second after the last sound has played it is closed, to be
+  // opened again by the next: milliseconds until then (0: now), or -1 when
+  // it is closed and nothing needs a wake-up.
+  int MsUntilRest() const;
+  void Rest();
 
  private:
   struct Segment {
@@ -47,6 +53,7 @@ class Speaker {
   std::atomic<int> bell_samples_{0};
   double tone_phase_ = 0;
   double bell_phase_ = 0;
+  std::chrono::steady_clock::time_point quiet_from_{};  // when the queued sound ends
 };
 
 struct WindowOptions {
@@ -75,9 +82,11 @@ class SdlHost : public pcm::MachineHost {
   // Keeps the screen up until a key is pressed or the window is closed.
   void ShowUntilKey();
 
-  // For tests: called over and over while the system waits for a key, each
-  // time after the window's events are handled and the screen is drawn.
+  // For tests: called while the system waits for a key, once the screen is
+  // drawn and again after each round of window events; the wait then blocks
+  // until the next event (Wake() sends one).
   void set_idle_hook(std::function<void()> hook) { idle_hook_ = std::move(hook); }
+  static void Wake();
   // For tests: the window's picture as last drawn, 0xAARRGGBB row after row.
   std::vector<uint32_t> ReadBack(int* width, int* height);
   SDL_Window* window() const { return window_; }
@@ -91,14 +100,16 @@ class SdlHost : public pcm::MachineHost {
   void RenderIfDue();
   void ToggleFullscreen();
   void ThrowIfClosed();
+  // Blocks until the next event, or until the speaker is due to rest;
+  // handles every event there is then, and draws what changed.
+  void AwaitEvents(bool feed_machine, bool* key_pressed);
 
   pcm::Machine& machine_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
-  std::vector<uint8_t> shown_;  // the frame last drawn
-  bool shown_graphics_ = false;
+  uint64_t shown_generation_ = 0;  // the machine's video generation last drawn
   bool closed_ = false;
   bool message_since_key_ = false;
   bool dirty_ = true;  // window needs redrawing even if the frame is the same

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "machine/machine.h"
 #include "tests/support/test_machine.h"
 
@@ -96,6 +98,41 @@ TEST_P(EveryAdapter, GivenTextModeWhenFrameTakenThenItIsTheTextScreen) {
   EXPECT_EQ(m.FrameWidth(), m.width());
   EXPECT_EQ(m.FrameHeight(), m.height());
   EXPECT_EQ(m.Frame().size(), static_cast<size_t>(m.width()) * m.height());
+}
+
+// A front end redraws only when the generation moved: every way of writing
+// the picture moves it, reading and port writes that change no pixel do not.
+TEST_P(EveryAdapter, GivenWritesToThePictureThenTheVideoGenerationMovesAndReadsLeaveIt) {
+  Machine m(GetParam());
+  uint16_t seg = 0, off = 0;
+  ASSERT_TRUE(m.RowAddress(3, 2, &seg, &off));
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool moves;
+  } cases[] = {
+      {"text on the console in text mode", [&] { m.ConsoleWrite("a"); }, true},
+      {"graphics mode set", [&] { m.SetGraphicsMode(true); }, true},
+      {"a byte of video memory", [&] { m.PokeB(seg, off, 0x81); }, true},
+      {"a pixel", [&] { m.SetPixel(5, 5, 1); }, true},
+      {"a row filled", [&] { m.FillRow(7, 0, 20, 0xAA, 1); }, true},
+      {"text on the console in graphics mode", [&] { m.ConsoleWrite("b"); }, true},
+      {"reads of memory, pixels and the frame",
+       [&] { (void)m.PeekB(seg, off), (void)m.Pixel(5, 5), (void)m.Frame(); }, false},
+      {"the Map Mask", [&] { m.Out(0x3C4, 2), m.Out(0x3C5, 1); }, false},
+      {"a byte outside video memory", [&] { m.PokeB(0x0000, 0x0010, 0xFF); }, false},
+      {"a pixel outside the screen", [&] { m.SetPixel(-1, 0, 1); }, false},
+      {"text mode set", [&] { m.SetGraphicsMode(false); }, true},
+  };
+  for (const auto& c : cases) {
+    const uint64_t before = m.video_generation();
+    c.act();
+    if (c.moves) {
+      EXPECT_GT(m.video_generation(), before) << c.what;
+    } else {
+      EXPECT_EQ(m.video_generation(), before) << c.what;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, EveryAdapter,

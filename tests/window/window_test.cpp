@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/sorvan_tabl.h"
@@ -197,6 +198,8 @@ class SdlWindow : public testing::Test {
           ADD_FAILURE() << "never showed '" << steps[next].wait_for << "':\n" << dump;
           next = steps.size();
           PushQuit();
+        } else {
+          frontend::SdlHost::Wake();  // the wait sleeps until an event: look again
         }
         return;
       }
@@ -320,6 +323,37 @@ TEST_F(SdlWindow, GivenNoSoundDeviceThenToneAndBellStaySilentAndKeysStillWork) {
   host_->PollKeys();
   ASSERT_TRUE(machine_->KeyWaiting());
   EXPECT_EQ(machine_->PopKey().ascii, 'x');
+}
+
+// Waiting costs nothing: the window sleeps until the desktop has an event,
+// whether the system waits in getch or in a loop of polls (the F1 hint's).
+TEST_F(SdlWindow, GivenNoEventsWhileTheSystemWaitsThenItSleepsUntilTheKeyComes) {
+  Open(pcm::Adapter::Vga);
+  machine_->SetGraphicsMode(true);
+  PushKey(SDL_SCANCODE_X);  // the window's own first events go with it
+  EXPECT_EQ(sv::getch(), 'x');
+  int rounds = 0;
+  host_->set_idle_hook([&] { ++rounds; });
+  auto type_later = [](SDL_Scancode key) {
+    return std::thread([key] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      PushKey(key);
+    });
+  };
+
+  std::thread typist = type_later(SDL_SCANCODE_Y);
+  EXPECT_EQ(sv::getch(), 'y');
+  typist.join();
+  EXPECT_EQ(rounds, 1) << "the wait in getch woke before the key came";
+
+  rounds = 0;
+  int empty_polls = 0;
+  typist = type_later(SDL_SCANCODE_Z);
+  while (sv::bioskey(1) == 0) ++empty_polls;
+  typist.join();
+  EXPECT_EQ(empty_polls, 1) << "the second poll came back without a key";
+  EXPECT_EQ(rounds, 1) << "the loop of polls woke before the key came";
+  EXPECT_EQ(sv::getch(), 'z');
 }
 
 // --------------------------------------------------------------- the clock
