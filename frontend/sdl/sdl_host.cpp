@@ -15,7 +15,6 @@ namespace frontend {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kFramePeriod = std::chrono::milliseconds(16);
 
 constexpr unsigned kTimerHz = 1193182;
 constexpr unsigned kBellHz = 800;
@@ -188,7 +187,6 @@ SdlHost::~SdlHost() {
 }
 
 void SdlHost::Render(bool force) {
-  last_render_ = Clock::now();
   if (!force && !dirty_ && machine_.video_generation() == shown_generation_) return;
   const int w = machine_.FrameWidth();
   const int h = machine_.FrameHeight();
@@ -254,10 +252,6 @@ std::vector<uint32_t> SdlHost::ReadBack(int* width, int* height) {
   SDL_RenderSetLogicalSize(renderer_, lw, lh);
   SDL_RenderPresent(renderer_);
   return pixels;
-}
-
-void SdlHost::RenderIfDue() {
-  if (dirty_ || Clock::now() - last_render_ >= kFramePeriod) Render(false);
 }
 
 void SdlHost::ToggleFullscreen() {
@@ -359,7 +353,9 @@ void SdlHost::OnConsoleOutput(const std::string& bytes) {
   if (bytes.find_first_not_of(" \t\r\n\a") != std::string::npos) message_since_key_ = true;
 }
 
-void SdlHost::Present() { RenderIfDue(); }
+// The system is about to wait for a key: what the last key drew is shown at
+// once, not at the next frame period.
+void SdlHost::Present() { Render(false); }
 
 void SdlHost::Delay(unsigned steps) {
   const unsigned divisor = machine_.timer_divisor();
@@ -369,6 +365,9 @@ void SdlHost::Delay(unsigned steps) {
   const auto now = Clock::now();
   if (delay_until_ < now - std::chrono::milliseconds(20)) delay_until_ = now;
   delay_until_ += std::chrono::microseconds(250) * steps;
+  // A PC shows video memory as it is written: what was drawn before a sound
+  // is seen while the sound plays, not after it.
+  Render(false);
   std::this_thread::sleep_until(delay_until_);
 }
 

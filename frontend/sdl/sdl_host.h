@@ -97,7 +97,6 @@ class SdlHost : public pcm::MachineHost {
   bool HandleEvent(const SDL_Event& e, bool feed_machine);
   void Render(bool force);
   void Draw();
-  void RenderIfDue();
   void ToggleFullscreen();
   void ThrowIfClosed();
   // Blocks until the next event, or until the speaker is due to rest;
@@ -113,7 +112,6 @@ class SdlHost : public pcm::MachineHost {
   bool closed_ = false;
   bool message_since_key_ = false;
   bool dirty_ = true;  // window needs redrawing even if the frame is the same
-  std::chrono::steady_clock::time_point last_render_{};
   std::chrono::steady_clock::time_point delay_until_{};
   Speaker speaker_;
   std::function<void()> idle_hook_;

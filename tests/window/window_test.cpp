@@ -356,6 +356,23 @@ TEST_F(SdlWindow, GivenNoEventsWhileTheSystemWaitsThenItSleepsUntilTheKeyComes) 
   EXPECT_EQ(sv::getch(), 'z');
 }
 
+// A PC shows video memory as it is written: what the system draws before a
+// sound is in the window while the sound plays, before the system waits.
+TEST_F(SdlWindow, GivenAPictureDrawnBeforeASoundThenTheWindowShowsItWhileTheSoundPlays) {
+  Open(pcm::Adapter::Ega);
+  machine_->SetGraphicsMode(true);
+  PushKey(SDL_SCANCODE_X);
+  EXPECT_EQ(sv::getch(), 'x');
+  machine_->FillRow(100, 0, 639, 0xFF, 14);
+  machine_->Out(0x43, 0xB6);
+  machine_->Out(0x42, 0xA9);
+  machine_->Out(0x42, 0x04);
+  machine_->Out(0x61, 0x03);
+  host_->Delay(4);
+  machine_->Out(0x61, 0x00);
+  EXPECT_TRUE(ShowsScreen(Read(), *machine_, kShapes[1]));
+}
+
 // --------------------------------------------------------------- the clock
 
 using TimePoint = std::chrono::system_clock::time_point;
