@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::string> shots_dir;
   std::optional<std::string> tone_log;
   std::optional<unsigned long> free_memory;
+  bool accelerated = false;             // the window through SDL's accelerated renderer
   bool help = false;
   bool version = false;
 };

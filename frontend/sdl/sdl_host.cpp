@@ -1,6 +1,7 @@
 #include "frontend/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +150,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error
     return nullptr;
   }
   std::unique_ptr<SdlHost> host(new SdlHost(machine));
+  // SDL backs the window surface with a GL texture unless told not to; told
+  // not to, the surface is plain shared memory and no GL library is loaded.
+  if (!options.accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 
   int dw, dh;
@@ -164,11 +168,14 @@ std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error
     *error = SDL_GetError();
     return nullptr;
   }
-  host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!host->renderer_) host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!host->renderer_) {
-    *error = SDL_GetError();
-    return nullptr;
+  if (options.accelerated) {
+    host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!host->renderer_)
+      host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!host->renderer_) {
+      *error = SDL_GetError();
+      return nullptr;
+    }
   }
   // Keys come from key events only, never through an input method.
   SDL_StopTextInput();
@@ -190,42 +197,109 @@ void SdlHost::Render(bool force) {
   if (!force && !dirty_ && machine_.video_generation() == shown_generation_) return;
   const int w = machine_.FrameWidth();
   const int h = machine_.FrameHeight();
-  const std::vector<uint8_t> frame = machine_.Frame();
+  std::vector<uint8_t> frame = machine_.Frame();
   const bool graphics = machine_.graphics_mode();
-
-  if (!texture_ || w != texture_w_ || h != texture_h_) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, w, h);
-    texture_w_ = w;
-    texture_h_ = h;
-    int dw, dh;
-    DisplaySize(w, h, &dw, &dh);
-    SDL_RenderSetLogicalSize(renderer_, dw, dh);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  int dw, dh;
+  DisplaySize(w, h, &dw, &dh);
+  if (w != frame_w_ || h != frame_h_) {
     // The text mode shown before graphics starts must not grow the window.
     if (graphics) SDL_SetWindowMinimumSize(window_, dw, dh);
   }
-  if (texture_) {
-    // Text mode shows its grey; a two-colour screen in graphics mode is black and white.
-    const auto palette = graphics ? PaletteFor(machine_.adapter()) : kStandardPalette;
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        for (int x = 0; x < w; ++x) {
-          const Rgb c = palette[frame[static_cast<size_t>(y) * w + x] & 15];
-          row[x] = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-        }
-      }
-      SDL_UnlockTexture(texture_);
-    }
-  }
-  Draw();
-  SDL_RenderPresent(renderer_);
+  // Text mode shows its grey; a two-colour screen in graphics mode is black and white.
+  const auto palette = graphics ? PaletteFor(machine_.adapter()) : kStandardPalette;
+  const bool shown = renderer_ ? RenderAccelerated(frame, w, h, dw, dh, palette)
+                               : RenderSurface(frame, w, h, dw, dh, palette, force || dirty_);
+  if (!shown) return;  // tried again at the next chance
+  frame_w_ = w;
+  frame_h_ = h;
+  shown_frame_ = std::move(frame);
   shown_generation_ = machine_.video_generation();
   dirty_ = false;
+}
+
+bool SdlHost::RenderSurface(const std::vector<uint8_t>& frame, int w, int h, int dw, int dh,
+                            const std::array<Rgb, 16>& palette, bool whole) {
+  // A new surface after a resize; asked for each time.
+  SDL_Surface* dst = SDL_GetWindowSurface(window_);
+  if (!dst) return false;
+  // The picture at the largest whole scale of its display size that fits,
+  // centred; each host pixel copies its nearest machine pixel.
+  const int scale = std::max(1, std::min(dst->w / dw, dst->h / dh));
+  const int out_w = dw * scale, out_h = dh * scale;
+  const int x0 = (dst->w - out_w) / 2, y0 = (dst->h - out_h) / 2;
+  whole = whole || w != frame_w_ || h != frame_h_ || dst->w != surface_w_ || dst->h != surface_h_ ||
+          shown_frame_.size() != frame.size();
+  // Only the rows that changed are drawn and sent to the desktop.
+  int first = 0, last = h - 1;
+  if (!whole) {
+    const auto row_same = [&](int y) {
+      return std::memcmp(&frame[static_cast<size_t>(y) * w], &shown_frame_[static_cast<size_t>(y) * w],
+                         w) == 0;
+    };
+    while (first < h && row_same(first)) ++first;
+    if (first == h) return true;  // written over with the same pixels
+    while (row_same(last)) --last;
+  }
+  if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return false;
+  if (whole) SDL_FillRect(dst, nullptr, SDL_MapRGB(dst->format, 0, 0, 0));
+  uint32_t colour[16];
+  for (int i = 0; i < 16; ++i) colour[i] = SDL_MapRGB(dst->format, palette[i].r, palette[i].g, palette[i].b);
+  const int left = std::max(0, x0), right = std::min(dst->w, x0 + out_w);
+  std::vector<int> src_x(std::max(0, right - left));
+  for (int x = left; x < right; ++x) src_x[x - left] = (x - x0) * w / out_w;
+  const int bytes = dst->format->BytesPerPixel;
+  std::vector<uint32_t> line(src_x.size());
+  int top = -1, bottom = -1, built = -1;
+  for (int y = std::max(0, y0); y < std::min(dst->h, y0 + out_h); ++y) {
+    const int sy = (y - y0) * h / out_h;
+    if (sy < first || sy > last) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    if (sy != built) {
+      const uint8_t* in = &frame[static_cast<size_t>(sy) * w];
+      for (size_t i = 0; i < src_x.size(); ++i) line[i] = colour[in[src_x[i]] & 15];
+      built = sy;
+    }
+    uint8_t* out = static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch;
+    if (bytes == 4) {
+      std::memcpy(out + left * 4, line.data(), line.size() * 4);
+    } else {
+      for (size_t i = 0; i < line.size(); ++i) std::memcpy(out + (left + i) * bytes, &line[i], bytes);
+    }
+  }
+  if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+  surface_w_ = dst->w;
+  surface_h_ = dst->h;
+  if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+  if (top < 0) return true;
+  const SDL_Rect rows{left, top, right - left, bottom - top + 1};
+  return SDL_UpdateWindowSurfaceRects(window_, &rows, 1) == 0;
+}
+
+bool SdlHost::RenderAccelerated(const std::vector<uint8_t>& frame, int w, int h, int dw, int dh,
+                                const std::array<Rgb, 16>& palette) {
+  if (!texture_ || w != frame_w_ || h != frame_h_) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                 SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture_) return false;
+    SDL_RenderSetLogicalSize(renderer_, dw, dh);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  }
+  void* pixels;
+  int pitch;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = palette[frame[static_cast<size_t>(y) * w + x] & 15];
+      row[x] = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    }
+  }
+  SDL_UnlockTexture(texture_);
+  Draw();
+  SDL_RenderPresent(renderer_);
+  return true;
 }
 
 void SdlHost::Draw() {
@@ -235,9 +309,21 @@ void SdlHost::Draw() {
 }
 
 std::vector<uint32_t> SdlHost::ReadBack(int* width, int* height) {
+  *width = *height = 0;
+  if (!renderer_) {
+    // The window surface holds what was last sent to the desktop.
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return {};
+    std::vector<uint32_t> pixels(static_cast<size_t>(s->w) * s->h);
+    if (SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, pixels.data(), s->w * 4) != 0)
+      return {};
+    *width = s->w;
+    *height = s->h;
+    return pixels;
+  }
   // What a renderer shows after presenting is its own business: draw the
   // same picture again and read it before it is presented.
-  *width = *height = 0;
   if (SDL_GetRendererOutputSize(renderer_, width, height) != 0) return {};
   std::vector<uint32_t> pixels(static_cast<size_t>(*width) * *height);
   Draw();

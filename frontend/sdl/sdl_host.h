@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/palette.h"
 #include "frontend/sdl/host_clock.h"
 #include "machine/machine.h"
 
@@ -57,6 +59,9 @@ class Speaker {
 };
 
 struct WindowOptions {
+  // Present through SDL's accelerated renderer (GL and its libraries), not
+  // through the window surface with software scaling.
+  bool accelerated = false;
   // The host's clock, which the PC's time of day and date follow; a test
   // puts in its own.
   HostClock::Now now = std::chrono::system_clock::now;
@@ -95,7 +100,15 @@ class SdlHost : public pcm::MachineHost {
   explicit SdlHost(pcm::Machine& machine) : machine_(machine) {}
   // Handles every pending event; returns true when a key was pressed.
   bool HandleEvent(const SDL_Event& e, bool feed_machine);
+  // Shows the machine's picture when it changed (or always, with `force`).
   void Render(bool force);
+  // Each way of showing `frame` (w x h, display size dw x dh); false when
+  // nothing could be shown. `whole`: every row and the borders, not only
+  // the rows that changed.
+  bool RenderSurface(const std::vector<uint8_t>& frame, int w, int h, int dw, int dh,
+                     const std::array<Rgb, 16>& palette, bool whole);
+  bool RenderAccelerated(const std::vector<uint8_t>& frame, int w, int h, int dw, int dh,
+                         const std::array<Rgb, 16>& palette);
   void Draw();
   void ToggleFullscreen();
   void ThrowIfClosed();
@@ -105,9 +118,11 @@ class SdlHost : public pcm::MachineHost {
 
   pcm::Machine& machine_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // only with the accelerated renderer
   SDL_Texture* texture_ = nullptr;
-  int texture_w_ = 0, texture_h_ = 0;
+  int frame_w_ = 0, frame_h_ = 0;      // the machine's picture last drawn
+  int surface_w_ = 0, surface_h_ = 0;  // the window surface last drawn into
+  std::vector<uint8_t> shown_frame_;
   uint64_t shown_generation_ = 0;  // the machine's video generation last drawn
   bool closed_ = false;
   bool message_since_key_ = false;

@@ -19,6 +19,14 @@ TEST(Options, GivenNothingWhenParsedThenWindowOnVga) {
   EXPECT_EQ(r.options.key_ms, 500u);
   EXPECT_FALSE(r.options.data_dir);
   EXPECT_FALSE(r.options.free_memory);
+  EXPECT_FALSE(r.options.accelerated);
+}
+
+TEST(Options, GivenARendererWhenParsedThenTheWindowIsDrawnThatWay) {
+  EXPECT_TRUE(Parse({"--renderer=accelerated"}).options.accelerated);
+  const frontend::ParseResult r = Parse({"--renderer=accelerated", "--renderer=surface"});
+  EXPECT_EQ(r.error, "");
+  EXPECT_FALSE(r.options.accelerated);
 }
 
 TEST(Options, GivenEveryOptionWhenParsedThenEachIsKept) {
@@ -46,6 +54,7 @@ TEST(Options, GivenBadCommandLinesWhenParsedThenEachIsRefusedWithAReason) {
       // Every option a word of its own, spelled out, its value after '='.
       {"--vers"},               {"-hh"},                  {"--"},
       {"--adapter", "vga"},     {"--headless", "extra"},
+      {"--renderer=gl"},        {"--renderer="},
   };
   for (const auto& args : bad) {
     const frontend::ParseResult r = Parse(args);
@@ -67,6 +76,8 @@ TEST(Options, GivenRefusedCommandLinesWhenParsedThenTheMessageNamesTheWord) {
       {{"--adapter", "vga"}, "--adapter needs one of cga, ega, hercules, vga, not ''"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--keys=x.txt"}, "--keys works only with --headless"},
+      {{"--headless", "--renderer=surface"},
+       "--renderer works only in the window, not with --headless"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.args).error, c.error) << c.args[0];
 }

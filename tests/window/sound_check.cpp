@@ -73,7 +73,6 @@ class WindowSound : public testing::Test {
   void SetUp() override {
     if (!HaveDiskAudio()) GTEST_SKIP() << "this SDL has no disk audio driver";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     PlayInto("speaker.raw");
     tm_.emplace(pcm::Adapter::Vga);

@@ -1,5 +1,6 @@
 // The real window, driven in-process under SDL's offscreen video driver:
-// keys arrive as SDL events, and the picture read back off the renderer is
+// keys arrive as SDL events, and the picture read back off the window
+// surface (or, asked for, the accelerated renderer) is
 // compared pixel for pixel with the machine's screen.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -52,8 +53,6 @@ constexpr Shape kShapes[] = {
     {pcm::Adapter::Hercules, "hercules", 720, 540},
     {pcm::Adapter::Vga, "vga", 640, 480},
 };
-
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 
 void PushKey(SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
@@ -217,11 +216,23 @@ class SdlWindow : public testing::Test {
   std::unique_ptr<frontend::SdlHost> host_;
 };
 
-class WindowJourney : public SdlWindow, public testing::WithParamInterface<Shape> {};
+// Each adapter through the window surface, and one through the renderer.
+struct Journey {
+  Shape shape;
+  bool accelerated;
+};
+
+void PrintTo(const Journey& j, std::ostream* os) {
+  *os << j.shape.name << (j.accelerated ? " accelerated" : "");
+}
+
+class WindowJourney : public SdlWindow, public testing::WithParamInterface<Journey> {};
 
 TEST_P(WindowJourney, GivenTheWindowWhenALearnerRegistersAndClosesThenScreensShowAndRecordIsSaved) {
-  const Shape shape = GetParam();
-  Open(shape.adapter);
+  const Shape shape = GetParam().shape;
+  frontend::WindowOptions options;
+  options.accelerated = GetParam().accelerated;
+  Open(shape.adapter, options);
   EXPECT_STREQ(SDL_GetWindowTitle(host_->window()), "Sorvan");
   const int bigger_w = shape.display_w * 2 + 37, bigger_h = shape.display_h * 2 + 11;
   const sv::RunResult r = Run({
@@ -267,8 +278,14 @@ TEST_P(WindowJourney, GivenTheWindowWhenALearnerRegistersAndClosesThenScreensSho
   EXPECT_EQ(static_cast<uint8_t>(reg[21]) | static_cast<uint8_t>(reg[22]) << 8, 77);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, WindowJourney, testing::ValuesIn(kShapes),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Adapters, WindowJourney,
+                         testing::Values(Journey{kShapes[0], false}, Journey{kShapes[1], false},
+                                         Journey{kShapes[2], false}, Journey{kShapes[3], false},
+                                         Journey{kShapes[3], true}),
+                         [](const auto& p) {
+                           return std::string(p.param.shape.name) +
+                                  (p.param.accelerated ? "_accelerated" : "");
+                         });
 
 TEST_F(SdlWindow, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysToggle) {
   Open(pcm::Adapter::Vga);
