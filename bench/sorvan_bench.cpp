@@ -1,6 +1,7 @@
 // Run: bench/run (everything, with the targets), or
 // cmake -DSORVAN_BUILD_BENCH=ON ... && build-bench/bench/sorvan_bench
-// The lookups run on every key press and the read-back at every dump. The
+// The lookups run on every key press, the read-back at every dump and the
+// machine's picture at every change the window shows. The
 // scan/ cases put each lookup beside memchr and memmem over the very bytes it
 // reads, so its bytes per second say how near memory speed it comes.
 #include <benchmark/benchmark.h>
@@ -77,6 +78,16 @@ void BM_DumpFullScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DumpFullScreen)->Unit(benchmark::kMillisecond);
+
+// The picture the window takes of the machine at every change it shows.
+void BM_Frame(benchmark::State& state) {
+  world();
+  for (auto _ : state) {
+    std::vector<uint8_t> f = sv::machine().Frame();
+    benchmark::DoNotOptimize(f.data());
+  }
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
 // ------------------------------------------------------------ beside memchr/memmem
 

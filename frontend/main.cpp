@@ -220,7 +220,9 @@ int main(int argc, char** argv) {
 
 #if SORVAN_WITH_SDL
   std::string error;
-  std::unique_ptr<frontend::SdlHost> window = frontend::SdlHost::Open(machine, &error);
+  frontend::WindowOptions window_options;
+  window_options.accelerated = o.accelerated;
+  std::unique_ptr<frontend::SdlHost> window = frontend::SdlHost::Open(machine, &error, window_options);
   if (!window) {
     std::fprintf(stderr,
                  "sorvan: cannot open the window: %s\n"

@@ -32,6 +32,7 @@ enum OptionId : int {
   kToneLog,
   kFreeMemory,
   kWeak,
+  kRenderer,
   kHelp,
   kVersion,
 };
@@ -49,6 +50,7 @@ const option kLongOptions[] = {
     {"tone-log", optional_argument, nullptr, kToneLog},
     {"free-memory", optional_argument, nullptr, kFreeMemory},
     {"weak", optional_argument, nullptr, kWeak},
+    {"renderer", optional_argument, nullptr, kRenderer},
     {"help", optional_argument, nullptr, kHelp},
     {"version", optional_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -98,8 +100,10 @@ bool SpelledInFull(const char* arg, int id, int index) {
 
 // Takes option `id` with the value written after its '=' (nullptr: none)
 // into *o; the reason when it is refused. *headless_name becomes the name
-// of an option that works only headless.
-std::string TakeOption(int id, const char* written, Options* o, const char** headless_name) {
+// of an option that works only headless, *window_name of one that works only
+// in the window.
+std::string TakeOption(int id, const char* written, Options* o, const char** headless_name,
+                       const char** window_name) {
   const std::string value = written ? written : "";
   for (const FlagOption& f : kFlagOptions) {
     if (f.id != id) continue;
@@ -131,6 +135,12 @@ std::string TakeOption(int id, const char* written, Options* o, const char** hea
         return "--free-memory needs a number of bytes (0 to 4294967295), not '" + value + "'";
       o->free_memory = static_cast<unsigned long>(v);
       return "";
+    case kRenderer:
+      if (value != "surface" && value != "accelerated")
+        return "--renderer needs surface or accelerated, not '" + value + "'";
+      o->accelerated = value == "accelerated";
+      *window_name = "--renderer";
+      return "";
     default:
       return "an option without a rule";  // every entry of kLongOptions has one above
   }
@@ -156,6 +166,9 @@ std::string HelpText() {
       "  --free-memory=BYTES free memory the system sees\n"
       "  --weak              single-character and word-group practice bring back the\n"
       "                      characters typed wrong or asked for with F1 (history.jsonl)\n"
+      "  --renderer=NAME     how the window is drawn: surface (default; software\n"
+      "                      scaling into shared memory, no GL) or accelerated\n"
+      "                      (SDL's GPU renderer)\n"
       "  --help              show this help and exit\n"
       "  --version           show the version and exit\n"
       "\n"
@@ -170,6 +183,7 @@ std::string HelpText() {
 ParseResult ParseOptions(int argc, const char* const* argv) {
   ParseResult r;
   const char* headless_name = nullptr;
+  const char* window_name = nullptr;
   opterr = 0;  // our messages, not getopt's
   optind = 0;  // start afresh on every call
   for (;;) {
@@ -185,12 +199,14 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       r.error = "unknown option '" + std::string(argv[word]) + "'";
       break;
     }
-    r.error = TakeOption(id, optarg, &r.options, &headless_name);
+    r.error = TakeOption(id, optarg, &r.options, &headless_name, &window_name);
     if (!r.error.empty()) break;
   }
   const Options& o = r.options;
   if (r.error.empty() && headless_name && !o.headless && !o.help && !o.version)
     r.error = std::string(headless_name) + " works only with --headless";
+  if (r.error.empty() && window_name && o.headless)
+    r.error = std::string(window_name) + " works only in the window, not with --headless";
   return r;
 }
 

@@ -18,6 +18,7 @@ struct Options {
   std::optional<std::string> tone_log;
   std::optional<unsigned long> free_memory;
   bool weak = false;  // practice brings back the weak characters of the history
+  bool accelerated = false;             // the window through SDL's accelerated renderer
   bool help = false;
   bool version = false;
 };

@@ -31,7 +31,14 @@ void Machine::SetTimeOfDay(int hour, int minute, int second, int hundredth) {
   sub_hundredth_ms_ = 0;
 }
 
-long Machine::CalendarSeconds() const { return day_start_ + static_cast<long>(hundredths_ / 100); }
+uint32_t Machine::hundredths_of_day() const {
+  return wall_clock_ ? wall_clock_().hundredths_of_day : hundredths_;
+}
+
+long Machine::CalendarSeconds() const {
+  if (wall_clock_) return wall_clock_().calendar_seconds;
+  return day_start_ + static_cast<long>(hundredths_ / 100);
+}
 
 }  // namespace pcm
 

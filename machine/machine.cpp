@@ -1,11 +1,30 @@
 // Adapter identity, video modes and the picture the front ends show.
 #include "machine/machine.h"
 
+#include <bit>
+#include <cstring>
+
 namespace pcm {
 
 namespace {
 constexpr int kTextCols = 80;
 constexpr int kTextRows = 25;
+
+// A byte's eight bits as eight bytes of 0 or 1, the leftmost pixel (the most
+// significant bit) first in memory: a row of pixels decodes eight at a time.
+struct Spread {
+  uint64_t of[256];
+  constexpr Spread() : of() {
+    for (int v = 0; v < 256; ++v)
+      for (int b = 0; b < 8; ++b) {
+        const int at = std::endian::native == std::endian::little ? b : 7 - b;
+        if (v & (0x80 >> b)) of[v] |= uint64_t{1} << (8 * at);
+      }
+  }
+};
+constexpr Spread kSpread;
+
+void Put8(uint8_t* p, uint64_t pixels) { std::memcpy(p, &pixels, 8); }
 }  // namespace
 
 int AdapterCode(Adapter a) {
@@ -98,33 +117,29 @@ uint8_t Machine::TextChar(int column, int row) const {
 
 std::vector<uint8_t> Machine::Frame() const {
   const int w = FrameWidth(), h = FrameHeight();
-  std::vector<uint8_t> out(static_cast<size_t>(w) * h, 0);
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h);
   if (!graphics_) {
     for (int row = 0; row < kTextRows; ++row) {
       for (int col = 0; col < kTextCols; ++col) {
         const uint8_t* g = RomGlyph(text_[row * kTextCols + col]);
-        for (int r = 0; r < 16; ++r) {
-          uint8_t* p = &out[static_cast<size_t>(row * 16 + r) * w + col * 8];
-          for (int b = 0; b < 8; ++b) p[b] = (g[r] & (0x80 >> b)) ? 7 : 0;
-        }
+        for (int r = 0; r < 16; ++r)
+          Put8(&out[static_cast<size_t>(row * 16 + r) * w + col * 8], kSpread.of[g[r]] * 7);
       }
     }
     return out;
   }
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; x += 8) {
-      const long i = PixelIndex(x, y);
-      uint8_t* p = &out[static_cast<size_t>(y) * w + x];
+    uint8_t* p = &out[static_cast<size_t>(y) * w];
+    const long first = PixelIndex(0, y);  // a row's bytes lie side by side
+    for (int x = 0; x < w; x += 8, p += 8) {
+      const long i = first + x / 8;
       if (planar()) {
+        // Plane n's byte is bit n of every pixel's colour.
         const uint32_t word = planes_[i];
-        for (int b = 0; b < 8; ++b) {
-          const uint32_t bits = (word >> (7 - b)) & 0x01010101u;
-          p[b] = static_cast<uint8_t>((bits & 1) | ((bits >> 7) & 2) | ((bits >> 14) & 4) |
-                                      ((bits >> 21) & 8));
-        }
+        Put8(p, kSpread.of[word & 0xFF] | kSpread.of[(word >> 8) & 0xFF] << 1 |
+                    kSpread.of[(word >> 16) & 0xFF] << 2 | kSpread.of[word >> 24] << 3);
       } else {
-        const uint8_t byte = mono_[i];
-        for (int b = 0; b < 8; ++b) p[b] = (byte & (0x80 >> b)) ? 15 : 0;
+        Put8(p, kSpread.of[mono_[i]] * 15);
       }
     }
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,24 @@ struct Tone {
   unsigned steps = 0;         // delay steps the gate stayed open
 };
 
+// A reading of a clock outside the machine: the time of day in hundredths
+// since midnight and the calendar time in seconds since the epoch.
+struct WallTime {
+  uint32_t hundredths_of_day = 0;
+  long calendar_seconds = 0;
+};
+
 // What the machine asks of whoever runs it. The default does nothing, so a
 // test machine in memory needs no host.
 class MachineHost {
  public:
   virtual ~MachineHost() = default;
   // The system waits for a key and the buffer is empty: block until a key is
-  // in the buffer (or end the run by throwing; see platform/).
+  // in the buffer (or end the run by throwing; see platform/). A loop that
+  // keeps polling for a key waits here too, from its second empty poll on.
   virtual void WaitForKey() {}
-  // The system asks whether a key waits; a front end may feed pending keys now.
+  // The system asks whether a key waits and the buffer is empty: put in the
+  // keys that have already arrived, without waiting for any.
   virtual void PollKeys() {}
   // A tone has ended (speaker gate closed after `steps` delay steps).
   virtual void OnTone(const Tone&) {}
@@ -147,11 +157,15 @@ class Machine {
   size_t KeysQueued() const { return keys_.size(); }
 
   // --- clock: time of day in hundredths since midnight, and a calendar date
-  // (seconds since the epoch of the day's start). Starts at 10:00:00.00.
-  uint32_t hundredths_of_day() const { return hundredths_; }
+  // (seconds since the epoch of the day's start). The machine's own clock is
+  // virtual: it starts at 10:00:00.00 and moves only by AdvanceMs. A host
+  // that installs a wall clock is read instead, as a PC keeps the time of its
+  // battery clock; nullptr goes back to the virtual one.
+  uint32_t hundredths_of_day() const;
   void AdvanceMs(uint32_t ms);
   void SetTimeOfDay(int hour, int minute, int second, int hundredth);
   long CalendarSeconds() const;  // epoch seconds of day_start + time of day
+  void set_wall_clock(std::function<WallTime()> clock) { wall_clock_ = std::move(clock); }
 
   // --- speaker: the tone sounding now (gate open), if any.
   bool SpeakerOn() const;
@@ -209,6 +223,7 @@ class Machine {
   uint32_t hundredths_ = 10u * 3600u * 100u;
   long day_start_ = 1798156800;  // 2026-12-25 00:00:00 UTC, a fixed day
   uint32_t sub_hundredth_ms_ = 0;
+  std::function<WallTime()> wall_clock_;
   std::string console_;
   // teletype cursor: cell column and row of the current mode
   int cursor_col_ = 0;

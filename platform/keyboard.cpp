@@ -7,19 +7,23 @@ namespace sv {
 namespace {
 
 int pending_scan = -1;  // second half of an extended key that getch still owes
-// A loop polling bioskey(1) on a machine without a host (a test) can never
-// see a key arrive; after this many empty polls in a row the run ends as out
-// of keys instead of spinning for good. With a host, the host decides.
-constexpr unsigned long kMaxEmptyPolls = 1000000;
-unsigned long empty_polls = 0;
+// The last bioskey(1) found no key and no key was taken since: a poll
+// repeated now comes from a loop that waits for a key.
+bool polled_empty = false;
 
-pcm::KeyStroke WaitKey() {
-  pcm::Machine& m = machine();
+// The host shows the screen and waits until a key is in the buffer; with no
+// host, or when the host has none to give, the run is out of keys.
+void AwaitKey(pcm::Machine& m) {
   RefreshLiveFigures();
   if (m.host()) m.host()->Present();
   if (!m.KeyWaiting() && m.host()) m.host()->WaitForKey();
   if (!m.KeyWaiting()) throw KeysExhausted{};
-  empty_polls = 0;
+}
+
+pcm::KeyStroke WaitKey() {
+  pcm::Machine& m = machine();
+  AwaitKey(m);
+  polled_empty = false;
   return m.PopKey();
 }
 
@@ -27,7 +31,7 @@ pcm::KeyStroke WaitKey() {
 
 void ResetKeyboardState() {
   pending_scan = -1;
-  empty_polls = 0;
+  polled_empty = false;
 }
 
 int getch() {
@@ -52,18 +56,18 @@ int bioskey(int cmd) {
       return k.scan << 8 | k.ascii;
     }
     case 1: {
-      if (!m.KeyWaiting() && m.host()) {
-        RefreshLiveFigures();
-        m.host()->PollKeys();
-      }
+      // A poll is not a wait: the first that finds no key returns at once,
+      // and only a loop that keeps polling waits as getch does.
       if (!m.KeyWaiting()) {
-        if (!m.host() && ++empty_polls >= kMaxEmptyPolls) {
-          empty_polls = 0;
-          throw KeysExhausted{};
+        if (polled_empty) {
+          AwaitKey(m);
+        } else if (m.host()) {
+          RefreshLiveFigures();
+          m.host()->PollKeys();
         }
-        return 0;
       }
-      empty_polls = 0;
+      polled_empty = !m.KeyWaiting();
+      if (polled_empty) return 0;
       const pcm::KeyStroke k = m.PeekKey();
       return (k.scan << 8 | k.ascii) ? (k.scan << 8 | k.ascii) : 1;
     }

@@ -20,7 +20,10 @@ each screen is checked against the headless program's picture of the same
 moment (the parts of it that do not depend on random material) before it is
 measured, so a lost key stops our rows instead of measuring the wrong screen.
 
-usage: measure.py --sorvan EXE --floor EXE --xprobe EXE [--work DIR]
+With --before EXE, the program of an earlier commit is measured first the
+same way, as "sorvan (before)", so a change is seen side by side in one run.
+
+usage: measure.py --sorvan EXE --floor EXE --xprobe EXE [--before EXE] [--work DIR]
                   [--idle SECONDS] [--keys N] [--only NAME,...] [--markdown FILE]
 """
 
@@ -38,15 +41,15 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
-from xvfb_smoke import read_png  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+from xvfb_smoke_test import read_png  # noqa: E402
 
 SCREEN = "1280x1024x24"
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 SETTLE_S = 2.0     # after a screen is reached, before its waiting is measured
 STEP_S = 0.6       # after each navigation key
 KEY_GAP_MS = 80    # between the timed keys
-PROGRAMS = ("sorvan", "floor", "tipp10", "klavaro")
+PROGRAMS = ("before", "sorvan", "floor", "tipp10", "klavaro")
 
 
 class Skip(Exception):
@@ -324,29 +327,29 @@ class Bench:
         return p
 
     # ------------------------------------------------------------ our program
-    def references(self):
+    def references(self, exe, label):
         """The headless program's pictures of the moments the window run stops at."""
-        ref = os.path.join(self.work, "headless")
+        ref = os.path.join(self.work, label + "-headless")
         os.makedirs(ref)
 
         def run(data, script, statuses):
             keys = os.path.join(ref, "keys.txt")
             open(keys, "w").write(script)
-            r = subprocess.run([self.args.sorvan, "--headless", "--data-dir=" + data,
+            r = subprocess.run([exe, "--headless", "--data-dir=" + data,
                                 "--keys=" + keys, "--shots=" + ref],
                                capture_output=True, timeout=60)
             if r.returncode not in statuses:
                 raise Skip("the headless run for the reference pictures ended with status %d: %s"
                            % (r.returncode, r.stderr.decode(errors="replace")))
 
-        run(os.path.join(self.tmp, "ref-a"),
+        run(os.path.join(self.tmp, label + "-ref-a"),
             "{shot splash} {shot name}AB{Enter}{shot menubar}{Enter}{Enter}{shot reader}"
             "{Esc}{Right}{Enter}{shot rootdrill}{F1}{shot roothint}{Esc}{shot result}"
             " {Down}{Enter}{shot chardrill}{Esc} {Right}{Enter}{shot test}{F1}{shot testhint}",
             (3,))
         # A second start finds the learner registered by the first.
-        run(os.path.join(self.tmp, "ref-b"), " AB{Enter}{Left}{Enter}", (0,))
-        run(os.path.join(self.tmp, "ref-b"), "{shot splash2} {shot userlist}", (3,))
+        run(os.path.join(self.tmp, label + "-ref-b"), " AB{Enter}{Left}{Enter}", (0,))
+        run(os.path.join(self.tmp, label + "-ref-b"), "{shot splash2} {shot userlist}", (3,))
         return {name[:-4]: read_png(os.path.join(ref, name)) for name in os.listdir(ref)
                 if name.endswith(".png")}
 
@@ -365,35 +368,42 @@ class Bench:
     def reach(self, p, name):
         """Waits until the window shows the headless picture `name`."""
         deadline = time.monotonic() + 5
+        label = p.label.replace("-again", "")
         while True:
-            picture = self.shot(p, "sorvan-" + name)
+            picture = self.shot(p, "%s-%s" % (label, name))
             if shows(picture, self.refs[name], self.REGIONS.get(name)):
                 return picture
             p.check_alive()
             if time.monotonic() > deadline:
                 raise Skip("the window does not show the %s screen: compare %s with %s" % (
-                    name, os.path.join(self.work, "sorvan-%s.ppm" % name),
-                    os.path.join(self.work, "headless", name + ".png")))
+                    name, os.path.join(self.work, "%s-%s.ppm" % (label, name)),
+                    os.path.join(self.work, label + "-headless", name + ".png")))
             time.sleep(0.2)
 
-    def sorvan(self):
-        self.refs = self.references()
-        argv = [os.path.abspath(self.args.sorvan), "--data-dir=" + os.path.join(self.tmp, "data")]
-        p = self.start("sorvan", argv, self.env)
-        top = self.add("sorvan", "", start=p.start_ms)
+    def before(self):
+        if not self.args.before:
+            raise Skip("no --before program given")
+        self.sorvan(self.args.before, "sorvan-before", "sorvan (before)")
+
+    def sorvan(self, exe=None, label="sorvan", row_name="sorvan"):
+        exe = exe or self.args.sorvan
+        self.refs = self.references(exe, label)
+        argv = [os.path.abspath(exe), "--data-dir=" + os.path.join(self.tmp, label + "-data")]
+        p = self.start(label, argv, self.env)
+        top = self.add(row_name, "", start=p.start_ms)
         picture = self.reach(p, "splash")
         self.window_size = picture[:2]
-        self.idle(p, self.add("sorvan", "splash"))
+        self.idle(p, self.add(row_name, "splash"))
 
         self.keys(p, "space")
         self.reach(p, "name")
-        row = self.add("sorvan", "name entry")
+        row = self.add(row_name, "name entry")
         self.idle(p, row)
         self.latency(p, row, "a letter, BackSpace between", "a", "BackSpace")
         self.type(p, "AB")
         self.keys(p, "Return")
         self.reach(p, "menubar")
-        row = self.add("sorvan", "menu bar")
+        row = self.add(row_name, "menu bar")
         self.idle(p, row)
         self.latency(p, row, "Right", "Right")
         self.keys(p, *["Left"] * (self.args.keys % 7))
@@ -401,22 +411,22 @@ class Bench:
 
         self.keys(p, "Return", "Return")
         self.reach(p, "reader")
-        self.idle(p, self.add("sorvan", "tutorial reader"))
+        self.idle(p, self.add(row_name, "tutorial reader"))
         self.keys(p, "Escape", "Right", "Return")
         self.reach(p, "rootdrill")
-        self.idle(p, self.add("sorvan", "root drill"))
+        self.idle(p, self.add(row_name, "root drill"))
         self.keys(p, "F1")
         self.reach(p, "roothint")
-        self.idle(p, self.add("sorvan", "root drill, F1 hint"))
+        self.idle(p, self.add(row_name, "root drill, F1 hint"))
         self.keys(p, "Escape")
         self.reach(p, "result")
-        self.idle(p, self.add("sorvan", "result window"))
+        self.idle(p, self.add(row_name, "result window"))
 
         self.keys(p, "space", "Down", "Return")
         self.reach(p, "chardrill")
         # The composer shows the code b; each timed c makes it bc, BackSpace b again.
         self.keys(p, "b")
-        row = self.add("sorvan", "character drill, composer")
+        row = self.add(row_name, "character drill, composer")
         self.latency(p, row, "a second code letter, BackSpace between", "c", "BackSpace")
         self.keys(p, "BackSpace")
         self.reach(p, "chardrill")
@@ -424,17 +434,17 @@ class Bench:
         self.reach(p, "test")
         self.keys(p, "F1")
         self.reach(p, "testhint")
-        self.idle(p, self.add("sorvan", "comprehensive test, F1 hint"))
+        self.idle(p, self.add(row_name, "comprehensive test, F1 hint"))
         top["rss"] = p.peak_rss_mib()
         status = p.close()
         if status != 0:
-            self.messages.append("sorvan: closing the window ended it with status %s" % status)
+            self.messages.append("%s: closing the window ended it with status %s" % (row_name, status))
 
-        p = self.start("sorvan-again", argv, self.env)
+        p = self.start(label + "-again", argv, self.env)
         self.reach(p, "splash2")
         self.keys(p, "space")
         self.reach(p, "userlist")
-        row = self.add("sorvan", "user list (second start)", start=p.start_ms)
+        row = self.add(row_name, "user list (second start)", start=p.start_ms)
         self.idle(p, row)
         row["rss"] = p.peak_rss_mib()
         p.close()
@@ -578,6 +588,7 @@ def main():
     ap.add_argument("--sorvan", required=True)
     ap.add_argument("--floor", required=True)
     ap.add_argument("--xprobe", required=True)
+    ap.add_argument("--before", help="the program of an earlier commit, measured beside --sorvan")
     ap.add_argument("--work", default="window-bench", help="pictures, logs and results.json")
     ap.add_argument("--idle", type=float, default=20, help="seconds of waiting measured per screen")
     ap.add_argument("--keys", type=int, default=200, help="timed keys per latency figure")
@@ -601,7 +612,7 @@ def main():
         print("X server %s %s; %g s of waiting per screen, %d timed keys per figure; %s" % (
             bench.display, SCREEN, args.idle, args.keys, bench.load), flush=True)
         for name in PROGRAMS:
-            if name not in only:
+            if name not in only or (name == "before" and not args.before):
                 continue
             try:
                 getattr(bench, name)()

@@ -60,10 +60,10 @@ void HeadlessHost::WaitForKey() {
 
 void HeadlessHost::PollKeys() {
   if (machine_.KeyWaiting()) return;
-  // Nothing else can ever type a key, so a script at its end ends the run
-  // here too: a loop polling for a key would otherwise never stop.
-  RunTokens();
-  TakeKey();
+  // Keys written together were typed ahead; any other token is the learner
+  // pausing, so the poll finds no key and the token waits for a real wait.
+  const ScriptEvent* e = script_.Peek();
+  if (e && e->kind == ScriptEvent::Kind::Key) TakeKey();
 }
 
 void HeadlessHost::OnTone(const pcm::Tone& tone) {

@@ -22,9 +22,11 @@ class HeadlessHost : public pcm::MachineHost {
   HeadlessHost(pcm::Machine& machine, KeyScript& script, HeadlessConfig config)
       : machine_(machine), script_(script), config_(std::move(config)) {}
 
-  // Both carry out the script's tokens up to its next key and put that key
-  // into the keyboard buffer; at the script's end they throw KeysExhausted.
+  // Carries out the script's tokens up to its next key and puts that key
+  // into the keyboard buffer; at the script's end throws KeysExhausted.
   void WaitForKey() override;
+  // Puts the script's next event into the buffer when it is a key; runs no
+  // token and never ends the run.
   void PollKeys() override;
   void OnTone(const pcm::Tone& tone) override;
   void OnBell() override;

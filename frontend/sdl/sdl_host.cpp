@@ -1,6 +1,7 @@
 #include "frontend/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +19,16 @@ namespace frontend {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kFramePeriod = std::chrono::milliseconds(16);
-
-constexpr auto kTitlePeriod = std::chrono::milliseconds(1000);
-constexpr int kIdleWaitMs = 100;
 
 constexpr unsigned kTimerHz = 1193182;
 constexpr unsigned kBellHz = 800;
 constexpr int kBellMs = 120;
+// How long the speaker stays open after its last sound: a burst of sounds
+// keeps one device, and a closed one costs nothing while the learner reads.
+constexpr auto kSpeakerLinger = std::chrono::seconds(1);
+const Uint32 kWakeEvent = SDL_RegisterEvents(1);
+
+constexpr auto kTitlePeriod = std::chrono::milliseconds(1000);
 
 // Where a window's inside may go on the desktop: the usable area of the
 // display (without panels and docks), less the title bar and bottom edge the
@@ -87,7 +90,9 @@ bool Speaker::Open() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_GetNumAudioDevices(0) != 0)
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!device_) {
-    std::fputs("sorvan: no sound device; the speaker stays silent\n", stderr);
+    // Said once a run, however often the speaker is opened again.
+    if (!said_no_device_) std::fputs("sorvan: no sound device; the speaker stays silent\n", stderr);
+    said_no_device_ = true;
     return false;
   }
   rate_ = have.freq;
@@ -140,16 +145,33 @@ void Speaker::Play(unsigned frequency_hz, unsigned ms_quarters) {
     segments_.push_back({frequency_hz, samples});
   }
   queued_ += samples;
+  quiet_from_ = std::max(quiet_from_, Clock::now() + std::chrono::milliseconds(queued_ * 1000 / rate_));
 }
 
 void Speaker::Bell() {
   if (!Open()) return;
   bell_samples_.store(rate_ * kBellMs / 1000);
+  quiet_from_ = std::max(quiet_from_, Clock::now() + std::chrono::milliseconds(kBellMs));
+}
+
+int Speaker::MsUntilRest() const {
+  if (!device_) return -1;
+  const auto left = quiet_from_ + kSpeakerLinger - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+void Speaker::Rest() {
+  Close();  // the audio thread is gone: what was queued is not played
+  segments_.clear();
+  queued_ = 0;
+  bell_samples_.store(0);
 }
 
 // ---------------------------------------------------------------- window
 
-std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error) {
+std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error,
+                                       const WindowOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = SDL_GetError();
     return nullptr;
@@ -165,6 +187,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error
     return nullptr;
   }
   std::unique_ptr<SdlHost> host(new SdlHost(machine));
+  // SDL backs the window surface with a GL texture unless told not to; told
+  // not to, the surface is plain shared memory and no GL library is loaded.
+  if (!options.accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 
   // The window opens as large as the adapter's screen fits the desktop.
@@ -177,15 +202,19 @@ std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error
     *error = SDL_GetError();
     return nullptr;
   }
-  host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!host->renderer_) host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!host->renderer_) {
-    *error = SDL_GetError();
-    return nullptr;
+  if (options.accelerated) {
+    host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!host->renderer_)
+      host->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!host->renderer_) {
+      *error = SDL_GetError();
+      return nullptr;
+    }
   }
   host->FitToDesktop();
   // Keys come from key events only, never through an input method.
   SDL_StopTextInput();
+  machine.set_wall_clock([clock = HostClock(options.now)] { return clock.Read(); });
   host->title_set_ = Clock::now();
   host->Render(true);
   return host;
@@ -212,6 +241,7 @@ void SdlHost::FitToDesktop() {
 }
 
 SdlHost::~SdlHost() {
+  machine_.set_wall_clock(nullptr);
   speaker_.Close();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -220,41 +250,107 @@ SdlHost::~SdlHost() {
 }
 
 void SdlHost::Render(bool force) {
+  if (!force && !dirty_ && machine_.video_generation() == shown_generation_) return;
   const int w = machine_.FrameWidth();
   const int h = machine_.FrameHeight();
   std::vector<uint8_t> frame = machine_.Frame();
   const bool graphics = machine_.graphics_mode();
-  last_render_ = Clock::now();
-  if (!force && !dirty_ && frame == shown_ && graphics == shown_graphics_) return;
+  // Text mode shows its grey; a two-colour screen in graphics mode is black and white.
+  const auto palette = graphics ? PaletteFor(machine_.adapter()) : kStandardPalette;
+  const bool shown = renderer_ ? RenderAccelerated(frame, w, h, palette)
+                               : RenderSurface(frame, w, h, palette, force || dirty_);
+  if (!shown) return;  // tried again at the next chance
+  frame_w_ = w;
+  frame_h_ = h;
+  shown_frame_ = std::move(frame);
+  shown_generation_ = machine_.video_generation();
+  dirty_ = false;
+}
 
+bool SdlHost::RenderSurface(const std::vector<uint8_t>& frame, int w, int h,
+                            const std::array<Rgb, 16>& palette, bool whole) {
+  // A new surface after a resize; asked for each time.
+  SDL_Surface* dst = SDL_GetWindowSurface(window_);
+  if (!dst) return false;
+  // Laid out afresh for the window's size of the moment (dragged, maximised
+  // or full screen): whole multiples on each axis, centred; each host pixel
+  // copies its machine pixel.
+  const PictureLayout at = LayOutPicture({w, h}, {dst->w, dst->h});
+  const int out_w = at.w, out_h = at.h;
+  const int x0 = at.x, y0 = at.y;
+  whole = whole || w != frame_w_ || h != frame_h_ || dst->w != surface_w_ || dst->h != surface_h_ ||
+          shown_frame_.size() != frame.size();
+  // Only the rows that changed are drawn and sent to the desktop.
+  int first = 0, last = h - 1;
+  if (!whole) {
+    const auto row_same = [&](int y) {
+      return std::memcmp(&frame[static_cast<size_t>(y) * w], &shown_frame_[static_cast<size_t>(y) * w],
+                         w) == 0;
+    };
+    while (first < h && row_same(first)) ++first;
+    if (first == h) return true;  // written over with the same pixels
+    while (row_same(last)) --last;
+  }
+  if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return false;
+  if (whole) SDL_FillRect(dst, nullptr, SDL_MapRGB(dst->format, 0, 0, 0));
+  uint32_t colour[16];
+  for (int i = 0; i < 16; ++i) colour[i] = SDL_MapRGB(dst->format, palette[i].r, palette[i].g, palette[i].b);
+  const int left = std::max(0, x0), right = std::min(dst->w, x0 + out_w);
+  std::vector<int> src_x(std::max(0, right - left));
+  for (int x = left; x < right; ++x) src_x[x - left] = (x - x0) * w / out_w;
+  const int bytes = dst->format->BytesPerPixel;
+  std::vector<uint32_t> line(src_x.size());
+  int top = -1, bottom = -1, built = -1;
+  for (int y = std::max(0, y0); y < std::min(dst->h, y0 + out_h); ++y) {
+    const int sy = (y - y0) * h / out_h;
+    if (sy < first || sy > last) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    if (sy != built) {
+      const uint8_t* in = &frame[static_cast<size_t>(sy) * w];
+      for (size_t i = 0; i < src_x.size(); ++i) line[i] = colour[in[src_x[i]] & 15];
+      built = sy;
+    }
+    uint8_t* out = static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(y) * dst->pitch;
+    if (bytes == 4) {
+      std::memcpy(out + left * 4, line.data(), line.size() * 4);
+    } else {
+      for (size_t i = 0; i < line.size(); ++i) std::memcpy(out + (left + i) * bytes, &line[i], bytes);
+    }
+  }
+  if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+  surface_w_ = dst->w;
+  surface_h_ = dst->h;
+  if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+  if (top < 0) return true;
+  const SDL_Rect rows{left, top, right - left, bottom - top + 1};
+  return SDL_UpdateWindowSurfaceRects(window_, &rows, 1) == 0;
+}
+
+bool SdlHost::RenderAccelerated(const std::vector<uint8_t>& frame, int w, int h,
+                                const std::array<Rgb, 16>& palette) {
   if (!texture_ || w != texture_w_ || h != texture_h_) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                  SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture_) return false;
     texture_w_ = w;
     texture_h_ = h;
   }
-  if (texture_) {
-    // Text mode shows its grey; a two-colour screen in graphics mode is black and white.
-    const auto palette = graphics ? PaletteFor(machine_.adapter()) : kStandardPalette;
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        for (int x = 0; x < w; ++x) {
-          const Rgb c = palette[frame[static_cast<size_t>(y) * w + x] & 15];
-          row[x] = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-        }
-      }
-      SDL_UnlockTexture(texture_);
+  void* pixels;
+  int pitch;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = palette[frame[static_cast<size_t>(y) * w + x] & 15];
+      row[x] = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
     }
   }
+  SDL_UnlockTexture(texture_);
   Draw();
   SDL_RenderPresent(renderer_);
-  shown_ = std::move(frame);
-  shown_graphics_ = graphics;
-  dirty_ = false;
+  return true;
 }
 
 void SdlHost::Draw() {
@@ -271,9 +367,21 @@ void SdlHost::Draw() {
 }
 
 std::vector<uint32_t> SdlHost::ReadBack(int* width, int* height) {
+  *width = *height = 0;
+  if (!renderer_) {
+    // The window surface holds what was last sent to the desktop.
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return {};
+    std::vector<uint32_t> pixels(static_cast<size_t>(s->w) * s->h);
+    if (SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, pixels.data(), s->w * 4) != 0)
+      return {};
+    *width = s->w;
+    *height = s->h;
+    return pixels;
+  }
   // What a renderer shows after presenting is its own business: draw the
   // same picture again and read it before it is presented.
-  *width = *height = 0;
   if (SDL_GetRendererOutputSize(renderer_, width, height) != 0) return {};
   std::vector<uint32_t> pixels(static_cast<size_t>(*width) * *height);
   Draw();
@@ -282,10 +390,6 @@ std::vector<uint32_t> SdlHost::ReadBack(int* width, int* height) {
     pixels.clear();
   SDL_RenderPresent(renderer_);
   return pixels;
-}
-
-void SdlHost::RenderIfDue() {
-  if (dirty_ || Clock::now() - last_render_ >= kFramePeriod) Render(false);
 }
 
 void SdlHost::ToggleFullscreen() {
@@ -300,7 +404,18 @@ bool SdlHost::HandleEvent(const SDL_Event& e, bool feed_machine) {
       closed_ = true;
       return false;
     case SDL_WINDOWEVENT:
-      dirty_ = true;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          dirty_ = true;
+          break;
+        default:
+          break;  // focus and pointer come and go over the same picture
+      }
       return false;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = e.key.keysym;
@@ -340,37 +455,57 @@ int SdlHost::UpdateTitle() {
     title_ = title;
     title_set_ = now;
   }
-  if (!f.running) return -1;
+  // A new title held back by the once-a-second rule still has to be shown.
+  if (!f.running && title == title_) return -1;
   const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - title_set_);
   return static_cast<int>((since >= kTitlePeriod ? kTitlePeriod : kTitlePeriod - since).count());
 }
 
+void SdlHost::Wake() {
+  SDL_Event e{};
+  e.type = kWakeEvent;
+  SDL_PushEvent(&e);
+}
+
+void SdlHost::AwaitEvents(bool feed_machine, bool* key_pressed) {
+  SDL_Event e;
+  int rest_ms = speaker_.MsUntilRest();
+  if (rest_ms == 0) {
+    speaker_.Rest();
+    rest_ms = -1;
+  }
+  // A live run's figures in the title are the only other reason to wake.
+  const int title_ms = UpdateTitle();
+  int wait_ms = rest_ms;
+  if (title_ms >= 0 && (wait_ms < 0 || title_ms < wait_ms)) wait_ms = title_ms;
+  const bool got = wait_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait_ms);
+  if (!got && rest_ms > 0 && wait_ms == rest_ms) speaker_.Rest();  // woken by the speaker's time
+  if (got) {
+    *key_pressed |= HandleEvent(e, feed_machine);
+    while (SDL_PollEvent(&e)) *key_pressed |= HandleEvent(e, feed_machine);
+  }
+  if (!closed_) Render(false);
+}
+
 void SdlHost::WaitForKey() {
   ThrowIfClosed();
-  // Nothing draws while the system waits: show the screen once, then again
-  // only when the window needs it.
+  // Nothing draws while the system waits: show the screen once, then sleep
+  // until the desktop sends an event.
   Render(false);
   while (!machine_.KeyWaiting()) {
     if (idle_hook_) idle_hook_();
-    const int title_ms = UpdateTitle();
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, title_ms < 0 ? kIdleWaitMs : std::min(kIdleWaitMs, title_ms))) {
-      HandleEvent(e, true);
-      while (SDL_PollEvent(&e)) HandleEvent(e, true);
-    }
+    bool key = false;
+    AwaitEvents(true, &key);
     ThrowIfClosed();
-    if (dirty_) Render(true);
   }
 }
 
 void SdlHost::PollKeys() {
+  // The keys that have come, and no more: a poll does not wait.
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e, true);
   ThrowIfClosed();
   UpdateTitle();
-  RenderIfDue();
-  // A loop waiting for a key polls again at once: give the core back meanwhile.
-  if (!machine_.KeyWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void SdlHost::OnTone(const pcm::Tone&) {}
@@ -382,7 +517,9 @@ void SdlHost::OnConsoleOutput(const std::string& bytes) {
   if (bytes.find_first_not_of(" \t\r\n\a") != std::string::npos) message_since_key_ = true;
 }
 
-void SdlHost::Present() { RenderIfDue(); }
+// The system is about to wait for a key: what the last key drew is shown at
+// once, not at the next frame period.
+void SdlHost::Present() { Render(false); }
 
 void SdlHost::Delay(unsigned steps) {
   const unsigned divisor = machine_.timer_divisor();
@@ -392,17 +529,16 @@ void SdlHost::Delay(unsigned steps) {
   const auto now = Clock::now();
   if (delay_until_ < now - std::chrono::milliseconds(20)) delay_until_ = now;
   delay_until_ += std::chrono::microseconds(250) * steps;
+  // A PC shows video memory as it is written: what was drawn before a sound
+  // is seen while the sound plays, not after it.
+  Render(false);
   std::this_thread::sleep_until(delay_until_);
 }
 
 void SdlHost::ShowUntilKey() {
-  dirty_ = true;
   Render(true);
-  while (!closed_) {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100) && HandleEvent(e, false)) return;
-    if (dirty_) Render(true);
-  }
+  bool key = false;
+  while (!closed_ && !key) AwaitEvents(false, &key);
 }
 
 }  // namespace frontend

@@ -172,9 +172,9 @@ class JourneyTest(unittest.TestCase):
             s = self.command(cid)
             self.expect(s, title + "：↑,↓ ～ 滚动一行", "reader title of command %d" % cid)
             first = s.rows()
-            # The reader drops a key queued behind an arrow: F1 stands there, so
-            # the next real key is read on its own.
-            self.p.type("{PgDn}{Down}{F1}")
+            # The dump is a pause after the arrow: the Esc after it is read on
+            # its own, not dropped as a key typed together with the arrow.
+            self.p.type("{PgDn}{Down}")
             s2 = self.p.screen()
             if cid in (3, 7):  # long sections scroll
                 self.assertNotEqual(s2.rows(), first, "PgDn did not scroll section %d" % cid)

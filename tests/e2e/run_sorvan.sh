@@ -44,7 +44,7 @@ case $check in
   help)
     "$sorvan" --help > out.txt 2> err.txt || fail "--help status $?"
     for opt in --adapter --data-dir --headless --keys --key-ms --shots --tone-log \
-               --free-memory --help --version; do
+               --free-memory --renderer --help --version; do
       grep -q -- "$opt" out.txt || fail "--help does not list $opt"
     done
     ;;

@@ -4,10 +4,14 @@
 Starts an X server of its own, runs `sorvan` in it, passes the splash screen
 and registers a learner with xdotool, checks that what the window shows is,
 pixel for pixel, the headless program's screen of the same moment scaled by a
-whole number, also after the window is resized, then closes the window as a
-desktop does (WM_DELETE_WINDOW) and checks the learner's record was kept.
+whole number, also after the window is resized. Then types a free test with
+real pauses between the keys: the window's clock is the host's, so the result
+window shows a speed above 0 (the headless screen of that speed). Closes the
+window as a desktop does (WM_DELETE_WINDOW) and checks the learner's record
+was kept, the free test's speed with it.
 
-usage (as CTest runs it, with SORVAN and SORVAN_WORK set): xvfb_smoke_test.py
+usage (as CTest runs it, with SORVAN, SORVAN_TABLE_TOOL, SORVAN_DATA and
+SORVAN_WORK set): xvfb_smoke_test.py
 Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick is not installed.
 """
 
@@ -25,10 +29,14 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sorvan_driver import read_bytes, setting  # noqa: E402
+from sorvan_driver import Table, read_bytes, read_records, setting  # noqa: E402
 
 SKIP = 77
 SCREEN_W, SCREEN_H = 1600, 1200
+FREE_TEST_TEXT = "中国人"
+# From the main screen: 测试 / 自由测试.
+TO_FREE_TEST = ["Right", "Right", "Return", "Down", "Return"]
+TO_FREE_TEST_SCRIPT = "{Right}{Right}{Enter}{Down}{Enter}"
 
 
 def fail(why):
@@ -198,13 +206,31 @@ class XvfbSmokeTest(unittest.TestCase):
             self.skipTest("%s not installed (Debian: xvfb xdotool imagemagick); "
                           "the real-window smoke test needs them" % ", ".join(missing))
         sorvan = os.path.abspath(setting("SORVAN"))
+        table = Table(setting("SORVAN_TABLE_TOOL"), os.path.join(setting("SORVAN_DATA"), "ssorvan.dat"))
         work = os.path.join(os.path.abspath(setting("SORVAN_WORK")), "xvfb")
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
-        run_smoke(sorvan, work)
+        run_smoke(sorvan, table, work)
 
 
-def run_smoke(sorvan, work):
+def free_test_results(sorvan, work, keys, seconds):
+    """The headless result windows of the free test typed as `keys` over each
+    of `seconds` whole seconds: {speed: picture}."""
+    out = {}
+    for s in seconds:
+        ref = os.path.join(work, "free-%d" % s)
+        script = os.path.join(ref, "keys.txt")
+        os.makedirs(ref)
+        with open(script, "w", encoding="ascii") as f:
+            f.write(" AB{Enter}" + TO_FREE_TEST_SCRIPT + keys + "{wait %d}{Esc}{shot result}" % (s * 1000))
+        subprocess.run([sorvan, "--headless", "--key-ms=0", "--data-dir=" + os.path.join(ref, "data"),
+                        "--keys=" + script, "--shots=" + ref], capture_output=True, timeout=30)
+        count = 2 * len(FREE_TEST_TEXT)  # bytes typed, as the test counts them
+        out[count * 30 // s] = read_png(os.path.join(ref, "result.png"))
+    return out
+
+
+def run_smoke(sorvan, table, work):
     # The same moments, headless: the reference pictures.
     ref = os.path.join(work, "headless")
     with open(os.path.join(work, "keys.txt"), "w", encoding="ascii") as f:
@@ -265,6 +291,37 @@ def run_smoke(sorvan, work):
         wait_for(main_screen, "the main screen in a 900x700 window", 1)
         subprocess.run(["import", "-window", "root", os.path.join(work, "small.png")], env=xs.env)
 
+        # A free test typed with real pauses: its speed comes from the host's
+        # clock. The test counts whole seconds of the time of day, so the
+        # result is the headless one of a second or so around the time taken.
+        keys = "".join(table.keys_for(c) for c in FREE_TEST_TEXT)
+        for k in TO_FREE_TEST:
+            xs.xdotool("key", k)
+        started = time.monotonic()
+        for c in FREE_TEST_TEXT:
+            xs.xdotool("type", "--delay", "150", table.keys_for(c))
+            time.sleep(0.4)
+        time.sleep(1.0)
+        xs.xdotool("key", "Escape")
+        taken = time.monotonic() - started
+        results = free_test_results(sorvan, work, keys,
+                                    range(max(1, int(taken) - 1), int(taken) + 3))
+        deadline = time.time() + 10
+        while True:
+            grab = xs.grab()
+            shown = [v for v, pic in results.items() if window_shows(grab, geometry(), pic)[0]]
+            if shown:
+                speed = shown[0]
+                break
+            if time.time() > deadline:
+                subprocess.run(["import", "-window", "root", os.path.join(work, "failed.png")],
+                               env=xs.env)
+                fail("after a free test of %.1f s the window shows no result of speed %s "
+                     "(see failed.png)" % (taken, sorted(results)))
+            time.sleep(0.1)
+        if speed <= 0:
+            fail("the free test's result window shows a speed of %d" % speed)
+
         xs.close_window(int(wid))
         try:
             status = prog.wait(10)
@@ -285,8 +342,12 @@ def run_smoke(sorvan, work):
     reg = read_bytes(os.path.join(data, "user.tst"))
     if len(reg) != 31 or reg[:20].rstrip(b" \0") != b"AB":
         fail("user.tst holds %r, want one record for AB" % reg)
-    print("ok: splash, registration and main screen shown crisp at scales 2 and 1; "
-          "closed with status 0; record kept (screenshots in %s)" % work)
+    free_speed = read_records(os.path.join(data, "user.tst"))[0][5]
+    if free_speed != speed:
+        fail("user.tst keeps a free test speed of %d, the window showed %d" % (free_speed, speed))
+    print("ok: splash, registration and main screen shown crisp at scales 2 and 1; a free test "
+          "over %.1f s at %d characters a minute; closed with status 0; record kept "
+          "(screenshots in %s)" % (taken, speed, work))
 
 
 if __name__ == "__main__":

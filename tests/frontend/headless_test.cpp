@@ -175,16 +175,38 @@ TEST_F(HeadlessHost, GivenScriptWhenSystemAsksForKeysThenTokensRunFirstAndClockA
   EXPECT_EQ(machine_.hundredths_of_day() - start, 125u);  // 1000 ms waited + one key
   EXPECT_FALSE(std::filesystem::exists(dir_.File("s.png")));
 
-  host.PollKeys();  // the shot is taken, then the key reported waiting
+  // The shot is a pause: a poll finds no key and leaves the shot for the wait.
+  host.PollKeys();
+  EXPECT_FALSE(machine_.KeyWaiting());
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("s.png")));
+  EXPECT_EQ(machine_.hundredths_of_day() - start, 125u);
+  host.WaitForKey();
   EXPECT_TRUE(std::filesystem::exists(dir_.File("s.png")));
-  ASSERT_TRUE(machine_.KeyWaiting());
+  ASSERT_EQ(machine_.KeysQueued(), 1u);
   const pcm::KeyStroke f1 = machine_.PopKey();
   EXPECT_EQ(f1.ascii, 0);
   EXPECT_EQ(f1.scan, 0x3B);
   EXPECT_EQ(machine_.hundredths_of_day() - start, 150u);
 
-  EXPECT_THROW(host.PollKeys(), sv::KeysExhausted);
+  // At the script's end a poll finds nothing; only a wait ends the run.
+  host.PollKeys();
+  EXPECT_FALSE(machine_.KeyWaiting());
   EXPECT_THROW(host.WaitForKey(), sv::KeysExhausted);
+}
+
+TEST_F(HeadlessHost, GivenKeysWrittenTogetherWhenPolledThenEachPollFindsTheNextKeyAndStopsAtAToken) {
+  frontend::HeadlessHost host = Host("ab{dump}c");
+  host.WaitForKey();
+  EXPECT_EQ(machine_.PopKey().ascii, 'a');
+  host.PollKeys();
+  ASSERT_EQ(machine_.KeysQueued(), 1u);
+  host.PollKeys();  // a key already waiting: nothing more is taken
+  ASSERT_EQ(machine_.KeysQueued(), 1u);
+  EXPECT_EQ(machine_.PopKey().ascii, 'b');
+  testing::internal::CaptureStdout();
+  host.PollKeys();
+  EXPECT_FALSE(machine_.KeyWaiting());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a poll ran the dump";
 }
 
 TEST_F(HeadlessHost, GivenShotOfTwoColourScreenThenPngIsBlackAndWhiteAtScreenSize) {

@@ -20,6 +20,14 @@ TEST(Options, GivenNothingWhenParsedThenWindowOnVga) {
   EXPECT_FALSE(r.options.data_dir);
   EXPECT_FALSE(r.options.free_memory);
   EXPECT_FALSE(r.options.weak);
+  EXPECT_FALSE(r.options.accelerated);
+}
+
+TEST(Options, GivenARendererWhenParsedThenTheWindowIsDrawnThatWay) {
+  EXPECT_TRUE(Parse({"--renderer=accelerated"}).options.accelerated);
+  const frontend::ParseResult r = Parse({"--renderer=accelerated", "--renderer=surface"});
+  EXPECT_EQ(r.error, "");
+  EXPECT_FALSE(r.options.accelerated);
 }
 
 TEST(Options, GivenEveryOptionWhenParsedThenEachIsKept) {
@@ -50,6 +58,7 @@ TEST(Options, GivenBadCommandLinesWhenParsedThenEachIsRefusedWithAReason) {
       // Every option a word of its own, spelled out, its value after '='.
       {"--vers"},               {"-hh"},                  {"--"},
       {"--adapter", "vga"},     {"--headless", "extra"},
+      {"--renderer=gl"},        {"--renderer="},
   };
   for (const auto& args : bad) {
     const frontend::ParseResult r = Parse(args);
@@ -72,6 +81,8 @@ TEST(Options, GivenRefusedCommandLinesWhenParsedThenTheMessageNamesTheWord) {
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--weak=1"}, "--weak takes no value"},
       {{"--keys=x.txt"}, "--keys works only with --headless"},
+      {{"--headless", "--renderer=surface"},
+       "--renderer works only in the window, not with --headless"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.args).error, c.error) << c.args[0];
 }

@@ -32,7 +32,7 @@ std::string NumberedLines(int code, int lines) {
 
 class Reader : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
  protected:
-  Reader() : RunningSystem(GetParam()), keys(tm) { keys.feed_on_poll = false; }
+  Reader() : RunningSystem(GetParam()), keys(tm) {}
 
   // Shows section `code` of `file` with the key groups added before.
   void Show(int code, const std::string& file) {

@@ -146,4 +146,20 @@ TEST(Clock, GivenStartWhenAdvancedThenTimeOfDayAndCalendarMoveTogether) {
   EXPECT_GT(before, start);
 }
 
+TEST(Clock, GivenAWallClockThenItIsReadInsteadOfTheVirtualOneUntilTakenAway) {
+  Machine m(Adapter::Vga);
+  pcm::WallTime now{(13u * 3600 + 5 * 60 + 7) * 100 + 42, 1800000000};
+  m.set_wall_clock([&] { return now; });
+  EXPECT_EQ(m.hundredths_of_day(), now.hundredths_of_day);
+  EXPECT_EQ(m.CalendarSeconds(), 1800000000);
+  m.AdvanceMs(60000);  // the virtual clock does not move a wall clock
+  EXPECT_EQ(m.hundredths_of_day(), now.hundredths_of_day);
+  now.hundredths_of_day += 6000;
+  now.calendar_seconds += 60;
+  EXPECT_EQ(m.hundredths_of_day(), (13u * 3600 + 6 * 60 + 7) * 100 + 42);
+  EXPECT_EQ(m.CalendarSeconds(), 1800000060);
+  m.set_wall_clock(nullptr);
+  EXPECT_EQ(m.hundredths_of_day(), 10u * 3600 * 100 + 60 * 100);
+}
+
 }  // namespace

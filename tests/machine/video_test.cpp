@@ -180,6 +180,30 @@ TEST_P(EveryAdapter, GivenWritesThenVideoGenerationGrowsOnlyWhenThePictureChange
   }
 }
 
+// The frame a front end shows is the screen pixel for pixel: in graphics
+// mode each pixel's colour, in text mode each cell's ROM glyph in grey.
+TEST_P(EveryAdapter, GivenPixelsAndTextThenTheFrameHoldsEveryPixelAsTheScreenHasIt) {
+  Machine m(GetParam());
+  m.ConsoleWrite("Az\x01");
+  std::vector<uint8_t> f = m.Frame();
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const bool lit = pcm::RomGlyph(m.TextChar(x / 8, 0))[y] & (0x80 >> (x % 8));
+      ASSERT_EQ(f[static_cast<size_t>(y) * 640 + x], lit ? 7 : 0) << x << "," << y;
+    }
+  m.SetGraphicsMode(true);
+  uint32_t seed = 12345;
+  for (int i = 0; i < 5000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    m.SetPixel(static_cast<int>(seed >> 8) % m.width(), static_cast<int>(seed >> 20) % m.height(),
+               static_cast<uint8_t>(seed >> 4) & 15);
+  }
+  f = m.Frame();
+  for (int y = 0; y < m.height(); ++y)
+    for (int x = 0; x < m.width(); ++x)
+      ASSERT_EQ(f[static_cast<size_t>(y) * m.width() + x], m.Pixel(x, y)) << x << "," << y;
+}
+
 INSTANTIATE_TEST_SUITE_P(Adapters, EveryAdapter,
                          ::testing::ValuesIn(svtest::AllAdapters()),
                          svtest::AdapterParamName);

@@ -70,8 +70,37 @@ TEST(Keys, GivenKeyWaitingWhenPolledThenReportedAndLeftInBuffer) {
   t.m().set_host(nullptr);
 }
 
-TEST(Keys, GivenNothingCanArriveWhenPollingForeverThenRunEndsAsOutOfKeys) {
+// A poll is not a wait: the first empty one returns at once, and a second
+// with no key taken between is a loop waiting for a key, which waits as getch.
+TEST(Keys, GivenNoKeyWhenPolledTwiceThenTheFirstReturnsAtOnceAndTheSecondWaits) {
   TestMachine t(Adapter::Vga);
+  CountingHost host;
+  t.m().set_host(&host);
+  EXPECT_EQ(sv::bioskey(1), 0);
+  EXPECT_EQ(host.polls, 1);
+  EXPECT_EQ(host.waits, 0);
+  EXPECT_EQ(host.presents, 0);
+  host.feed_on_wait = &t.m();
+  EXPECT_EQ(sv::bioskey(1), 0x2C << 8 | 'z');  // the loop's wait brought a key
+  EXPECT_EQ(host.polls, 1);
+  EXPECT_EQ(host.waits, 1);
+  EXPECT_EQ(host.presents, 1);
+  EXPECT_EQ(sv::getch(), 'z');
+
+  // A key taken starts afresh: the next empty poll returns at once again.
+  host.feed_on_wait = nullptr;
+  EXPECT_EQ(sv::bioskey(1), 0);
+  EXPECT_EQ(host.polls, 2);
+  EXPECT_EQ(host.waits, 1);
+  // A host with no key to give ends the loop as out of keys.
+  EXPECT_THROW(sv::bioskey(1), sv::KeysExhausted);
+  EXPECT_EQ(host.waits, 2);
+  t.m().set_host(nullptr);
+}
+
+TEST(Keys, GivenNoHostWhenALoopKeepsPollingThenRunEndsAsOutOfKeys) {
+  TestMachine t(Adapter::Vga);
+  EXPECT_EQ(sv::bioskey(1), 0);
   EXPECT_THROW(
       {
         for (;;) sv::bioskey(1);

@@ -1,6 +1,6 @@
 // Keys handed to the system as it asks for them, as a learner types: a host
-// that gives one group of keys each time the system waits for a key (and,
-// with `feed_on_poll`, each time it asks whether a key waits and none does).
+// that gives one group of keys each time the system waits for a key. A poll
+// finds only keys of a group already given, as keys typed ahead.
 #pragma once
 
 #include <deque>
@@ -46,11 +46,7 @@ class KeyFeed : public pcm::MachineHost {
   size_t left() const { return groups_.size(); }
 
   void WaitForKey() override { Feed(); }
-  void PollKeys() override {
-    if (feed_on_poll) Feed();
-  }
 
-  bool feed_on_poll = true;
   // The clock advances this much before every group, like a learner at a
   // steady pace.
   unsigned ms_per_group = 0;

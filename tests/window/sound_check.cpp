@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,31 +67,51 @@ bool HaveDiskAudio() {
   return false;
 }
 
-TEST(WindowSound, GivenASoundCardThenTheSweepRisesAndTheBellRingsAtEightHundredHertz) {
-  if (!HaveDiskAudio()) GTEST_SKIP() << "this SDL has no disk audio driver";
-  svtest::TempDir dir;
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", dir.File("speaker.raw").c_str(), 1);
-  svtest::TestMachine tm(pcm::Adapter::Vga);
-  std::string error;
-  std::unique_ptr<frontend::SdlHost> host = frontend::SdlHost::Open(tm.m(), &error);
-  ASSERT_TRUE(host) << error;
-  tm.m().set_host(host.get());
+// A window whose speaker plays into a file of the disk audio driver.
+class WindowSound : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveDiskAudio()) GTEST_SKIP() << "this SDL has no disk audio driver";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    PlayInto("speaker.raw");
+    tm_.emplace(pcm::Adapter::Vga);
+    std::string error;
+    host_ = frontend::SdlHost::Open(tm_->m(), &error);
+    ASSERT_TRUE(host_) << error;
+    tm_->m().set_host(host_.get());
+  }
+  void TearDown() override { Close(); }
+  void Close() {
+    if (tm_) tm_->m().set_host(nullptr);
+    host_.reset();
+  }
+  // The file the next opening of the audio device writes.
+  void PlayInto(const std::string& name) {
+    setenv("SDL_DISKAUDIOFILE", dir_.File(name).c_str(), 1);
+  }
+  std::vector<int16_t> Heard(const std::string& name) const {
+    std::ifstream in(dir_.File(name), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
 
+  svtest::TempDir dir_;
+  std::optional<svtest::TestMachine> tm_;
+  std::unique_ptr<frontend::SdlHost> host_;
+};
+
+TEST_F(WindowSound, GivenASoundCardThenTheSweepRisesAndTheBellRingsAtEightHundredHertz) {
   sv::Sound::turn = 1;
   sv::Sound::WarnSound();
   sv::Sound::turn = 0;
-  host->OnBell();
+  host_->OnBell();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  tm.m().set_host(nullptr);
-  host.reset();
+  Close();
 
-  std::ifstream in(dir.File("speaker.raw"), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  const std::vector<int16_t> samples = Heard("speaker.raw");
   ASSERT_GT(samples.size(), 44100u / 4) << "a quarter second of sound was not played";
 
   const std::vector<HalfWave> waves = HalfWaves(samples);
@@ -110,6 +131,48 @@ TEST(WindowSound, GivenASoundCardThenTheSweepRisesAndTheBellRingsAtEightHundredH
   EXPECT_GE(sweep.back(), 3500);
   const std::vector<int> bell = Tones(waves, 4000, 44100, 50);
   ASSERT_EQ(bell.size(), 1u) << "the bell is not heard once";
+  EXPECT_NEAR(bell[0], 800, 20);
+}
+
+// An open audio device plays on (silence too) and wakes its thread all the
+// time: while the system waits, the speaker closes a second after its last
+// sound, the wait sleeping until then, and opens again for the next sound.
+TEST_F(WindowSound, GivenASoundPlayedWhenTheSystemWaitsThenTheSpeakerClosesAfterItAndOpensForTheNext) {
+  auto push_x = [] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_X;
+    SDL_PushEvent(&e);
+  };
+  push_x();  // the window's own first events go with it
+  EXPECT_EQ(sv::getch(), 'x');
+
+  sv::Sound::turn = 1;
+  sv::Sound::WarnSound();
+  sv::Sound::turn = 0;
+  // The learner reads for two seconds before the next key.
+  int rounds = 0;
+  host_->set_idle_hook([&] { ++rounds; });
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    push_x();
+  });
+  EXPECT_EQ(sv::getch(), 'x');
+  typist.join();
+  // Once at the start, once to close the device, and for the audio device's
+  // own events (devices added).
+  EXPECT_LE(rounds, 4) << "the wait woke more often than the speaker needed";
+  const size_t played = Heard("speaker.raw").size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GT(played, 0u);
+  EXPECT_EQ(Heard("speaker.raw").size(), played) << "the device still plays";
+
+  PlayInto("again.raw");
+  host_->OnBell();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Close();
+  const std::vector<int> bell = Tones(HalfWaves(Heard("again.raw")), 4000, 44100, 50);
+  ASSERT_EQ(bell.size(), 1u) << "the bell after the rest is not heard";
   EXPECT_NEAR(bell[0], 800, 20);
 }
 

@@ -1,5 +1,6 @@
 // The real window, driven in-process under SDL's offscreen video driver:
-// keys arrive as SDL events, and the picture read back off the renderer is
+// keys arrive as SDL events, and the picture read back off the window
+// surface (or, asked for, the accelerated renderer) is
 // compared pixel for pixel with the machine's screen.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -14,13 +17,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/sorvan_tabl.h"
 #include "frontend/headless/screen_dump.h"
 #include "frontend/palette.h"
 #include "frontend/sdl/sdl_host.h"
 #include "platform/platform.h"
 #include "shell/startup.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/utf8.h"
 #include "users/user.h"
@@ -54,8 +60,6 @@ constexpr Shape kShapes[] = {
     {pcm::Adapter::Hercules, "hercules", {1, 2}, {2, 3}},
     {pcm::Adapter::Vga, "vga", {1, 1}, {2, 2}},
 };
-
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 
 void PushKey(SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
@@ -127,12 +131,16 @@ class SdlWindow : public testing::Test {
     sv::SetMachine(nullptr);
     sv::SetDataDirectory("");
   }
-  void Open(pcm::Adapter a) {
+  void Open(pcm::Adapter a, const frontend::WindowOptions& options = {}) {
+    if (host_) {  // a second start in the same test
+      machine_->set_host(nullptr);
+      host_.reset();
+    }
     tm_.emplace(a);
     machine_ = &tm_->m();
     machine_->SetGraphicsMode(false);  // as at power-on: the system sets its mode
     std::string error;
-    host_ = frontend::SdlHost::Open(*machine_, &error);
+    host_ = frontend::SdlHost::Open(*machine_, &error, options);
     ASSERT_TRUE(host_) << error;
     machine_->set_host(host_.get());
   }
@@ -142,21 +150,13 @@ class SdlWindow : public testing::Test {
     return p;
   }
 
-  svtest::TempDir dir_;
-  std::optional<svtest::TestMachine> tm_;
-  pcm::Machine* machine_ = nullptr;
-  std::unique_ptr<frontend::SdlHost> host_;
-};
+  // Steps of a run, each carried out once the screen shows its text while
+  // the system waits for a key.
+  struct Step {
+    std::string wait_for;  // UTF-8, as the screen dump reads it
+    std::function<void()> act;
+  };
 
-// Steps of a run, each carried out once the screen shows its text while the
-// system waits for a key.
-struct Step {
-  std::string wait_for;  // UTF-8, as the screen dump reads it
-  std::function<void()> act;
-};
-
-class WindowJourney : public SdlWindow, public testing::WithParamInterface<Shape> {
- protected:
   // Runs the system; a step whose text does not come within a few idle
   // rounds fails the test and closes the window.
   sv::RunResult Run(std::vector<Step> steps) {
@@ -170,6 +170,8 @@ class WindowJourney : public SdlWindow, public testing::WithParamInterface<Shape
           ADD_FAILURE() << "never showed '" << steps[next].wait_for << "':\n" << dump;
           next = steps.size();
           PushQuit();
+        } else {
+          frontend::SdlHost::Wake();  // the wait sleeps until an event: look again
         }
         return;
       }
@@ -180,11 +182,30 @@ class WindowJourney : public SdlWindow, public testing::WithParamInterface<Shape
     EXPECT_EQ(next, steps.size()) << "the run ended before its last step";
     return r;
   }
+
+  svtest::TempDir dir_;
+  std::optional<svtest::TestMachine> tm_;
+  pcm::Machine* machine_ = nullptr;
+  std::unique_ptr<frontend::SdlHost> host_;
 };
 
+// Each adapter through the window surface, and one through the renderer.
+struct Journey {
+  Shape shape;
+  bool accelerated;
+};
+
+void PrintTo(const Journey& j, std::ostream* os) {
+  *os << j.shape.name << (j.accelerated ? " accelerated" : "");
+}
+
+class WindowJourney : public SdlWindow, public testing::WithParamInterface<Journey> {};
+
 TEST_P(WindowJourney, GivenTheWindowWhenALearnerRegistersAndClosesThenScreensShowAndRecordIsSaved) {
-  const Shape shape = GetParam();
-  Open(shape.adapter);
+  const Shape shape = GetParam().shape;
+  frontend::WindowOptions options;
+  options.accelerated = GetParam().accelerated;
+  Open(shape.adapter, options);
   EXPECT_STREQ(SDL_GetWindowTitle(host_->window()), "Sorvan");
   const sv::RunResult r = Run({
       {U8(u8"按任意键继续"),
@@ -231,8 +252,14 @@ TEST_P(WindowJourney, GivenTheWindowWhenALearnerRegistersAndClosesThenScreensSho
   EXPECT_EQ(static_cast<uint8_t>(reg[21]) | static_cast<uint8_t>(reg[22]) << 8, 77);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, WindowJourney, testing::ValuesIn(kShapes),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Adapters, WindowJourney,
+                         testing::Values(Journey{kShapes[0], false}, Journey{kShapes[1], false},
+                                         Journey{kShapes[2], false}, Journey{kShapes[3], false},
+                                         Journey{kShapes[3], true}),
+                         [](const auto& p) {
+                           return std::string(p.param.shape.name) +
+                                  (p.param.accelerated ? "_accelerated" : "");
+                         });
 
 // The title while a learner takes a free test: the learner's name, then the
 // test's elapsed time and speed, set at most once a second. The PC's clock
@@ -309,7 +336,12 @@ TEST_F(SdlWindow, GivenAFreeTestWhenTypingThenTheTitleNamesTheLearnerAndShowsThe
       PushQuit();
       return;
     }
-    if (!steps[next].ready(frontend::DumpScreen(), title)) return;
+    if (!steps[next].ready(frontend::DumpScreen(), title)) {
+      // The window sleeps until an event: wake it to look again soon.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      frontend::SdlHost::Wake();
+      return;
+    }
     deadline = Clock::now() + std::chrono::seconds(10);
     steps[next++].act();
   });
@@ -432,5 +464,183 @@ INSTANTIATE_TEST_SUITE_P(Drivers, WindowWithoutSound,
                          testing::Values(SilentDriver{"unknown", "no-such-driver", nullptr},
                                          SilentDriver{"alsa_without_cards", "alsa", ""}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Waiting costs nothing: the window sleeps until the desktop has an event,
+// whether the system waits in getch or in a loop of polls (the F1 hint's).
+TEST_F(SdlWindow, GivenNoEventsWhileTheSystemWaitsThenItSleepsUntilTheKeyComes) {
+  Open(pcm::Adapter::Vga);
+  machine_->SetGraphicsMode(true);
+  PushKey(SDL_SCANCODE_X);  // the window's own first events go with it
+  EXPECT_EQ(sv::getch(), 'x');
+  int rounds = 0;
+  host_->set_idle_hook([&] { ++rounds; });
+  auto type_later = [](SDL_Scancode key) {
+    return std::thread([key] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      PushKey(key);
+    });
+  };
+
+  std::thread typist = type_later(SDL_SCANCODE_Y);
+  EXPECT_EQ(sv::getch(), 'y');
+  typist.join();
+  EXPECT_EQ(rounds, 1) << "the wait in getch woke before the key came";
+
+  rounds = 0;
+  int empty_polls = 0;
+  typist = type_later(SDL_SCANCODE_Z);
+  while (sv::bioskey(1) == 0) ++empty_polls;
+  typist.join();
+  EXPECT_EQ(empty_polls, 1) << "the second poll came back without a key";
+  EXPECT_EQ(rounds, 1) << "the loop of polls woke before the key came";
+  EXPECT_EQ(sv::getch(), 'z');
+}
+
+// A PC shows video memory as it is written: what the system draws before a
+// sound is in the window while the sound plays, before the system waits.
+TEST_F(SdlWindow, GivenAPictureDrawnBeforeASoundThenTheWindowShowsItWhileTheSoundPlays) {
+  Open(pcm::Adapter::Ega);
+  machine_->SetGraphicsMode(true);
+  PushKey(SDL_SCANCODE_X);
+  EXPECT_EQ(sv::getch(), 'x');
+  machine_->FillRow(100, 0, 639, 0xFF, 14);
+  machine_->Out(0x43, 0xB6);
+  machine_->Out(0x42, 0xA9);
+  machine_->Out(0x42, 0x04);
+  machine_->Out(0x61, 0x03);
+  host_->Delay(4);
+  machine_->Out(0x61, 0x00);
+  EXPECT_TRUE(ShowsScreen(Read(), *machine_, kShapes[1].opens));
+}
+
+// --------------------------------------------------------------- the clock
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+// 2027-01-15 08:00:00.25 UTC.
+const TimePoint kMorning = std::chrono::system_clock::from_time_t(1800000000) +
+                           std::chrono::milliseconds(250);
+
+TEST(HostClock, GivenTheHostsTimeThenThePcReadsItsLocalTimeOfDayAndMovesOnWithIt) {
+  const char* tz = std::getenv("TZ");
+  const std::optional<std::string> old_tz = tz ? std::optional<std::string>(tz) : std::nullopt;
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  TimePoint now = kMorning;
+  const frontend::HostClock clock([&] { return now; });
+  EXPECT_EQ(clock.Read().hundredths_of_day, 8u * 360000 + 25);
+  EXPECT_EQ(clock.Read().calendar_seconds, 1800000000);
+  now += std::chrono::milliseconds(60 * 1000 + 500);
+  EXPECT_EQ(clock.Read().hundredths_of_day, 8u * 360000 + 6000 + 75);
+  EXPECT_EQ(clock.Read().calendar_seconds, 1800000060);
+  now += std::chrono::hours(16);  // past midnight the time of day starts again
+  EXPECT_EQ(clock.Read().hundredths_of_day, 6075u);
+  // Read at start as a battery clock: a change of time zone later does not
+  // make the PC's clock jump.
+  setenv("TZ", "JST-9", 1);
+  tzset();
+  EXPECT_EQ(clock.Read().hundredths_of_day, 6075u);
+  if (old_tz) {
+    setenv("TZ", old_tz->c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+// The root drill's sample line, as GB2312 roots of two bytes each.
+std::string SampleRoots() {
+  return svtest::Gb2312(svtest::ScreenText(frontend::DumpScreen()).Row(167, 6));
+}
+
+// A key b..z that carries the GB2312 root at `root`, or 0 when none does.
+char KeyFor(const char* root) {
+  unsigned char find[sv::kRootBufferSize];
+  for (char key = 'b'; key <= 'z'; ++key) {
+    const unsigned char bm[5] = {static_cast<unsigned char>(key), 0, 0, 0, 0};
+    const int n = sv::fromSORVANtoJNM3(bm, find, sizeof find);
+    const unsigned char* r = find;
+    for (int k = 0; k < n; ++k, r += std::strlen(reinterpret_cast<const char*>(r)) + 1) {
+      if (r[0] == static_cast<unsigned char>(root[0]) && r[1] == static_cast<unsigned char>(root[1]))
+        return key;
+    }
+  }
+  return 0;
+}
+
+void PushLetter(char c) { PushKey(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a'))); }
+
+class WindowClock : public SdlWindow {
+ protected:
+  // Registers a learner and opens the root drill: the steps up to it.
+  std::vector<Step> ToRootDrill() {
+    return {
+        {U8(u8"按任意键继续"), [] { PushKey(SDL_SCANCODE_SPACE); }},
+        {U8(u8"请输入您的姓名"),
+         [] {
+           PushKey(SDL_SCANCODE_A, KMOD_LSHIFT);
+           PushKey(SDL_SCANCODE_B, KMOD_LSHIFT);
+           PushKey(SDL_SCANCODE_RETURN);
+         }},
+        {U8(u8"退出"),
+         [] {
+           PushKey(SDL_SCANCODE_RIGHT);
+           PushKey(SDL_SCANCODE_RETURN);
+           PushKey(SDL_SCANCODE_RETURN);
+         }},
+    };
+  }
+};
+
+// Keys typed over 60 seconds of the host's clock give the drill's speed in
+// roots a minute: the PC's clock follows the host's, not a virtual one.
+TEST_F(WindowClock, GivenTheHostClockWhenRootsAreTypedOverAMinuteThenTheSpeedIsRootsPerMinute) {
+  TimePoint now = kMorning;
+  frontend::WindowOptions options;
+  options.now = [&] { return now; };
+  Open(pcm::Adapter::Vga, options);
+  constexpr int kTyped = 12;
+  std::vector<Step> steps = ToRootDrill();
+  steps.push_back({U8(u8"字元练习："), [&] {
+                     const std::string roots = SampleRoots();
+                     ASSERT_GE(roots.size(), 2u * kTyped) << frontend::DumpScreen();
+                     for (int i = 0; i < kTyped; ++i) {
+                       const char key = KeyFor(&roots[2 * i]);
+                       ASSERT_NE(key, 0) << "root " << i << " is on no key";
+                       PushLetter(key);
+                     }
+                     now += std::chrono::seconds(60);
+                     PushKey(SDL_SCANCODE_ESCAPE);
+                   }});
+  steps.push_back({U8(u8"您的速度是每分钟"), [&] {
+                     const std::string dump = frontend::DumpScreen();
+                     EXPECT_NE(dump.find(U8(u8"您的速度是每分钟 12 个字元")), std::string::npos)
+                         << dump;
+                     PushQuit();
+                   }});
+  Run(steps);
+  EXPECT_EQ(sv::user.zylx, 12);
+}
+
+// Two starts at different times draw different roots: randomize is seeded
+// from the host's clock.
+TEST_F(WindowClock, GivenTwoStartsAtDifferentTimesThenTheRootDrillsShowDifferentRoots) {
+  std::string drawn[2];
+  for (int start = 0; start < 2; ++start) {
+    const TimePoint at = kMorning + std::chrono::seconds(start * 7);
+    std::remove(dir_.File("user.tst").c_str());  // a new learner each time
+    frontend::WindowOptions options;
+    options.now = [at] { return at; };
+    Open(pcm::Adapter::Vga, options);
+    std::vector<Step> steps = ToRootDrill();
+    steps.push_back({U8(u8"字元练习："), [&] {
+                       drawn[start] = SampleRoots();
+                       PushQuit();
+                     }});
+    Run(steps);
+    ASSERT_GE(drawn[start].size(), 2u * 30) << "no sample line read";
+  }
+  EXPECT_NE(drawn[0], drawn[1]);
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Headless runs of the whole program: registration, log-in, re-registration
-// and the sound option, checked on disk, in the screen dump and the tone log.
+// and the sound option, checked on disk, in the screen dump and the tone log;
+// and when a key script's pauses are seen as a learner would see them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/sorvan_tabl.h"
 #include "tests/support/running_system.h"
@@ -119,6 +121,65 @@ TEST_F(Learners, GivenTheSoundDialogWhenChoosingOnThenTheSweepIsInTheToneLog) {
   l >> freq >> divisor >> steps;
   EXPECT_EQ(divisor, 243u);
   EXPECT_EQ(steps, 9u);
+}
+
+// Every {dump} of a run's output, in order.
+std::vector<svtest::ScreenText> Dumps(const std::string& out) {
+  std::vector<svtest::ScreenText> dumps;
+  for (size_t at = out.find("--- screen"); at != std::string::npos;) {
+    const size_t next = out.find("--- screen", at + 1);
+    dumps.emplace_back(out.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    at = next;
+  }
+  return dumps;
+}
+
+// A poll for a key finds one only when the script's next event is a key: a
+// token is the learner pausing, carried out when the system next waits.
+using Polls = Learners;
+
+// The reader takes the arrows typed together in one go and drops the first
+// other key among them; a dump between the arrow and the Esc is a pause, so
+// it shows the line scrolled and the Esc is then taken, not dropped.
+TEST_F(Polls, GivenADumpAfterAnArrowInTheReaderThenItShowsTheScrollAndTheNextKeyIsTaken) {
+  const std::string title = U8(u8"字元布局：↑,↓ ～ 滚动一行");
+  // Splash key, a new learner AB, 教程 / 字元布局; at the end 退出.
+  std::string out;
+  EXPECT_EQ(Run("xAB{Enter}{Enter}{Down}{Down}{Enter}{dump}{Down}{dump}{Esc}{dump}"
+                "{Esc}{Left}{Enter}",
+                &out),
+            0);
+  const std::vector<svtest::ScreenText> d = Dumps(out);
+  ASSERT_EQ(d.size(), 3u) << out;
+  EXPECT_TRUE(d[0].Has(title)) << d[0].dump();
+  EXPECT_TRUE(d[1].Has(title)) << d[1].dump();
+  EXPECT_NE(d[1].Lines(), d[0].Lines()) << "the dump after Down does not show the scroll";
+  EXPECT_FALSE(d[2].Has(title)) << "the Esc after the dump was dropped:\n" << d[2].dump();
+  EXPECT_TRUE(d[2].Shows(63, 2, U8(u8"字元布局"))) << d[2].dump();
+
+  // Arrows and the Esc written together: the Esc is dropped, the reader stays.
+  EXPECT_EQ(Run("x{Down}{Enter}{Enter}{Down}{Down}{Enter}{Down}{Down}{Esc}{dump}"
+                "{Esc}{Esc}{Left}{Enter}",
+                &out),
+            0);
+  ASSERT_EQ(Dumps(out).size(), 1u) << out;
+  EXPECT_TRUE(Dumps(out)[0].Has(title)) << Dumps(out)[0].dump();
+}
+
+// The F1 hint of a drill waits in a loop of polls: the dump after F1 shows
+// the hint, the key after it is taken, and a script ending there ends the run.
+TEST_F(Polls, GivenTheHintLoopOfADrillThenItWaitsAsForAKeyAndEndsWhenTheScriptDoes) {
+  const std::string hint = U8(u8"※该字元的Sorvan是");
+  // Splash key, a new learner AB, 练习 / 字元练习.
+  const std::string to_drill = "xAB{Enter}{Right}{Enter}{Enter}";
+  std::string out;
+  EXPECT_EQ(Run(to_drill + "{F1}{dump}{Esc}{dump}", &out), 3);
+  const std::vector<svtest::ScreenText> d = Dumps(out);
+  ASSERT_EQ(d.size(), 2u) << out;
+  EXPECT_TRUE(d[0].Has(hint)) << d[0].dump();
+  EXPECT_TRUE(d[1].Has(U8(u8"您的速度是每分钟"))) << d[1].dump();
+
+  EXPECT_EQ(Run(to_drill + "{F1}", &out), 3);
 }
 
 }  // namespace
