@@ -40,9 +40,8 @@ uint64_t Hash(const uint8_t* p, size_t n) {
   return h;
 }
 
-// The key of a cell's bits, which the search below rolls down each byte
-// column: a column's 18 row bytes read as the digits of one number (modulo
-// 2^64), and a wide cell's two columns combined.
+// The key of a cell's bits: a column's 18 row bytes read as the digits of
+// one number (modulo 2^64), and a wide cell's two columns combined.
 constexpr uint64_t kRowBase = 0x100000001B3ull;
 constexpr uint64_t kColumnBase = 0x9E3779B97F4A7C15ull;
 
@@ -68,6 +67,22 @@ constexpr uint64_t kOnesKey[2] = {OnesKey(1), OnesKey(2)};
 // The key of the same bits inverted: each row byte r becomes 255 - r, and
 // the key is linear in the bytes.
 constexpr uint64_t InvertedKey(int width, uint64_t key) { return kOnesKey[width - 1] - key; }
+
+// The edges of a byte of a cell: where its pixels change colour from one to
+// the next (bits 0-6), and whether its leftmost pixel differs from the one
+// above it (bit 7, never set in the cell's top row). They are the same for a
+// glyph drawn either way round and in any two colours.
+constexpr uint8_t Edges(uint8_t row, bool left_changed) {
+  return static_cast<uint8_t>(((row ^ (row >> 1)) & 0x7F) | (left_changed ? 0x80 : 0));
+}
+
+// The key of a cell's edges, which the search rolls down each byte column.
+uint64_t EdgeKey(int width, const uint8_t* rows) {
+  uint8_t edges[kCellRows * 2];
+  for (int i = 0; i < kCellRows * width; ++i)
+    edges[i] = Edges(rows[i], i >= width && ((rows[i] ^ rows[i - width]) & 0x80));
+  return CellKey(width, edges);
+}
 
 // Which cell keys may belong to a glyph: a filter that never says no to a
 // key it was given, and seldom says yes to another.
@@ -163,10 +178,8 @@ class GlyphIndex {
       t.slots.assign(size_t{1} << bits, {0, kNoGlyph});
       for (uint32_t i = 0; i < glyphs_.size(); ++i) {
         if (glyphs_[i].width != w) continue;
-        // Its bits, and its bits inverted: MatchCell tries both.
+        t.filter.Add(EdgeKey(w, glyphs_[i].rows.data()));
         const uint64_t key = CellKey(w, glyphs_[i].rows.data());
-        t.filter.Add(key);
-        t.filter.Add(InvertedKey(w, key));
         size_t at = key >> t.shift;
         while (t.slots[at].glyph != kNoGlyph) at = (at + 1) & (t.slots.size() - 1);
         t.slots[at] = {key, i};
@@ -186,9 +199,11 @@ class GlyphIndex {
     return nullptr;
   }
 
-  // False when no glyph is drawn with bits of this key, either way round;
-  // true for every key Find might find, and for few others.
-  bool MayFind(int width, uint64_t key) const { return table_[width - 1].filter.MayHave(key); }
+  // False when no glyph has edges of this key; true for every glyph's, and
+  // for few others.
+  bool MayFind(int width, uint64_t edge_key) const {
+    return table_[width - 1].filter.MayHave(edge_key);
+  }
 
  private:
   void Add(const Glyph& g, std::unordered_set<uint64_t>* seen) {
@@ -395,14 +410,13 @@ struct Match {
   int score = 0;
 };
 
-// The glyph of the cell at (y, bx) in either polarity; `key` is the key of
-// its bits in the colour of its top-left pixel.
-bool MatchCell(const ScreenBytes& s, const GlyphIndex& index, int y, int bx, int width, uint64_t key,
-               Match* out) {
+// The glyph of the cell at (y, bx) in either polarity.
+bool MatchCell(const ScreenBytes& s, const GlyphIndex& index, int y, int bx, int width, Match* out) {
   uint8_t a, b, bits[kCellRows * 2];
   if (!s.Cell(y, bx, width, &a, &b, bits)) return false;
   if (b == 0xFF) return false;  // one colour: blank or solid, nothing to read
   const int n = kCellRows * width;
+  const uint64_t key = CellKey(width, bits);
   if (const Glyph* g = index.Find(width, key, bits)) {
     *out = {y, bx, width, a, b, g};
     return true;
@@ -440,111 +454,82 @@ class Coverage {
   std::vector<uint8_t> taken_;
 };
 
-// The keys of every 18-row window of one byte column, for each colour the
-// windows are read in: a window's bits in colour a are those MatchCell finds
-// for a cell whose top-left pixel has colour a, whenever it finds any.
-class ColumnKeys {
+constexpr uint64_t Power(uint64_t base, int n) {
+  uint64_t p = 1;
+  for (int i = 0; i < n; ++i) p *= base;
+  return p;
+}
+// The weights of the row that leaves a window as it rolls down, and of the
+// window's top row.
+constexpr uint64_t kTopWeight = Power(kRowBase, kCellRows);
+constexpr uint64_t kTopRowWeight = Power(kRowBase, kCellRows - 1);
+
+// The edge keys of every 18-row window of one byte column. In a cell of two
+// colours, as every cell MatchCell reads, each byte's edges are those of the
+// bits MatchCell finds, so a window's key is the key of their edges.
+class ColumnEdges {
  public:
-  // Column bx, for the colours of the set `colours` (bit c for colour c).
-  void Compute(const ScreenBytes& s, int bx, uint32_t colours) {
-    windows_ = s.height() - kCellRows + 1;
-    slot_.fill(-1);
-    keys_.resize(static_cast<size_t>(__builtin_popcount(colours)) * windows_);
-    bits_.resize(static_cast<size_t>(s.height()));
-    uint32_t present = 0;  // the colours the column's bytes name
-    for (int y = 0; y < s.height(); ++y) {
-      const ByteColours& b = s.At(y, bx);
-      present |= 1u << b.first | (b.other != 0xFF ? 1u << b.other : 0u);
-    }
-    int slot = 0;
-    int read_in = -1;  // a colour read already
-    for (int c = 0; c < 16; ++c) {
-      if (!((colours >> c) & 1)) continue;
-      slot_[c] = slot;
-      uint64_t* out = &keys_[static_cast<size_t>(slot) * windows_];
-      if (!((present >> c) & 1)) {
-        std::fill(out, out + windows_, 0);  // no bit of the column has it
-      } else if (read_in >= 0 && __builtin_popcount(present) == 2) {
-        // Two colours: each bit has the one or the other, and keys add up.
-        const uint64_t* other = &keys_[static_cast<size_t>(slot_[read_in]) * windows_];
-        for (int y = 0; y < windows_; ++y) out[y] = ones_key_ - other[y];
-      } else {
-        Read(s, bx, static_cast<uint8_t>(c), out);
-        read_in = c;
+  void Compute(const ScreenBytes& s, int bx) {
+    const int h = s.height();
+    const ByteColours* column = &s.At(0, bx);  // the column's bytes lie side by side
+    keys_.resize(static_cast<size_t>(h - kCellRows + 1));
+    edges_.resize(static_cast<size_t>(h));
+    plain_.resize(static_cast<size_t>(h));
+    uint64_t key = 0;
+    for (int y = 0; y < h; ++y) {
+      const uint8_t e = Edges(column[y].mask, y > 0 && column[y].first != column[y - 1].first);
+      edges_[y] = e;
+      key = key * kRowBase + e;
+      if (y >= kCellRows) key -= edges_[y - kCellRows] * kTopWeight;
+      // The window's top row has nothing above it in the window.
+      if (y >= kCellRows - 1) {
+        const int top = y - (kCellRows - 1);
+        keys_[top] = key - (edges_[top] & 0x80) * kTopRowWeight;
       }
-      ++slot;
+    }
+    int run = 0;
+    for (int y = h - 1; y >= 0; --y) {
+      if (column[y].other != 0xFF)
+        run = 0;
+      else if (y + 1 < h && column[y + 1].first == column[y].first)
+        ++run;
+      else
+        run = 1;
+      plain_[y] = run;
     }
   }
-  // The key of the window from row y read in colour c (one of the set).
-  uint64_t At(uint8_t c, int y) const {
-    return keys_[static_cast<size_t>(slot_[c]) * windows_ + y];
-  }
+  // The key of the window from row y.
+  uint64_t At(int y) const { return keys_[y]; }
+  // Whether the window from row y is all of one colour: no glyph to read.
+  bool Plain(int y) const { return plain_[y] >= kCellRows; }
 
  private:
-  void Read(const ScreenBytes& s, int bx, uint8_t c, uint64_t* out) {
-    for (int y = 0; y < s.height(); ++y) {
-      const ByteColours& b = s.At(y, bx);
-      bits_[y] = static_cast<uint8_t>((b.first == c ? b.mask : 0) | (b.other == c ? ~b.mask : 0));
-    }
-    uint64_t key = 0;
-    for (int y = 0; y < s.height(); ++y) {
-      key = key * kRowBase + bits_[y];
-      if (y >= kCellRows) key -= bits_[y - kCellRows] * top_weight_;
-      if (y >= kCellRows - 1) out[y - (kCellRows - 1)] = key;
-    }
-  }
-
-  static uint64_t Power(uint64_t base, int n) {
-    uint64_t p = 1;
-    for (int i = 0; i < n; ++i) p *= base;
-    return p;
-  }
-
-  // The weight of the row leaving a window, and the key of a column of ones.
-  uint64_t top_weight_ = Power(kRowBase, kCellRows);
-  uint64_t ones_key_ = kOnesKey[0];
-  int windows_ = 0;
-  std::array<int, 16> slot_{};
   std::vector<uint64_t> keys_;
-  std::vector<uint8_t> bits_;
+  std::vector<uint8_t> edges_;
+  std::vector<int> plain_;  // rows of one colour from each row down
 };
 
 // Every cell position that shows a glyph of the font, overlapping or not.
-// Only the windows whose key the font may hold are matched bit by bit.
+// Only the windows whose edges a glyph may have are matched bit by bit.
 std::vector<Match> FindGlyphs(const ScreenBytes& s, const GlyphIndex& index) {
   std::vector<Match> found;
   const int windows = s.height() - kCellRows + 1;
   if (windows <= 0 || s.cols() == 0) return found;
-  // The colours of the top-left pixels of the windows of column bx.
-  auto firsts = [&](int bx) {
-    uint32_t set = 0;
-    for (int y = 0; y < windows; ++y) set |= 1u << s.At(y, bx).first;
-    return set;
-  };
-  ColumnKeys here, right;
-  uint32_t firsts_here = firsts(0);
-  here.Compute(s, 0, firsts_here);
+  ColumnEdges here, right;
+  here.Compute(s, 0);
   for (int bx = 0; bx < s.cols(); ++bx) {
     const bool wide = bx + 1 < s.cols();
-    uint32_t firsts_right = 0;
-    if (wide) {
-      // A wide cell from bx is read in the colour of its top-left pixel in both columns.
-      firsts_right = firsts(bx + 1);
-      right.Compute(s, bx + 1, firsts_right | firsts_here);
-    }
+    if (wide) right.Compute(s, bx + 1);
     for (int y = 0; y < windows; ++y) {
-      const uint8_t a = s.At(y, bx).first;
-      const uint64_t key = here.At(a, y);
+      const uint64_t key = here.At(y);
       Match mt;
-      if (wide) {
-        const uint64_t wide_key = key * kColumnBase + right.At(a, y);
-        if (index.MayFind(2, wide_key) && MatchCell(s, index, y, bx, 2, wide_key, &mt))
-          found.push_back(mt);
-      }
-      if (index.MayFind(1, key) && MatchCell(s, index, y, bx, 1, key, &mt)) found.push_back(mt);
+      if (wide && index.MayFind(2, key * kColumnBase + right.At(y)) &&
+          MatchCell(s, index, y, bx, 2, &mt))
+        found.push_back(mt);
+      if (!here.Plain(y) && index.MayFind(1, key) && MatchCell(s, index, y, bx, 1, &mt))
+        found.push_back(mt);
     }
     std::swap(here, right);
-    firsts_here = firsts_right;
   }
   return found;
 }
