@@ -89,6 +89,16 @@ class Machine {
       mono_[i] = value;
     }
   }
+  // The four planes of one planar address at once, whatever the Map Mask
+  // (plane p from bits 8p..8p+7): what four writes with the Map Mask on
+  // each plane in turn leave there, in one store. Nothing on the other
+  // adapters.
+  void PokePlanes(uint16_t segment, uint16_t offset, uint32_t planes) {
+    const uint32_t i = static_cast<uint32_t>(segment) * 16u + offset - video_base_;
+    if (i >= video_size_ || !planar_) return;
+    video_generation_ += planes_[i] != planes;
+    planes_[i] = planes;
+  }
   uint8_t PeekB(uint16_t segment, uint16_t offset) const;
 
   // --- ports: 0x3C4/0x3C5 sequencer (index 2 = Map Mask), 0x42 timer 2 data,

@@ -88,6 +88,12 @@ unsigned char inportb(unsigned port);
 inline void pokeb(unsigned segment, unsigned offset, unsigned char value) {
   machine().PokeB(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset), value);
 }
+// EGA/VGA: all four planes of an address in one store (plane p in bits
+// 8p..8p+7), as four pokeb with the Map Mask on each plane in turn would
+// leave them; the Map Mask is left as it is.
+inline void poke_planes(unsigned segment, unsigned offset, uint32_t planes) {
+  machine().PokePlanes(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset), planes);
+}
 unsigned char peekb(unsigned segment, unsigned offset);
 // What video memory holds in pixel rows [top, top + n), every plane, row
 // after row (rows off the screen hold nothing): a picture of them, so that a
