@@ -130,7 +130,13 @@ class PromptLine {
     mark_ = video_mark();
   }
 
-  // Nothing is known of what the line shows.
+  // Nothing queued, and nothing known of what the line shows.
+  void Reset() {
+    queue_.clear();
+    Forget();
+  }
+
+ private:
   void Forget() {
     for (Cell& cell : shown_) cell = Cell();
     picture_.clear();
@@ -138,7 +144,6 @@ class PromptLine {
     y_ = -1;
   }
 
- private:
   static constexpr int kCells = 128;  // text columns followed; the others are always drawn
 
   struct Glyph {
@@ -466,7 +471,7 @@ void ResetSorvan() {
   list_buff = nullptr;
   UnloadSorvanTable();
   sorvan_install = 0;
-  the_line.Forget();
+  the_line.Reset();
   prompt_line = 0;
   PromptColor = 0;
   PromptBkColor = 0;
