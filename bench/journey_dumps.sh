@@ -1,5 +1,5 @@
 #!/bin/bash
-# Runs the four learner journeys as ctest does (tests/e2e/journey.py) and
+# Runs the four learner journeys as ctest does (tests/e2e/journey_test.py) and
 # keeps every screen the driver read, so two trees can be compared screen by
 # screen:
 #
@@ -34,9 +34,10 @@ rm -rf "$out"
 status=0
 for adapter in cga ega hercules vga; do
   mkdir -p "$out/$adapter"
-  if ! JOURNEY_DUMPS=$out/$adapter python3 "$root/tests/e2e/journey.py" \
-      --sorvan "$work/sorvan" --table-tool "$build/tools/sorvan-table/sorvan-table" \
-      --data "$build/share/sorvan" --adapter "$adapter" --work "$work/journeys"; then
+  if ! JOURNEY_DUMPS=$out/$adapter SORVAN=$work/sorvan \
+      SORVAN_TABLE_TOOL=$build/tools/sorvan-table/sorvan-table SORVAN_DATA=$build/share/sorvan \
+      SORVAN_WORK=$work/journeys python3 "$root/tests/e2e/journey_test.py" \
+      "JourneyTest.test_$adapter"; then
     echo "$0: the journey on $adapter failed; its dumps so far are kept" >&2
     status=1
   fi

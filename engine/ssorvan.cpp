@@ -2,7 +2,11 @@
 // and the byte-by-byte delivery of a chosen candidate.
 #include "engine/ssorvan.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/screen.h"
 #include "engine/sorvan_tabl.h"
@@ -45,8 +49,153 @@ int point = 0;
 
 void Beep() { printf("\a"); }
 
-void Put(int col, const char* text) {
-  hanzi.PutString(col, prompt_line, PromptColor, PromptBkColor, "%s", text);
+constexpr int kCellRows = 18;
+
+// What the prompt line shows, cell by cell, so that a redraw stores only the
+// glyphs that change: the line is drawn on every key, nearly all of it as it
+// was. Texts are queued as hanzi.PutString would draw them and drawn by
+// Show(), which first checks that video memory still holds what the line
+// last left there (anything may draw over it), then draws, in order, every
+// glyph that is the last of the queue on a cell showing something else.
+// Skipped glyphs would have stored the very bytes already there, so the
+// screen ends exactly as if each text had been drawn whole.
+class PromptLine {
+ public:
+  // Queues `text` (cut at 80 bytes, as hanzi.PutString cuts) from column `col`.
+  void Put(int col, unsigned char c, unsigned char bc, const char* text) {
+    const unsigned len = static_cast<unsigned>(strnlen(text, 80));
+    for (unsigned i = 0; i < len;) {
+      const unsigned char b = static_cast<unsigned char>(text[i]);
+      Glyph g{col + static_cast<int>(i), c, bc, b, 0, false};
+      if (b < 0x80) {
+        i += 1;
+      } else if (i + 1 < len) {
+        g.second = static_cast<unsigned char>(text[i + 1]);
+        g.wide = true;
+        i += 2;
+      } else {
+        g.first = ' ';  // a lead byte without its partner
+        i += 1;
+      }
+      queue_.push_back(g);
+    }
+  }
+
+  void Show() {
+    if (queue_.empty()) return;
+    const int y = prompt_line;
+    const int driver = graph_driver.graph_driver;
+    const unsigned font = HanziGeneration();
+    if (y != y_ || driver != driver_ || font != font_ ||
+        (!(video_mark() == mark_) && !same_video_rows(y, kCellRows, picture_))) {
+      Forget();
+      y_ = y;
+      driver_ = driver;
+      font_ = font;
+    }
+    // The glyph of the queue that each cell ends with.
+    int last[kCells];
+    std::fill(last, last + kCells, -1);
+    for (size_t i = 0; i < queue_.size(); ++i)
+      for (int k = 0; k <= queue_[i].wide; ++k)
+        if (Tracked(queue_[i].col + k)) last[queue_[i].col + k] = static_cast<int>(i);
+    bool drew = false;
+    for (size_t i = 0; i < queue_.size(); ++i) {
+      const Glyph& g = queue_[i];
+      bool needed = false;
+      for (int k = 0; k <= g.wide; ++k) {
+        const int col = g.col + k;
+        needed = needed || !Tracked(col) ||
+                 (last[col] == static_cast<int>(i) && !(shown_[col] == CellOf(g, k)));
+      }
+      if (!needed) continue;
+      if (g.wide)
+        hanzi._WriteChinese(static_cast<unsigned>(g.col), static_cast<unsigned>(y), g.c, g.bc,
+                            g.first, g.second);
+      else
+        hanzi._WriteEnglish(static_cast<unsigned>(g.col), static_cast<unsigned>(y), g.c, g.bc,
+                            g.first);
+      for (int k = 0; k <= g.wide; ++k)
+        if (Tracked(g.col + k)) shown_[g.col + k] = CellOf(g, k);
+      drew = true;
+    }
+    queue_.clear();
+    // Each glyph the planar adapters draw leaves the Map Mask on the last
+    // plane: so does the line, whatever it skipped.
+    if (driver == 1 || driver == 3) {
+      outportb(0x3C4, 2);
+      outportb(0x3C5, 0x08);
+    }
+    if (drew) copy_video_rows(y, kCellRows, &picture_);
+    mark_ = video_mark();
+  }
+
+  // Nothing queued, and nothing known of what the line shows.
+  void Reset() {
+    queue_.clear();
+    Forget();
+  }
+
+ private:
+  void Forget() {
+    for (Cell& cell : shown_) cell = Cell();
+    picture_.clear();
+    mark_ = VideoMark();
+    y_ = -1;
+  }
+
+  static constexpr int kCells = 128;  // text columns followed; the others are always drawn
+
+  struct Glyph {
+    int col;
+    unsigned char c, bc;
+    unsigned char first, second;  // a single-byte code, or the two bytes of a Chinese character
+    bool wide;
+  };
+  // What a cell shows: a single-byte glyph, or half of a Chinese one, in
+  // its colours; `half` 0 for nothing known.
+  struct Cell {
+    unsigned char half = 0;  // 1 single-byte, 2 left half, 3 right half
+    unsigned char c = 0, bc = 0, first = 0, second = 0;
+    bool operator==(const Cell& o) const {
+      return half == o.half && c == o.c && bc == o.bc && first == o.first && second == o.second;
+    }
+  };
+
+  static bool Tracked(int col) { return col >= 1 && col < kCells; }
+  static Cell CellOf(const Glyph& g, int k) {
+    Cell cell;
+    cell.half = static_cast<unsigned char>(g.wide ? 2 + k : 1);
+    cell.c = g.c;
+    cell.bc = g.bc;
+    cell.first = g.first;
+    cell.second = g.second;
+    return cell;
+  }
+
+  std::vector<Glyph> queue_;
+  Cell shown_[kCells];
+  std::string picture_;  // the line's pixel rows as the last Show left them
+  VideoMark mark_;        // and the screen then
+  int y_ = -1;
+  int driver_ = -1;
+  unsigned font_ = 0;
+};
+
+PromptLine the_line;
+
+void Put(int col, const char* text) { the_line.Put(col, PromptColor, PromptBkColor, text); }
+
+// A formatted text on the prompt line, formatted as hanzi.PutString does.
+void PutFormatted(int col, unsigned char c, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void PutFormatted(int col, unsigned char c, const char* format, ...) {
+  char buf[81];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  the_line.Put(col, c, PromptBkColor, buf);
 }
 
 int CandidateLen(int offset) {
@@ -134,6 +283,7 @@ int GetSorvanKey() {
   for (;;) {
     if (thekeybuf[point] != 0) return thekeybuf[point++];
     Put(3, "Sorvan: ");
+    the_line.Show();
     int key = GetKey();
     point = 0;
     if (SORVAN(key, thekeybuf) == 0) return key;
@@ -253,14 +403,16 @@ void ListPage() {
     blanks[k] = 0;
     Put(first_blank, blanks);
   }
-  hanzi.PutString(graph_screen.MaxCol - 6, prompt_line, PromptColor, PromptBkColor, "[%4d]",
-                  num - count - n);
+  PutFormatted(graph_screen.MaxCol - 6, static_cast<unsigned char>(PromptColor), "[%4d]",
+               num - count - n);
+  the_line.Show();
   page_num = n;
 }
 
 void ShowBm() {
   Put(11, "    ");
   Put(11, reinterpret_cast<const char*>(bm));
+  the_line.Show();
 }
 
 void ResetBm() {
@@ -290,6 +442,7 @@ void trademarke() {
   std::memset(blanks, ' ', 76);
   blanks[76] = 0;
   Put(3, blanks);
+  the_line.Show();
 }
 
 void PromptSorvan(const unsigned char* str1, const char* text) {
@@ -297,8 +450,9 @@ void PromptSorvan(const unsigned char* str1, const char* text) {
   int len = static_cast<int>(std::strlen(reinterpret_cast<const char*>(str1)));
   fromLMtoSORVAN(str1, len, code);
   if (code[0] == 0) return;
-  hanzi.PutString(3, prompt_line, help_color, PromptBkColor, "%s [ %s ]", text,
-                  reinterpret_cast<const char*>(code));
+  PutFormatted(3, static_cast<unsigned char>(help_color), "%s [ %s ]", text,
+               reinterpret_cast<const char*>(code));
+  the_line.Show();
   // Wait for a key without taking it: the caller's next read gets it.
   while (bioskey(1) == 0) {
   }
@@ -317,6 +471,7 @@ void ResetSorvan() {
   list_buff = nullptr;
   UnloadSorvanTable();
   sorvan_install = 0;
+  the_line.Reset();
   prompt_line = 0;
   PromptColor = 0;
   PromptBkColor = 0;

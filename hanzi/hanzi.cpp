@@ -73,6 +73,11 @@ inline void Store(int profile, unsigned long line, unsigned long col, unsigned c
   if (VideoAddress(profile, line, col, &segment, &offset)) pokeb(segment, offset, value);
 }
 
+// 0xFF in the byte of each plane (plane p at bits 8p..8p+7) that colour c has.
+uint32_t PlaneLanes(unsigned char c) {
+  return ((c & 1u) | (c & 2u) << 7 | (c & 4u) << 14 | (c & 8u) << 21) * 0xFFu;
+}
+
 bool Planar() {
   return graph_driver.graph_driver == 1 || graph_driver.graph_driver == 3;
 }
@@ -96,18 +101,20 @@ void DrawColour(unsigned x, unsigned y, unsigned char c, unsigned char bc, const
     return;
   }
   if (!Planar()) return;
+  // A plane at a time with the Map Mask on it: where the plane is in both
+  // colours all ones, in the glyph's only the glyph, in the background's only
+  // the rest, in neither nothing. The four passes come to one store of all
+  // four planes per byte, and leave the Map Mask on the last plane.
   outportb(0x3C4, 2);  // sequencer index: Map Mask
-  for (int plane = 0; plane < 4; ++plane) {
-    const unsigned char mask = static_cast<unsigned char>(1 << plane);
-    outportb(0x3C5, mask);
-    const bool fg = c & mask, bg = bc & mask;
-    for (int i = 0; i < kCellRows; ++i)
-      for (int k = 0; k < width; ++k) {
-        unsigned char d = rows[i * width + k];
-        unsigned char v = fg ? (bg ? 0xFF : d) : (bg ? static_cast<unsigned char>(d ^ 0xFF) : 0x00);
-        Store(profile, static_cast<unsigned long>(y) + i, col + k, v);
-      }
-  }
+  outportb(0x3C5, 0x08);
+  const uint32_t fg = PlaneLanes(c), bg = PlaneLanes(bc);
+  for (int i = 0; i < kCellRows; ++i)
+    for (int k = 0; k < width; ++k) {
+      const uint32_t d = rows[i * width + k] * 0x01010101u;
+      unsigned segment, offset;
+      if (VideoAddress(profile, static_cast<unsigned long>(y) + i, col + k, &segment, &offset))
+        poke_planes(segment, offset, (d & fg) | (~d & bg));
+    }
 }
 
 // Black-and-white form: colour 15 on 0, or inverted when c is 0, in one pass.

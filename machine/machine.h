@@ -99,6 +99,16 @@ class Machine {
       mono_[i] = value;
     }
   }
+  // The four planes of one planar address at once, whatever the Map Mask
+  // (plane p from bits 8p..8p+7): what four writes with the Map Mask on
+  // each plane in turn leave there, in one store. Nothing on the other
+  // adapters.
+  void PokePlanes(uint16_t segment, uint16_t offset, uint32_t planes) {
+    const uint32_t i = static_cast<uint32_t>(segment) * 16u + offset - video_base_;
+    if (i >= video_size_ || !planar_) return;
+    video_generation_ += planes_[i] != planes;
+    planes_[i] = planes;
+  }
   uint8_t PeekB(uint16_t segment, uint16_t offset) const;
 
   // --- ports: 0x3C4/0x3C5 sequencer (index 2 = Map Mask), 0x42 timer 2 data,
@@ -127,6 +137,18 @@ class Machine {
   // Where the byte of pixel row `row`, byte column `byte_column` lives in this
   // adapter's layout; false outside the screen.
   bool RowAddress(int row, int byte_column, uint16_t* segment, uint16_t* offset) const;
+  // Pixel row y as video memory stores it, width() / 8 byte columns side by
+  // side: on the planar adapters one word each (plane p in bits 8p..8p+7), on
+  // the others one byte each (MSB leftmost); null for the other kind and for
+  // rows off the screen. For readers of many pixels at once (the screen
+  // read-back, the composer checking what it drew).
+  const uint32_t* PlanarRow(int y) const;
+  const uint8_t* MonoRow(int y) const;
+  // The stored bytes of pixel rows [top, top + n) (those on the screen), row
+  // after row as PlanarRow and MonoRow give them: a picture of part of the
+  // screen, and whether the rows still hold a picture taken before.
+  void CopyRows(int top, int n, std::string* picture) const;
+  bool SameRows(int top, int n, const std::string& picture) const;
 
   // --- video mode: text mode (80 x 25 characters, as at power-on and after
   // closegraph) or the adapter's graphics mode. Switching clears the screen

@@ -8,6 +8,8 @@
 // the Map Mask is widened to a 32-bit mask when it is written, so a write
 // touches only the enabled planes in one word operation.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "machine/machine.h"
 
@@ -57,6 +59,49 @@ bool Machine::RowAddress(int row, int byte_column, uint16_t* segment, uint16_t* 
       *offset = static_cast<uint16_t>(row * 80 + byte_column);
       break;
   }
+  return true;
+}
+
+const uint32_t* Machine::PlanarRow(int y) const {
+  if (!planar_ || y < 0 || y >= height()) return nullptr;
+  return &planes_[PixelIndex(0, y)];
+}
+
+const uint8_t* Machine::MonoRow(int y) const {
+  if (planar_ || y < 0 || y >= height()) return nullptr;
+  return &mono_[PixelIndex(0, y)];
+}
+
+namespace {
+
+// Rows [top, top + n) clipped to the `height` rows of the screen.
+bool ClipRows(int height, int* top, int* n) {
+  const int first = std::max(*top, 0), end = std::min(*top + *n, height);
+  *top = first;
+  *n = end - first;
+  return *n > 0;
+}
+
+}  // namespace
+
+void Machine::CopyRows(int top, int n, std::string* picture) const {
+  picture->clear();
+  if (!ClipRows(height(), &top, &n)) return;
+  const size_t row_bytes = static_cast<size_t>(width() / 8) * (planar_ ? sizeof(uint32_t) : 1);
+  if (planar_) {  // the rows lie one after the other
+    picture->assign(reinterpret_cast<const char*>(PlanarRow(top)), row_bytes * n);
+    return;
+  }
+  for (int y = top; y < top + n; ++y) picture->append(reinterpret_cast<const char*>(MonoRow(y)), row_bytes);
+}
+
+bool Machine::SameRows(int top, int n, const std::string& picture) const {
+  if (!ClipRows(height(), &top, &n)) return picture.empty();
+  const size_t row_bytes = static_cast<size_t>(width() / 8) * (planar_ ? sizeof(uint32_t) : 1);
+  if (picture.size() != row_bytes * n) return false;
+  if (planar_) return std::memcmp(picture.data(), PlanarRow(top), picture.size()) == 0;
+  for (int y = top; y < top + n; ++y)
+    if (std::memcmp(picture.data() + (y - top) * row_bytes, MonoRow(y), row_bytes) != 0) return false;
   return true;
 }
 

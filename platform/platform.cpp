@@ -11,7 +11,14 @@ namespace sv {
 
 pcm::Machine* detail::current_machine = nullptr;
 
-void SetMachine(pcm::Machine* m) { detail::current_machine = m; }
+namespace {
+uint64_t machines_set = 0;
+}  // namespace
+
+void SetMachine(pcm::Machine* m) {
+  detail::current_machine = m;
+  ++machines_set;
+}
 
 void ResetServices(unsigned long free_memory) {
   ResetGraphicsState();
@@ -64,6 +71,14 @@ unsigned char inportb(unsigned port) { return machine().In(static_cast<uint16_t>
 unsigned char peekb(unsigned segment, unsigned offset) {
   return machine().PeekB(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset));
 }
+
+void copy_video_rows(int top, int n, std::string* picture) { machine().CopyRows(top, n, picture); }
+
+bool same_video_rows(int top, int n, const std::string& picture) {
+  return machine().SameRows(top, n, picture);
+}
+
+VideoMark video_mark() { return {machines_set, machine().video_generation()}; }
 
 void delay_steps(unsigned steps) {
   pcm::Machine& m = machine();

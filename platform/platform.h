@@ -91,7 +91,26 @@ unsigned char inportb(unsigned port);
 inline void pokeb(unsigned segment, unsigned offset, unsigned char value) {
   machine().PokeB(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset), value);
 }
+// EGA/VGA: all four planes of an address in one store (plane p in bits
+// 8p..8p+7), as four pokeb with the Map Mask on each plane in turn would
+// leave them; the Map Mask is left as it is.
+inline void poke_planes(unsigned segment, unsigned offset, uint32_t planes) {
+  machine().PokePlanes(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset), planes);
+}
 unsigned char peekb(unsigned segment, unsigned offset);
+// What video memory holds in pixel rows [top, top + n), every plane, row
+// after row (rows off the screen hold nothing): a picture of them, so that a
+// writer can tell later whether anything drew there since.
+void copy_video_rows(int top, int n, std::string* picture);
+bool same_video_rows(int top, int n, const std::string& picture);
+// Equal marks taken at two times mean that nothing on the screen changed in
+// between: the cheap test before same_video_rows.
+struct VideoMark {
+  uint64_t machine = 0;  // counts the machines set, so a new one never matches
+  uint64_t generation = 0;
+  bool operator==(const VideoMark& o) const { return machine == o.machine && generation == o.generation; }
+};
+VideoMark video_mark();
 // One delay step of the speaker's counted loop (a short timed wait).
 void delay_steps(unsigned steps);
 

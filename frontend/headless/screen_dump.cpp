@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/screen.h"
@@ -39,6 +39,73 @@ uint64_t Hash(const uint8_t* p, size_t n) {
   for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
   return h;
 }
+
+// The key of a cell's bits: a column's 18 row bytes read as the digits of
+// one number (modulo 2^64), and a wide cell's two columns combined.
+constexpr uint64_t kRowBase = 0x100000001B3ull;
+constexpr uint64_t kColumnBase = 0x9E3779B97F4A7C15ull;
+
+constexpr uint64_t ColumnKey(const uint8_t* rows, int stride) {
+  uint64_t key = 0;
+  for (int i = 0; i < kCellRows; ++i) key = key * kRowBase + rows[i * stride];
+  return key;
+}
+
+constexpr uint64_t CellKey(int width, const uint8_t* rows) {
+  if (width == 1) return ColumnKey(rows, 1);
+  return ColumnKey(rows, 2) * kColumnBase + ColumnKey(rows + 1, 2);
+}
+
+// The keys of a cell of ones, one and two bytes wide.
+constexpr uint64_t OnesKey(int width) {
+  uint8_t ones[kCellRows * 2] = {};
+  for (uint8_t& b : ones) b = 0xFF;
+  return CellKey(width, ones);
+}
+constexpr uint64_t kOnesKey[2] = {OnesKey(1), OnesKey(2)};
+
+// The key of the same bits inverted: each row byte r becomes 255 - r, and
+// the key is linear in the bytes.
+constexpr uint64_t InvertedKey(int width, uint64_t key) { return kOnesKey[width - 1] - key; }
+
+// The edges of a byte of a cell: where its pixels change colour from one to
+// the next (bits 0-6), and whether its leftmost pixel differs from the one
+// above it (bit 7, never set in the cell's top row). They are the same for a
+// glyph drawn either way round and in any two colours.
+constexpr uint8_t Edges(uint8_t row, bool left_changed) {
+  return static_cast<uint8_t>(((row ^ (row >> 1)) & 0x7F) | (left_changed ? 0x80 : 0));
+}
+
+// The key of a cell's edges, which the search rolls down each byte column.
+uint64_t EdgeKey(int width, const uint8_t* rows) {
+  uint8_t edges[kCellRows * 2];
+  for (int i = 0; i < kCellRows * width; ++i)
+    edges[i] = Edges(rows[i], i >= width && ((rows[i] ^ rows[i - width]) & 0x80));
+  return CellKey(width, edges);
+}
+
+// Which cell keys may belong to a glyph: a filter that never says no to a
+// key it was given, and seldom says yes to another.
+class KeyFilter {
+ public:
+  void Clear() { bits_.assign(kWords, 0); }
+  // The keys' high bits are well mixed: two slices of them pick two bits.
+  void Add(uint64_t key) {
+    Set(key >> (64 - kBits));
+    Set((key >> (64 - 2 * kBits)) & (kSize - 1));
+  }
+  bool MayHave(uint64_t key) const {
+    return Get(key >> (64 - kBits)) && Get((key >> (64 - 2 * kBits)) & (kSize - 1));
+  }
+
+ private:
+  static constexpr int kBits = 18;
+  static constexpr uint64_t kSize = uint64_t{1} << kBits;
+  static constexpr size_t kWords = kSize / 64;
+  void Set(uint64_t i) { bits_[i / 64] |= uint64_t{1} << (i % 64); }
+  bool Get(uint64_t i) const { return (bits_[i / 64] >> (i % 64)) & 1; }
+  std::vector<uint64_t> bits_ = std::vector<uint64_t>(kWords, 0);
+};
 
 // UTF-8 of the single-byte codes below 0x20 as the font draws them (code page
 // 437 pictures, with the frame pieces of codes 2-7).
@@ -100,25 +167,52 @@ class GlyphIndex {
       }
     }
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    for (int w = 1; w <= 2; ++w) {
+      KeyTable& t = table_[w - 1];
+      t.filter.Clear();
+      size_t n = 0;
+      for (const Glyph& g : glyphs_) n += g.width == w;
+      int bits = 4;
+      while ((size_t{1} << bits) < 4 * n) ++bits;
+      t.shift = 64 - bits;
+      t.slots.assign(size_t{1} << bits, {0, kNoGlyph});
+      for (uint32_t i = 0; i < glyphs_.size(); ++i) {
+        if (glyphs_[i].width != w) continue;
+        t.filter.Add(EdgeKey(w, glyphs_[i].rows.data()));
+        const uint64_t key = CellKey(w, glyphs_[i].rows.data());
+        size_t at = key >> t.shift;
+        while (t.slots[at].glyph != kNoGlyph) at = (at + 1) & (t.slots.size() - 1);
+        t.slots[at] = {key, i};
+      }
+    }
   }
 
-  // The glyph drawn with exactly these bits, or nullptr.
-  const Glyph* Find(int width, const uint8_t* rows) const {
-    const auto& map = width == 1 ? single_ : wide_;
-    auto it = map.find(Hash(rows, static_cast<size_t>(kCellRows * width)));
-    if (it == map.end()) return nullptr;
-    const Glyph& g = glyphs_[it->second];
-    return std::memcmp(g.rows.data(), rows, static_cast<size_t>(kCellRows * width)) == 0 ? &g : nullptr;
+  // The glyph drawn with exactly these bits, whose key is `key`, or nullptr.
+  const Glyph* Find(int width, uint64_t key, const uint8_t* rows) const {
+    const KeyTable& t = table_[width - 1];
+    for (size_t at = key >> t.shift; t.slots[at].glyph != kNoGlyph; at = (at + 1) & (t.slots.size() - 1)) {
+      const Glyph& g = glyphs_[t.slots[at].glyph];
+      if (t.slots[at].key == key &&
+          std::memcmp(g.rows.data(), rows, static_cast<size_t>(kCellRows * width)) == 0)
+        return &g;
+    }
+    return nullptr;
+  }
+
+  // False when no glyph has edges of this key; true for every glyph's, and
+  // for few others.
+  bool MayFind(int width, uint64_t edge_key) const {
+    return table_[width - 1].filter.MayHave(edge_key);
   }
 
  private:
-  void Add(const Glyph& g, std::unordered_map<uint64_t, size_t>* map) {
+  void Add(const Glyph& g, std::unordered_set<uint64_t>* seen) {
     const size_t n = static_cast<size_t>(kCellRows * g.width);
     bool blank = true;
     for (size_t i = 0; i < n; ++i) blank = blank && g.rows[i] == 0;
     if (blank) return;  // a blank cell shows nothing to match
     const uint64_t h = Hash(g.rows.data(), n);
-    if (map->count(h)) return;  // the first of equal-looking glyphs stands
+    if (!seen->insert(h).second) return;  // the first of equal-looking glyphs stands
     glyphs_.push_back(g);
     Glyph& added = glyphs_.back();
     added.stripes = true;
@@ -129,12 +223,24 @@ class GlyphIndex {
         if ((b != 0x00 && b != 0xFF) || b != first) added.stripes = false;
       }
     }
-    (*map)[h] = glyphs_.size() - 1;
   }
 
+  // The glyphs of one width by the keys of their bits.
+  static constexpr uint32_t kNoGlyph = 0xFFFFFFFFu;
+  struct KeyTable {
+    struct Slot {
+      uint64_t key;
+      uint32_t glyph;
+    };
+    std::vector<Slot> slots;  // open addressing from the key's high bits
+    int shift = 0;
+    KeyFilter filter;
+  };
+
   std::vector<Glyph> glyphs_;
-  std::unordered_map<uint64_t, size_t> single_;
-  std::unordered_map<uint64_t, size_t> wide_;
+  std::unordered_set<uint64_t> single_;
+  std::unordered_set<uint64_t> wide_;
+  KeyTable table_[2];  // single-byte, Chinese
 };
 
 GlyphIndex& Index() {
@@ -159,11 +265,36 @@ struct ByteColours {
 class ScreenBytes {
  public:
   ScreenBytes(const pcm::Machine& m) : width_(m.width()), height_(m.height()), cols_(m.width() / 8) {
-    const std::vector<uint8_t> frame = m.Frame();
     bytes_.resize(static_cast<size_t>(height_) * cols_);
+    if (m.graphics_mode()) {
+      // Straight from video memory: the same colours as the frame, without
+      // making a byte of every pixel first.
+      if (m.planar()) {
+        // A screen holds few different bytes (a background, text in a few
+        // colours), so each is worked out once.
+        std::vector<std::pair<uint32_t, ByteColours>> known(kKnown, {0, OfPlanes(0)});
+        std::vector<const uint32_t*> rows(static_cast<size_t>(height_));
+        for (int y = 0; y < height_; ++y) rows[y] = m.PlanarRow(y);
+        ByteColours* out = bytes_.data();
+        for (int bx = 0; bx < cols_; ++bx)
+          for (int y = 0; y < height_; ++y) {
+            const uint32_t planes = rows[y][bx];
+            auto& k = known[(planes * 0x9E3779B1u) >> (32 - kKnownBits)];
+            if (k.first != planes) k = {planes, OfPlanes(planes)};
+            *out++ = k.second;
+          }
+      } else {
+        for (int y = 0; y < height_; ++y) {
+          const uint8_t* row = m.MonoRow(y);
+          for (int bx = 0; bx < cols_; ++bx) Byte(y, bx) = OfMono(row[bx]);
+        }
+      }
+      return;
+    }
+    const std::vector<uint8_t> frame = m.Frame();
     for (int y = 0; y < height_; ++y)
       for (int bx = 0; bx < cols_; ++bx) {
-        ByteColours& b = bytes_[static_cast<size_t>(y) * cols_ + bx];
+        ByteColours& b = Byte(y, bx);
         const uint8_t* px = &frame[static_cast<size_t>(y) * width_ + bx * 8];
         b.first = px[0];
         for (int i = 0; i < 8; ++i) {
@@ -180,7 +311,8 @@ class ScreenBytes {
 
   int height() const { return height_; }
   int cols() const { return cols_; }
-  const ByteColours& At(int y, int bx) const { return bytes_[static_cast<size_t>(y) * cols_ + bx]; }
+  // Column after column: a cell's rows lie side by side.
+  const ByteColours& At(int y, int bx) const { return bytes_[static_cast<size_t>(bx) * height_ + y]; }
 
   // The two colours of the cell at (y, bx), `width` bytes wide and 18 rows
   // high, and the bits of colour a. False when the cell holds more than two
@@ -219,6 +351,54 @@ class ScreenBytes {
   }
 
  private:
+  ByteColours& Byte(int y, int bx) { return bytes_[static_cast<size_t>(bx) * height_ + y]; }
+
+  static constexpr int kKnownBits = 12;
+  static constexpr size_t kKnown = size_t{1} << kKnownBits;
+
+  // The colour of pixel `bit` (7 the leftmost) of one address's four planes.
+  static uint8_t PlanarColour(uint32_t planes, int bit) {
+    const uint32_t bits = (planes >> bit) & 0x01010101u;
+    return static_cast<uint8_t>((bits & 1) | ((bits >> 7) & 2) | ((bits >> 14) & 4) | ((bits >> 21) & 8));
+  }
+  // Eight pixels of colour c, as the four planes hold them.
+  static uint32_t Solid(uint8_t c) {
+    return ((c & 1u) | (c & 2u) << 7 | (c & 4u) << 14 | (c & 8u) << 21) * 0xFFu;
+  }
+  // The pixels of one address that have colour c: those no plane differs in.
+  static uint8_t PlanarMask(uint32_t planes, uint8_t c) {
+    uint32_t differ = planes ^ Solid(c);
+    differ |= differ >> 16;
+    differ |= differ >> 8;
+    return static_cast<uint8_t>(~differ);
+  }
+  // As the frame's eight pixels give them: the leftmost pixel's colour, the
+  // next colour met, and whether a third follows.
+  static ByteColours OfPlanes(uint32_t planes) {
+    ByteColours b;
+    b.first = PlanarColour(planes, 7);
+    if (planes == Solid(b.first)) {  // most of a screen
+      b.mask = 0xFF;
+      return b;
+    }
+    b.mask = PlanarMask(planes, b.first);
+    if (b.mask != 0xFF) {
+      const uint8_t rest = static_cast<uint8_t>(~b.mask);
+      int bit = 7;
+      while (!((rest >> bit) & 1)) --bit;
+      b.other = PlanarColour(planes, bit);
+      b.mixed = (b.mask | PlanarMask(planes, b.other)) != 0xFF;
+    }
+    return b;
+  }
+  static ByteColours OfMono(uint8_t byte) {  // lit pixels colour 15, the others 0
+    ByteColours b;
+    b.first = (byte & 0x80) ? 15 : 0;
+    b.mask = b.first ? byte : static_cast<uint8_t>(~byte);
+    if (b.mask != 0xFF) b.other = b.first ? 0 : 15;
+    return b;
+  }
+
   int width_, height_, cols_;
   std::vector<ByteColours> bytes_;
 };
@@ -236,12 +416,13 @@ bool MatchCell(const ScreenBytes& s, const GlyphIndex& index, int y, int bx, int
   if (!s.Cell(y, bx, width, &a, &b, bits)) return false;
   if (b == 0xFF) return false;  // one colour: blank or solid, nothing to read
   const int n = kCellRows * width;
-  if (const Glyph* g = index.Find(width, bits)) {
+  const uint64_t key = CellKey(width, bits);
+  if (const Glyph* g = index.Find(width, key, bits)) {
     *out = {y, bx, width, a, b, g};
     return true;
   }
   for (int i = 0; i < n; ++i) bits[i] = static_cast<uint8_t>(~bits[i]);
-  if (const Glyph* g = index.Find(width, bits)) {
+  if (const Glyph* g = index.Find(width, InvertedKey(width, key), bits)) {
     *out = {y, bx, width, b, a, g};
     return true;
   }
@@ -273,15 +454,83 @@ class Coverage {
   std::vector<uint8_t> taken_;
 };
 
+constexpr uint64_t Power(uint64_t base, int n) {
+  uint64_t p = 1;
+  for (int i = 0; i < n; ++i) p *= base;
+  return p;
+}
+// The weights of the row that leaves a window as it rolls down, and of the
+// window's top row.
+constexpr uint64_t kTopWeight = Power(kRowBase, kCellRows);
+constexpr uint64_t kTopRowWeight = Power(kRowBase, kCellRows - 1);
+
+// The edge keys of every 18-row window of one byte column. In a cell of two
+// colours, as every cell MatchCell reads, each byte's edges are those of the
+// bits MatchCell finds, so a window's key is the key of their edges.
+class ColumnEdges {
+ public:
+  void Compute(const ScreenBytes& s, int bx) {
+    const int h = s.height();
+    const ByteColours* column = &s.At(0, bx);  // the column's bytes lie side by side
+    keys_.resize(static_cast<size_t>(h - kCellRows + 1));
+    edges_.resize(static_cast<size_t>(h));
+    plain_.resize(static_cast<size_t>(h));
+    uint64_t key = 0;
+    for (int y = 0; y < h; ++y) {
+      const uint8_t e = Edges(column[y].mask, y > 0 && column[y].first != column[y - 1].first);
+      edges_[y] = e;
+      key = key * kRowBase + e;
+      if (y >= kCellRows) key -= edges_[y - kCellRows] * kTopWeight;
+      // The window's top row has nothing above it in the window.
+      if (y >= kCellRows - 1) {
+        const int top = y - (kCellRows - 1);
+        keys_[top] = key - (edges_[top] & 0x80) * kTopRowWeight;
+      }
+    }
+    int run = 0;
+    for (int y = h - 1; y >= 0; --y) {
+      if (column[y].other != 0xFF)
+        run = 0;
+      else if (y + 1 < h && column[y + 1].first == column[y].first)
+        ++run;
+      else
+        run = 1;
+      plain_[y] = run;
+    }
+  }
+  // The key of the window from row y.
+  uint64_t At(int y) const { return keys_[y]; }
+  // Whether the window from row y is all of one colour: no glyph to read.
+  bool Plain(int y) const { return plain_[y] >= kCellRows; }
+
+ private:
+  std::vector<uint64_t> keys_;
+  std::vector<uint8_t> edges_;
+  std::vector<int> plain_;  // rows of one colour from each row down
+};
+
 // Every cell position that shows a glyph of the font, overlapping or not.
+// Only the windows whose edges a glyph may have are matched bit by bit.
 std::vector<Match> FindGlyphs(const ScreenBytes& s, const GlyphIndex& index) {
   std::vector<Match> found;
-  for (int y = 0; y + kCellRows <= s.height(); ++y)
-    for (int bx = 0; bx < s.cols(); ++bx) {
+  const int windows = s.height() - kCellRows + 1;
+  if (windows <= 0 || s.cols() == 0) return found;
+  ColumnEdges here, right;
+  here.Compute(s, 0);
+  for (int bx = 0; bx < s.cols(); ++bx) {
+    const bool wide = bx + 1 < s.cols();
+    if (wide) right.Compute(s, bx + 1);
+    for (int y = 0; y < windows; ++y) {
+      const uint64_t key = here.At(y);
       Match mt;
-      if (bx + 1 < s.cols() && MatchCell(s, index, y, bx, 2, &mt)) found.push_back(mt);
-      if (MatchCell(s, index, y, bx, 1, &mt)) found.push_back(mt);
+      if (wide && index.MayFind(2, key * kColumnBase + right.At(y)) &&
+          MatchCell(s, index, y, bx, 2, &mt))
+        found.push_back(mt);
+      if (!here.Plain(y) && index.MayFind(1, key) && MatchCell(s, index, y, bx, 1, &mt))
+        found.push_back(mt);
     }
+    std::swap(here, right);
+  }
   return found;
 }
 

@@ -202,6 +202,71 @@ TEST_P(Composer, GivenAnyAdapterWhenPreparingThenSeparatorLineAboveThePromptLine
   EXPECT_NO_THROW(sv::InitSorvan());
 }
 
+// The line draws only the glyphs that change, so it must end every key as a
+// whole redraw would: checked against a second run in which, before each
+// key, the columns the key redraws are painted over, so that nothing the
+// line remembers is still on the screen.
+TEST_P(Composer, GivenKeysWhenTheLineRedrawsOnlyWhatChangedThenItShowsWhatAWholeRedrawShows) {
+  // Every key redraws "Sorvan: "; code keys also the code, and they and the
+  // paging keys the list. Word groups, wildcards and paging move the glyphs
+  // about; a fifth key and a fourth key with one candidate commit.
+  struct Step {
+    const char* key;
+    bool code, list;
+  };
+  const Step steps[] = {
+      {"x", true, true},  {"/", true, true},           {".", false, true},
+      {",", false, true}, {",", false, false},  // the first page: a beep, nothing listed
+      {"{Backspace}", true, true}, {"{Backspace}", true, true}, {"g", true, true},
+      {"h", true, true},  {"i", true, true},           {"{Backspace}", true, true},
+      {"d", true, true},  {"{Backspace}", true, true}, {"{Backspace}", true, true},
+      {"d", true, true},  {"d", true, true},           {"d", true, true},
+      {"d", true, true},  {"b", true, true},           {"c", true, true},
+      {"{Backspace}", true, true}, {"d", true, true},  {"c", true, true},
+      {"d", true, true},  {"e", true, true},           {"f", true, true},
+      {"b", true, true},
+  };
+  pcm::Machine& m = tm.m();
+  const int max_col = sv::graph_screen.MaxCol;
+  auto paint = [&](int first, int last) {  // text columns first..last, every plane
+    m.Out(0x3C4, 2);
+    m.Out(0x3C5, 0x0F);
+    for (int y = prompt_y; y < prompt_y + 18; ++y)
+      m.FillRow(y, (first - 1) * 8, last * 8 - 1, 0xFF, 9);
+  };
+  auto line = [&]() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(m.width()) * 18);
+    for (int i = 0; i < 18; ++i) m.GetRow(prompt_y + i, 0, m.width(), &pixels[i * m.width()]);
+    return pixels;
+  };
+  std::vector<std::vector<uint8_t>> shown[2];
+  for (int painted = 0; painted < 2; ++painted) {
+    PaintWhite();
+    StartComposer();
+    for (const Step& step : steps) {
+      if (painted) {
+        paint(3, 10);
+        if (step.code) paint(11, 14);
+        if (step.list) {
+          paint(19, 69);
+          paint(max_col - 6, max_col - 1);
+        }
+      }
+      // Other drawing leaves the Map Mask as it likes.
+      m.Out(0x3C4, 2);
+      m.Out(0x3C5, 0x0F);
+      tm.Type(step.key);
+      ReadAll();
+      shown[painted].push_back(line());
+      if (m.planar()) {
+        EXPECT_EQ(m.map_mask(), 0x08) << step.key << ": as the last glyph drawn leaves it";
+      }
+    }
+  }
+  for (size_t k = 0; k < shown[0].size(); ++k)
+    EXPECT_TRUE(shown[0][k] == shown[1][k]) << "after key " << k << ", " << steps[k].key;
+}
+
 INSTANTIATE_TEST_SUITE_P(Adapters, Composer, ::testing::ValuesIn(svtest::AllAdapters()),
                          svtest::AdapterParamName);
 

@@ -45,6 +45,25 @@ TEST_P(ScreenDump, GivenTextInAnyColourPairWhenReadBackThenEachLineIsAtItsCellTo
   EXPECT_EQ(tm.Dump(), expected);
 }
 
+// Glyphs are found at any pixel row, in the first and the last byte columns,
+// whichever of their two colours is the lower, and beside a third colour;
+// colours met on one side of a column only are no trouble.
+TEST_P(ScreenDump, GivenTextAtAnyRowAndEdgeWhenReadBackThenEachCellIsFoundWhereItIs) {
+  PaintWhite();
+  const int cols = tm.m().width() / 8;
+  sv::setfillstyle(sv::SOLID_FILL, 5);
+  sv::bar(0, 80, 9 * 8 - 1, 110);
+  sv::bar(50 * 8, 0, 53 * 8 - 1, tm.m().height() - 1);
+  sv::hanzi.PutString(1, 1, 14, 1, "%s", "A国");
+  sv::hanzi.PutString(cols, 20, 2, 9, "%s", "Z");
+  sv::hanzi.PutString(37, 39, 0, 15, "%s", "中文 Ext");
+  sv::hanzi.PutString(cols - 1, 60, 15, 0, "%s", "国");
+  sv::hanzi.PutString(10, 83, 15, 4, "%s", "边");
+  EXPECT_EQ(Screen().Lines(), U8(u8"1 1 A国\n") + "20 " + std::to_string(cols) + " Z\n" +
+                                  U8(u8"39 37 中文 Ext\n") + "60 " + std::to_string(cols - 1) +
+                                  U8(u8" 国\n83 10 边\n"));
+}
+
 TEST_P(ScreenDump, GivenStateInTheServicesWhenTheScreenIsReadThenAllOfItStays) {
   sv::srand(9);
   const int next = sv::rand();
