@@ -110,14 +110,14 @@ std::string Plot(const PageInput& in, const std::string& kind, const std::string
     points.push_back({*v, l->time, l->Day(), l->abandoned});
   }
   if (points.empty()) return {};
-  PlotSpec spec;
-  spec.kind = kind;
-  spec.measure = measure;
-  spec.title = std::string(KindTitle(kind)) + "：" + heading;
-  spec.unit = unit;
-  spec.percent = percent;
-  spec.cleared_before = ClearedBefore(in, kind);
-  return "<h3>" + HtmlEscape(heading) + "</h3>\n" + LinePlot(spec, points);
+  PlotSetup plot;
+  plot.kind = kind;
+  plot.measure = measure;
+  plot.title = std::string(KindTitle(kind)) + "：" + heading;
+  plot.unit = unit;
+  plot.percent = percent;
+  plot.cleared_before = ClearedBefore(in, kind);
+  return "<h3>" + HtmlEscape(heading) + "</h3>\n" + LinePlot(plot, points);
 }
 
 std::string Overview(const PageInput& in) {

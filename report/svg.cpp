@@ -106,7 +106,7 @@ std::string DayLabels(const Frame& f, const std::vector<std::string>& days) {
 
 }  // namespace
 
-std::string LinePlot(const PlotSpec& spec, const std::vector<PlotPoint>& points) {
+std::string LinePlot(const PlotSetup& plot, const std::vector<PlotPoint>& points) {
   Frame f;
   std::vector<double> values;
   std::vector<std::string> days;
@@ -114,18 +114,18 @@ std::string LinePlot(const PlotSpec& spec, const std::vector<PlotPoint>& points)
     values.push_back(p.value);
     days.push_back(p.day);
   }
-  const Axis a = ValueAxis(values, spec.percent);
+  const Axis a = ValueAxis(values, plot.percent);
   const size_t n = points.size();
   const double slot = f.PlotWidth() / static_cast<double>(std::max<size_t>(n, 1));
   auto x_of = [&](size_t i) { return f.left + (static_cast<double>(i) + 0.5) * slot; };
 
   std::string s = OpenSvg(f, "plot",
-                          " data-kind=\"" + HtmlEscape(spec.kind) + "\" data-measure=\"" +
-                              HtmlEscape(spec.measure) + "\" data-runs=\"" + std::to_string(n) + "\"",
-                          spec.title);
-  s += ValueGrid(f, a, spec.unit);
+                          " data-kind=\"" + HtmlEscape(plot.kind) + "\" data-measure=\"" +
+                              HtmlEscape(plot.measure) + "\" data-runs=\"" + std::to_string(n) + "\"",
+                          plot.title);
+  s += ValueGrid(f, a, plot.unit);
   s += DayLabels(f, days);
-  for (size_t b : spec.cleared_before) {
+  for (size_t b : plot.cleared_before) {
     if (b == 0 || b >= n) continue;
     const double x = f.left + static_cast<double>(b) * slot;
     s += "<line class=\"cleared\" x1=\"" + Num(x) + "\" x2=\"" + Num(x) + "\" y1=\"" + Num(f.top) +
@@ -143,7 +143,7 @@ std::string LinePlot(const PlotSpec& spec, const std::vector<PlotPoint>& points)
     std::string cls = "run";
     if (p.abandoned) cls += " abandoned";
     if (i == best) cls += " best";
-    const std::string shown = Shown(p.value) + (spec.percent ? "%" : "");
+    const std::string shown = Shown(p.value) + (plot.percent ? "%" : "");
     s += "<circle class=\"" + cls + "\" cx=\"" + Num(x_of(i)) + "\" cy=\"" + Num(f.Y(a, p.value)) +
          "\" r=\"" + Num(i == best ? 6 : r) + "\" data-run=\"" + std::to_string(i + 1) +
          "\" data-time=\"" + HtmlEscape(p.time) + "\" data-value=\"" + Shown(p.value) + "\"><title>" +
@@ -153,7 +153,7 @@ std::string LinePlot(const PlotSpec& spec, const std::vector<PlotPoint>& points)
   if (n > 0) {
     const double bx = std::clamp(x_of(best), f.left + 30, f.width - f.right - 30);
     s += "<text class=\"best-label\" x=\"" + Num(bx) + "\" y=\"" + Num(f.Y(a, values[best]) - 11) +
-         "\" text-anchor=\"middle\">最佳 " + Shown(values[best]) + (spec.percent ? "%" : "") + "</text>\n";
+         "\" text-anchor=\"middle\">最佳 " + Shown(values[best]) + (plot.percent ? "%" : "") + "</text>\n";
   }
   s += "</svg>\n";
   return s;

@@ -16,7 +16,7 @@ struct PlotPoint {
   bool abandoned = false;
 };
 
-struct PlotSpec {
+struct PlotSetup {
   std::string kind;     // data-kind of the plot
   std::string measure;  // data-measure: speed, accuracy, effective_speed
   std::string title;    // what the plot shows, for screen readers
@@ -29,7 +29,7 @@ struct PlotSpec {
 
 // One point per run, left to right in run order, joined by a line; the best
 // (first greatest) value is marked and labelled.
-std::string LinePlot(const PlotSpec& spec, const std::vector<PlotPoint>& points);
+std::string LinePlot(const PlotSetup& plot, const std::vector<PlotPoint>& points);
 
 struct DayBar {
   std::string day;
