@@ -56,7 +56,7 @@ class CodeStats(unittest.TestCase):
         # 十 (twice) is a root chosen with a digit after its key.
         self.assertEqual(lines[1], 'typed singly: 3.250 keys per character; '
                                    'a digit for 41.67% of characters (16.67% a root chosen '
-                                   'among its key\'s roots)')
+                                   'among its key\'s roots, 25.00% any other)')
         self.assertEqual(lines[2], 'with word groups: 3.250 keys per character; 1 word groups '
                                    '(16.7% of the characters), a digit for 0.00% of them')
         # 一 十 share b, 木 林 bcd, 果 菜 bcde, and the eleven of cd.
@@ -69,7 +69,7 @@ class CodeStats(unittest.TestCase):
                                    'levels 1-2 skipped, 1 without a code)')
         self.assertEqual(lines[1], 'typed singly: 1.000 keys per character; '
                                    'a digit for 0.00% of characters (0.00% a root chosen '
-                                   'among its key\'s roots)')
+                                   'among its key\'s roots, 0.00% any other)')
 
 
 if __name__ == '__main__':

@@ -170,6 +170,47 @@ TEST_F(BuiltTable, GivenTheWordGroupsWhenReadingTheirCodesThenTheWordRuleGivesTh
   EXPECT_GT(words, 0);
 }
 
+// A short code is the first key of the full code with its second key, else
+// its third, else its fourth: a later key only where each earlier pair is
+// taken (some character's full code, or another character's short code
+// listed first). A character is first or second on its short code.
+TEST_F(BuiltTable, GivenTheShortCodesWhenReadingThemThenEachFollowsTheFallbackRule) {
+  std::set<std::string> full_codes;
+  for (const auto& [c, code] : full_code_) full_codes.insert(code);
+  std::map<std::string, std::vector<std::string>> listed;  // two-key code -> its characters
+  for (int section = 1; section < 26; ++section)
+    for (const auto& [code, text] : sections_[section])
+      if (code.size() == 2 && text.size() == 2 && full_code_[text] != code) listed[code].push_back(text);
+  std::set<std::string> seen;
+  int shorts = 0, later = 0, second = 0;
+  for (const auto& [code, chars] : listed) {
+    ASSERT_LE(chars.size(), 2u) << code;
+    for (size_t place = 0; place < chars.size(); ++place) {
+      const std::string& c = chars[place];
+      const std::string& full = full_code_[c];
+      SCOPED_TRACE(sorvan_table::Gb2312ToUtf8(c) + " " + full + " short " + code);
+      ++shorts;
+      EXPECT_TRUE(seen.insert(c).second) << "two short codes";
+      ASSERT_GE(full.size(), 3u);
+      EXPECT_EQ(code[0], full[0]);
+      const size_t k = full.find(code[1], 1);
+      ASSERT_NE(k, std::string::npos);
+      if (place == 1) ++second;
+      if (place == 1 || k == 1) continue;
+      ++later;
+      for (size_t j = 1; j < k; ++j) {
+        const std::string earlier = full.substr(0, 1) + full[j];
+        EXPECT_TRUE(full_codes.count(earlier) || (listed.count(earlier) && listed[earlier][0] != c))
+            << earlier << " is free";
+      }
+    }
+  }
+  // Hundreds of short codes, some on a later key, a few second.
+  EXPECT_GT(shorts, 500);
+  EXPECT_GT(later, 0);
+  EXPECT_GT(second, 0);
+}
+
 TEST_F(BuiltTable, GivenAnyKeyWhenListingItsSectionThenTheListingFitsTheWordPracticeBuffer) {
   for (char key = 'a'; key <= 'z'; ++key) {
     std::vector<unsigned char> buf(200000);

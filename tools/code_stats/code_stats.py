@@ -11,8 +11,8 @@ choose (the next key commits it, or it commits itself when it is the only
 one). Prints:
 
 - keys per character, each character typed singly by its cheapest code, and
-  how many characters then need a digit (they are not first on their page),
-  and how many of those are roots chosen among the roots of their key;
+  how many characters then need a digit (they are not first on their page):
+  roots chosen among the roots of their key, and any other;
 - keys per character with word groups taken greedily (the longest word group
   of the table that starts at a character, else the character singly), and
   how many of those word groups need a digit;
@@ -187,9 +187,10 @@ def main():
     print('characters: %d (%d Chinese characters outside GB2312 levels 1-2 skipped, '
           '%d without a code)' % (n, skipped, m['uncoded']))
     print('typed singly: %.3f keys per character; a digit for %.2f%% of characters '
-          '(%.2f%% a root chosen among its key\'s roots)'
+          '(%.2f%% a root chosen among its key\'s roots, %.2f%% any other)'
           % (m['single_keys'] / max(1, n), pct(m['single_digit'], n),
-             pct(m['single_digit_root'], n)))
+             pct(m['single_digit_root'], n),
+             pct(m['single_digit'] - m['single_digit_root'], n)))
     print('with word groups: %.3f keys per character; %d word groups (%.1f%% of the '
           'characters), a digit for %.2f%% of them'
           % (m['word_keys'] / max(1, n), m['words'], pct(m['word_chars'], n),

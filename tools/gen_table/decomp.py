@@ -104,3 +104,57 @@ def in_gb2312(c):
         return len(c.encode('gb2312')) == 2
     except UnicodeEncodeError:
         return False
+
+
+def read_texts(patterns):
+    """The texts of every file the glob patterns match (.gz read unpacked),
+    in name order; a pattern that matches nothing is an error."""
+    import glob
+    import gzip
+    texts = []
+    for pattern in patterns:
+        paths = sorted(glob.glob(pattern))
+        if not paths:
+            raise FileNotFoundError('no file matches %s' % pattern)
+        for path in paths:
+            opener = gzip.open if path.endswith('.gz') else open
+            with opener(path, 'rt', encoding='utf-8', errors='replace') as f:
+                texts.append(f.read())
+    return texts
+
+
+def count_words(texts, vocab, max_len):
+    """How often each word of vocab occurs in the texts, the longest word
+    first at each place (forward maximum matching over runs of Chinese
+    characters); a character no word covers counts as itself."""
+    counts = {}
+    for text in texts:
+        for run in re.findall('[\u4e00-\u9fff]+', text):
+            i = 0
+            while i < len(run):
+                for n in range(min(max_len, len(run) - i), 0, -1):
+                    w = run[i:i + n]
+                    if n == 1 or w in vocab:
+                        counts[w] = counts.get(w, 0) + 1
+                        i += n
+                        break
+    return counts
+
+
+def mix_corpus(words, counts, weight):
+    """The word list with the corpus counts added, scaled so the corpus
+    weighs `weight` times the word list's own total; words only the corpus
+    has join as single characters with no part of speech."""
+    own = sum(f for _, f, _ in words)
+    seen = sum(counts.values())
+    if not seen:
+        return words
+    scale = weight * own / seen
+    out, listed = [], set()
+    for word, f, pos in words:
+        out.append((word, f + round(counts.get(word, 0) * scale), pos))
+        listed.add(word)
+    for word in sorted(counts):
+        if word not in listed:
+            out.append((word, round(counts[word] * scale), ''))
+    return out

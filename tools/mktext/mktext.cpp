@@ -284,6 +284,16 @@ bool CodeData::HasEntry(const std::string& code, const std::string& text) const 
   return false;
 }
 
+int CodeData::PlaceOf(const std::string& code, const std::string& text) const {
+  int place = 0;
+  for (auto& e : entries_) {
+    if (e.code != code) continue;
+    if (e.text == text) return place;
+    ++place;
+  }
+  return -1;
+}
+
 const Split* CodeData::SplitOf(const std::string& ch) const {
   auto it = splits_.find(ch);
   return it == splits_.end() ? nullptr : &it->second;
@@ -349,6 +359,7 @@ class Renderer {
 
   // Directive helpers.
   bool CharCode(int n, const std::string& ch, std::string* code);
+  std::string ShortCode(const Split& sp, const std::string& ch) const;
   bool TextCode(int n, const std::string& text, std::string* code);
   bool SplitText(int n, const std::string& ch, std::string* out);
   void Layout(int n);
@@ -388,6 +399,12 @@ static std::string Numeral(int v, bool measure = false) {
 // characters, ten to a page: ".1" is the first of the next page.
 static std::string Place(size_t k) {
   return std::string(k / 10, '.') + std::to_string((k + 1) % 10);
+}
+
+// A short code as typed: a character second on its two keys takes its digit.
+std::string Renderer::ShortCode(const Split& sp, const std::string& ch) const {
+  const int place = data_.has_table() ? data_.PlaceOf(sp.short_code, ch) : 0;
+  return place > 0 ? sp.short_code + Place(static_cast<size_t>(place)) : sp.short_code;
 }
 
 int Renderer::Width(const std::string& utf8) {
@@ -487,8 +504,8 @@ bool Renderer::Inline(int n, const std::string& name, const std::string& arg, st
       Error(n, "'" + arg + "' has no short code in the table");
       return false;
     }
-    *out = sp->short_code;
-    Note("short", arg, *out);
+    *out = ShortCode(*sp, arg);
+    Note("short", arg, sp->short_code);
     return true;
   }
   if (name == "split") return SplitText(n, arg, out);
@@ -786,12 +803,12 @@ void Renderer::Shorts(int n, const std::string& chars) {
       code = std::string(1, rp->second.first) + Place(rp->second.second);
       Note("root", ch, std::string(1, rp->second.first));
     } else if (sp && !sp->short_code.empty()) {
-      code = sp->short_code;
-      if (data_.has_table() && !data_.HasEntry(code, ch)) {
-        Error(n, "the table has no entry " + code + " '" + ch + "'");
+      if (data_.has_table() && !data_.HasEntry(sp->short_code, ch)) {
+        Error(n, "the table has no entry " + sp->short_code + " '" + ch + "'");
         continue;
       }
-      Note("short", ch, code);
+      code = ShortCode(*sp, ch);
+      Note("short", ch, sp->short_code);
     } else if (CharCode(n, ch, &code)) {
       Note("code", ch, code);
     } else {

@@ -82,6 +82,9 @@ class CodeData {
   // Codes of a text in file order (empty when none).
   std::vector<std::string> CodesOf(const std::string& text) const;
   bool HasEntry(const std::string& code, const std::string& text) const;
+  // The place (from 0) of text among the entries of exactly this code, as
+  // the composer lists them; -1 when it is not one of them.
+  int PlaceOf(const std::string& code, const std::string& text) const;
   const Split* SplitOf(const std::string& ch) const;
   // The strokes of a character in writing order, nullptr when unknown.
   const std::string* StrokesOf(const std::string& ch) const;
