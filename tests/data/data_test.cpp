@@ -185,6 +185,7 @@ TEST_F(BuiltTable, GivenTheShortCodesWhenReadingThemThenEachFollowsTheFallbackRu
   int shorts = 0, later = 0, second = 0;
   for (const auto& [code, chars] : listed) {
     ASSERT_LE(chars.size(), 2u) << code;
+    EXPECT_FALSE(full_codes.count(code)) << code << " is also a full code";
     for (size_t place = 0; place < chars.size(); ++place) {
       const std::string& c = chars[place];
       const std::string& full = full_code_[c];
