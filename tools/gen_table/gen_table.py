@@ -638,7 +638,7 @@ def parse_args():
                          'none given: the word list alone')
     ap.add_argument('--corpus-weight', type=float, default=0.5,
                     help="weight of the corpus against the word list's own counts")
-    ap.add_argument('--second-share', type=float, default=0.02,
+    ap.add_argument('--second-share', type=float, default=0.01,
                     help='share of running text that may be typed as the second character '
                          'of a short code (with its digit)')
     ap.add_argument('--out', default=os.path.join(HERE, '..', '..', 'data'))
