@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/sorvan_tabl.h"
-#include "report/encoding.h"
+#include "progress/text.h"
 
 namespace report {
 namespace {
@@ -67,7 +67,7 @@ void CodeData::Load(const std::string& table_path, const std::string& data_dir) 
 
 std::string CodeData::CodeOf(const std::string& item) const {
   if (!table_loaded_) return {};
-  const std::optional<std::string> gb = Utf8ToGb(item);
+  const std::optional<std::string> gb = sv::Utf8ToGb(item);
   if (!gb || gb->empty() || gb->size() > 40) return {};
   unsigned char code[5] = {0, 0, 0, 0, 0};
   sv::fromLMtoSORVAN(reinterpret_cast<const unsigned char*>(gb->data()), static_cast<int>(gb->size()),
@@ -79,7 +79,7 @@ std::string CodeData::ShortCodeOf(const std::string& item) const {
   auto it = splits_.find(item);
   if (!table_loaded_ || it == splits_.end() || it->second.short_code.empty()) return {};
   const std::string& code = it->second.short_code;
-  const std::optional<std::string> gb = Utf8ToGb(item);
+  const std::optional<std::string> gb = sv::Utf8ToGb(item);
   if (!gb || code.size() > 4) return {};
   // Only a short code the built table really lists the character under.
   std::vector<unsigned char> found(sv::kCandidateBufferSize);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "progress/text.h"
 #include "report/code_data.h"
 #include "report/encoding.h"
 #include "report/history.h"
@@ -46,7 +47,7 @@ std::vector<sv::User_unit> RankedRegistry(bool* found) {
 }
 
 std::string RegistryName(const sv::User_unit& u) {
-  return TrimmedName(std::string_view(reinterpret_cast<const char*>(u.name), sizeof u.name));
+  return sv::TrimmedName(u.name);
 }
 
 std::string LocalNow() {
@@ -185,7 +186,7 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
   std::string shown_name, name_hex;
   if (options.learner) {
     shown_name = TrimRight(*options.learner);
-    if (std::optional<std::string> gb = Utf8ToGb(shown_name)) name_hex = HexOf(*gb);
+    if (std::optional<std::string> gb = sv::Utf8ToGb(shown_name)) name_hex = sv::HexOf(*gb);
   } else {
     for (auto it = history.lines.rbegin(); it != history.lines.rend(); ++it) {
       if (it->learner_gb.empty() && it->learner.empty()) continue;
@@ -200,11 +201,11 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
   PageInput page;
   for (const HistoryLine& l : history.lines)
     if (is_learner(l)) page.lines.push_back(&l);
-  const std::optional<std::string> name_bytes = BytesOfHex(name_hex);
+  const std::optional<std::string> name_bytes = sv::BytesOfHex(name_hex);
   for (size_t k = 0; k < ranked.size(); ++k) {
     RankRow row;
     row.rank = static_cast<long>(k + 1);
-    row.name = GbToUtf8(RegistryName(ranked[k]));
+    row.name = sv::GbToUtf8(RegistryName(ranked[k]));
     const sv::User_unit& u = ranked[k];
     const int values[5] = {u.zylx, u.dzlx, u.czlx, u.zhcs, u.zycs};
     std::copy(values, values + 5, row.values);

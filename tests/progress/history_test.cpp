@@ -9,6 +9,7 @@
 #include <map>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,6 +116,16 @@ TEST(HistoryNames, GivenAnyBytesInANameWhenWrittenAndReadThenTheBytesComeBackAnd
     EXPECT_EQ(read.back().learner, c.text);
     EXPECT_EQ(read.back().text, line);
   }
+}
+
+// The report finds a learner and an item by their GB2312 bytes: text
+// without a GB2312 form, and hex that is no bytes, give nothing.
+TEST(HistoryNames, GivenTextWithoutGb2312FormOrBadHexWhenConvertedThenNothingComesBack) {
+  EXPECT_EQ(sv::Utf8ToGb(U8(u8"LI明")), std::optional<std::string>(kLiMing));
+  EXPECT_FALSE(sv::Utf8ToGb("\xF0\x9F\x98\x80"));
+  EXPECT_EQ(sv::BytesOfHex("4C49c3f7"), std::optional<std::string>(kLiMing));
+  EXPECT_FALSE(sv::BytesOfHex("4c4"));
+  EXPECT_FALSE(sv::BytesOfHex("zz"));
 }
 
 // ---------------------------------------------------------------- appending

@@ -96,17 +96,9 @@ TEST(ReportWeak, GivenOldAndRecentMissesWhenRankedThenRecentRunsWeighMoreAndHint
   EXPECT_EQ(report::WeakestItems(ptrs, 2).size(), 2u);
 }
 
-TEST(ReportEncoding, GivenNamesOfAnyBytesWhenConvertedThenGb2312ShowsAsUtf8AndHexRoundTrips) {
-  EXPECT_EQ(report::GbToUtf8("LI\xc3\xf7"), "LI明");
-  EXPECT_EQ(report::GbToUtf8("A\xff" "B"), "A\xEF\xBF\xBD" "B");
-  EXPECT_EQ(report::Utf8ToGb("LI明"), std::optional<std::string>("LI\xc3\xf7"));
-  EXPECT_FALSE(report::Utf8ToGb("\xF0\x9F\x98\x80"));  // no GB2312 form
-  const std::string odd = "a\"b\\c%d\xff\x80 ";
-  EXPECT_EQ(report::BytesOfHex(report::HexOf(odd)), std::optional<std::string>(odd));
-  EXPECT_FALSE(report::BytesOfHex("4c4"));
-  EXPECT_FALSE(report::BytesOfHex("zz"));
-  EXPECT_EQ(report::TrimmedName(std::string("LI\xc3\xf7                \0", 21)), "LI\xc3\xf7");
+TEST(ReportEncoding, GivenMarkupCharactersWhenEscapedThenThePageShowsThemAsText) {
   EXPECT_EQ(report::HtmlEscape("<a href=\"x\">&'"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;");
+  EXPECT_EQ(report::HtmlEscape("LI明 %s"), "LI明 %s");
 }
 
 TEST(ReportOptions, GivenWordsAfterReportWhenParsedThenOptionsOrAClearReason) {
