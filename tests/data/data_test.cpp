@@ -12,33 +12,16 @@
 #include <vector>
 
 #include "engine/sorvan_tabl.h"
+#include "tests/support/data_tsv.h"
 #include "tests/support/table_file.h"
 #include "tests/support/test_machine.h"
 #include "tools/sorvan-table/table_tool.h"
 
 namespace {
 
-using Row = std::vector<std::string>;
+using Row = svtest::TsvRow;
 using svtest::TableEntry;
 using svtest::U;
-
-// Tab-separated rows of a UTF-8 data file, comments and blank lines skipped.
-std::vector<Row> ReadTsv(const std::string& name) {
-  std::ifstream in(std::string(SORVAN_SOURCE_DIR) + "/data/" + name);
-  EXPECT_TRUE(in.good()) << name;
-  std::vector<Row> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    Row row;
-    std::stringstream s(line);
-    std::string field;
-    while (std::getline(s, field, '\t')) row.push_back(field);
-    if (!line.empty() && line.back() == '\t') row.push_back("");
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 std::string Gb(const std::string& utf8) {
   std::string out;
@@ -83,11 +66,11 @@ class BuiltTable : public ::testing::Test {
     read_ = svtest::ReadTableFile(svtest::ReadFile(svtest::BuiltData("ssorvan.dat")), &sections_,
                                   &error);
     EXPECT_TRUE(read_) << error;
-    for (const Row& r : ReadTsv("splits.tsv")) {
+    for (const Row& r : svtest::ReadDataTsv("splits.tsv")) {
       ASSERT_GE(r.size(), 3u);
       full_code_[Gb(r[0])] = r[2];
     }
-    for (const Row& r : ReadTsv("roots.tsv")) {
+    for (const Row& r : svtest::ReadDataTsv("roots.tsv")) {
       ASSERT_GE(r.size(), 2u);
       root_key_[Gb(r[1])] = r[0];
     }

@@ -3,32 +3,17 @@
 // characters data/split_exceptions.tsv lists with a reason.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/data_tsv.h"
+
 namespace {
 
-using Row = std::vector<std::string>;
-
-std::vector<Row> ReadData(const std::string& name) {
-  std::ifstream in(std::string(SORVAN_SOURCE_DIR) + "/data/" + name);
-  EXPECT_TRUE(in.good()) << name;
-  std::vector<Row> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    Row row;
-    std::stringstream s(line);
-    std::string field;
-    while (std::getline(s, field, '\t')) row.push_back(field);
-    rows.push_back(row);
-  }
-  return rows;
-}
+using Row = svtest::TsvRow;
 
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> out;
@@ -39,7 +24,7 @@ std::vector<std::string> Words(const std::string& s) {
 
 TEST(Strokes, GivenTheStrokeDataThenEveryCharacterHasStrokesOfTheFiveClasses) {
   std::set<std::string> seen;
-  for (const Row& r : ReadData("strokes.tsv")) {
+  for (const Row& r : svtest::ReadDataTsv("strokes.tsv")) {
     ASSERT_EQ(r.size(), 2u) << r[0];
     EXPECT_TRUE(seen.insert(r[0]).second) << r[0] << " twice";
     EXPECT_FALSE(r[1].empty()) << r[0];
@@ -50,14 +35,14 @@ TEST(Strokes, GivenTheStrokeDataThenEveryCharacterHasStrokesOfTheFiveClasses) {
 
 TEST(Strokes, GivenEverySplitThenItsRootsHaveTheCharactersStrokesUnlessListedAsException) {
   std::map<std::string, std::string> strokes;
-  for (const Row& r : ReadData("strokes.tsv")) strokes[r[0]] = r[1];
+  for (const Row& r : svtest::ReadDataTsv("strokes.tsv")) strokes[r[0]] = r[1];
   std::map<std::string, std::string> exceptions;
-  for (const Row& r : ReadData("split_exceptions.tsv")) {
+  for (const Row& r : svtest::ReadDataTsv("split_exceptions.tsv")) {
     ASSERT_EQ(r.size(), 2u) << r[0] << ": an exception needs its reason";
     exceptions[r[0]] = r[1];
   }
   int splits = 0;
-  for (const Row& r : ReadData("splits.tsv")) {
+  for (const Row& r : svtest::ReadDataTsv("splits.tsv")) {
     ASSERT_GE(r.size(), 3u);
     ++splits;
     const std::string& ch = r[0];
