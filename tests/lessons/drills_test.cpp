@@ -13,6 +13,7 @@
 #include "lessons/practice.h"
 #include "platform/platform.h"
 #include "tests/support/key_feed.h"
+#include "tests/support/lessons_table.h"
 #include "tests/support/running_system.h"
 #include "tests/support/table_file.h"
 #include "tests/support/utf8.h"
@@ -27,12 +28,7 @@ using svtest::KeyGroup;
 using svtest::ScreenText;
 using svtest::U8;
 
-const std::string kZhong = "中";
-const std::string kGuo = "国";
-const std::string kRen = "人";
-const std::string kMin = "民";
-const std::string kKou = "口";
-const std::string kShi = "士";
+using namespace svtest::lessons_table;
 
 // A key b..z that carries the root at `root`, or "" when none does.
 std::string KeyFor(const unsigned char* root) {

@@ -18,6 +18,7 @@
 #include "progress/history.h"
 #include "progress/text.h"
 #include "tests/support/key_feed.h"
+#include "tests/support/lessons_table.h"
 #include "tests/support/running_system.h"
 #include "tests/support/table_file.h"
 #include "tests/support/utf8.h"
@@ -31,11 +32,7 @@ using nlohmann::json;
 using svtest::KeyGroup;
 using svtest::U8;
 
-const std::string kZhong = "中";
-const std::string kGuo = "国";
-const std::string kRen = "人";
-const std::string kMin = "民";
-const std::string kKou = "口";
+using namespace svtest::lessons_table;
 
 // The n bytes at p.
 std::string Bytes(const unsigned char* p, size_t n = 2) {
