@@ -42,7 +42,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
-from xvfb_smoke_test import read_png  # noqa: E402
+from xvfb_support import read_png, start_xvfb, stop  # noqa: E402
 
 SCREEN = "1280x1024x24"
 CLK_TCK = os.sysconf("SC_CLK_TCK")
@@ -217,26 +217,11 @@ class Bench:
 
     # ------------------------------------------------------------ X server
     def start_x(self):
-        r, w = os.pipe()
         # A black root, so a window shows nothing until its program draws.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", SCREEN, "-br", "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-            start_new_session=True)
-        os.close(w)
-        number, deadline = b"", time.time() + 10
-        while not number.endswith(b"\n") and time.time() < deadline:
-            if not select.select([r], [], [], max(0, deadline - time.time()))[0]:
-                break
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(r)
-        if not number.strip():
-            self.xvfb.kill()
-            sys.exit("Xvfb did not start: " + self.xvfb.stderr.read().decode(errors="replace"))
-        self.display = ":" + number.decode().strip()
+        try:
+            self.xvfb, self.display = start_xvfb(SCREEN, black_root=True, new_session=True)
+        except RuntimeError as e:
+            sys.exit(str(e))
         self.env = dict(os.environ, DISPLAY=self.display)
         for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
             self.env.pop(name, None)
@@ -244,12 +229,8 @@ class Bench:
     def cleanup(self):
         for p in self.procs:
             p.kill()
-        if self.xvfb and self.xvfb.poll() is None:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(5)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
+        if self.xvfb:
+            stop(self.xvfb)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def probe(self, *args, timeout=15):

@@ -13,14 +13,13 @@ import os
 import re
 import shutil
 import signal
-import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sorvan_driver import read_bytes, setting  # noqa: E402
-from xvfb_smoke_test import SKIP, XServer, fail  # noqa: E402
+from xvfb_support import SKIP, XServer, end, fail  # noqa: E402
 
 LIVE = re.compile(r"^Sorvan - AB - 自由测试 (\d+):(\d\d) - 每分钟 (\d+) 个汉字$")
 
@@ -42,11 +41,7 @@ def run(sorvan, work):
     data = os.path.join(work, "data")
     prog = None
     try:
-        env = dict(xs.env, SDL_AUDIODRIVER="dummy")
-        env.pop("SDL_VIDEODRIVER", None)
-        prog = subprocess.Popen([sorvan, "--data-dir=" + data], env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        wid = xs.xdotool("search", "--sync", "--name", "^Sorvan$").split()[0]
+        prog, wid = xs.start_sorvan(sorvan, data)
 
         def title():
             return xs.xdotool("getwindowname", wid).strip()
@@ -98,20 +93,10 @@ def run(sorvan, work):
         xs.xdotool("key", "n")
         wait_title(lambda t: t == "Sorvan - AB", "the learner's name after the test")
 
-        xs.close_window(int(wid))
-        try:
-            status = prog.wait(10)
-        except subprocess.TimeoutExpired:
-            fail("sorvan did not end when its window was closed")
-        if status != 0:
-            fail("closing the window ended sorvan with status %d" % status)
+        xs.close_sorvan(prog, wid)
     finally:
         if prog:
-            if prog.poll() is None:
-                prog.kill()
-                prog.wait()
-            prog.stdout.close()
-            prog.stderr.close()
+            end(prog)
         xs.close()
 
     runs = [json.loads(line) for line in
