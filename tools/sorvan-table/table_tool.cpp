@@ -241,8 +241,9 @@ bool ParseSource(const std::string& path, std::vector<SourceEntry> (&sections)[k
     SourceEntry e;
     e.gb = gb;
     e.where = where;
+    // The code's keys after its first (at most three, checked above).
     unsigned char rest[4] = {0, 0, 0, 0};
-    for (size_t i = 1; i < code.size(); ++i) rest[i - 1] = static_cast<unsigned char>(code[i]);
+    for (size_t i = 1; i < code.size() && i < 4; ++i) rest[i - 1] = static_cast<unsigned char>(code[i]);
     sv::sorvanchange(rest, e.unit);
     sections[code[0] - 'a'].push_back(e);
   }
