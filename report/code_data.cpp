@@ -88,7 +88,9 @@ std::string CodeData::ShortCodeOf(const std::string& item) const {
   const unsigned char* p = found.data();
   for (int k = 0; k < n; ++k) {
     const size_t len = std::strlen(reinterpret_cast<const char*>(p));
-    if (std::string(reinterpret_cast<const char*>(p), len) == *gb) return code;
+    // After the first, the digit of its place (ten to a page, '.' turns one).
+    if (std::string(reinterpret_cast<const char*>(p), len) == *gb)
+      return k == 0 ? code : code + std::string(static_cast<size_t>(k / 10), '.') + std::to_string((k + 1) % 10);
     p += len + 1;
   }
   return {};

@@ -29,7 +29,8 @@ class CodeData {
   bool has_table() const { return table_loaded_; }
   // The code the F1 hint shows for a UTF-8 item; empty when it has none.
   std::string CodeOf(const std::string& item) const;
-  // The short code of a character when the table lists it there too.
+  // The short code of a character when the table lists it there too, as
+  // typed: with the digit of its place when it is not first ("ty2").
   std::string ShortCodeOf(const std::string& item) const;
   // The character's roots, each with its key ("口 i"), in writing order;
   // empty when splits.tsv does not know it.

@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "progress/text.h"
+#include "report/code_data.h"
 #include "report/encoding.h"
 #include "report/history.h"
 #include "report/report.h"
 #include "report/weak.h"
+#include "tests/support/table_file.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -124,6 +127,27 @@ TEST(ReportOptions, GivenWordsAfterReportWhenParsedThenOptionsOrAClearReason) {
     const char* argv[] = {"report", c.word};
     EXPECT_EQ(report::ParseReportOptions(2, argv).error, c.error) << c.word;
   }
+}
+
+// How the page names a short code: first on its two keys as they are, the
+// second with its digit, one the table does not list there not at all.
+TEST(ReportCodes, GivenShortCodesFirstAndSecondWhenShownThenTheSecondTakesItsDigit) {
+  svtest::TempDir dir;
+  std::vector<svtest::TableEntry> entries;
+  for (char k = 'b'; k <= 'z'; ++k) entries.push_back({std::string(1, k), *sv::Utf8ToGb("丫")});
+  for (const auto& [code, text] : std::vector<std::pair<std::string, std::string>>{
+           {"bcd", "甲"}, {"bce", "乙"}, {"bdf", "丙"}, {"bc", "甲"}, {"bc", "乙"}})
+    entries.push_back({code, *sv::Utf8ToGb(text)});
+  dir.Write("ssorvan.dat", svtest::TableFile(entries));
+  dir.Write("splits.tsv", "甲\t一 丨\tbcd\tbc\n乙\t一 丨\tbce\tbc\n丙\t一 丶\tbdf\tbd\n");
+  dir.Write("roots.tsv", "b\t丫\t\n");
+  report::CodeData codes;
+  codes.Load(dir.File("ssorvan.dat"), dir.path());
+  ASSERT_TRUE(codes.has_table());
+  EXPECT_EQ(codes.ShortCodeOf("甲"), "bc");
+  EXPECT_EQ(codes.ShortCodeOf("乙"), "bc2");
+  EXPECT_EQ(codes.ShortCodeOf("丙"), "");
+  EXPECT_EQ(codes.CodeOf("乙"), "bce");
 }
 
 // A 31-byte registry record: the name padded with spaces, then five values.
