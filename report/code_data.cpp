@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/candidate_place.h"
 #include "engine/sorvan_tabl.h"
 #include "progress/text.h"
 
@@ -88,9 +89,9 @@ std::string CodeData::ShortCodeOf(const std::string& item) const {
   const unsigned char* p = found.data();
   for (int k = 0; k < n; ++k) {
     const size_t len = std::strlen(reinterpret_cast<const char*>(p));
-    // After the first, the digit of its place (ten to a page, '.' turns one).
+    // After the first, the keys of its place.
     if (std::string(reinterpret_cast<const char*>(p), len) == *gb)
-      return k == 0 ? code : code + std::string(static_cast<size_t>(k / 10), '.') + std::to_string((k + 1) % 10);
+      return k == 0 ? code : code + sv::KeysOfPlace(static_cast<size_t>(k));
     p += len + 1;
   }
   return {};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/candidate_place.h"
 #include "tools/mktext/mktext.h"
 
 namespace {
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
             << GlyphPath(m, cx, cy) << "\"/>\n"
             << "<text x=\"" << cx + 41 << "\" y=\"" << cy + 34
             << "\" font-family=\"sans-serif\" font-size=\"9\" text-anchor=\"end\" fill=\"#666666\">"
-            << (n >= 10 ? "." : "") << (n + 1) % 10 << "</text>\n";
+            << sv::KeysOfPlace(n) << "</text>\n";
       }
       svg << "</g>\n";
     }

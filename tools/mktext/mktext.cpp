@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/candidate_place.h"
+
 namespace mktext {
 
 std::string Diagnostic::Format() const {
@@ -395,11 +397,8 @@ static std::string Numeral(int v, bool measure = false) {
   return std::string(d[v / 10]) + "十" + (v % 10 ? d[v % 10] : "");
 }
 
-// The digit that chooses the k-th candidate (from 0) of a list of single
-// characters, ten to a page: ".1" is the first of the next page.
-static std::string Place(size_t k) {
-  return std::string(k / 10, '.') + std::to_string((k + 1) % 10);
-}
+// The keys that choose the k-th candidate (from 0) of a list of single characters.
+static std::string Place(size_t k) { return sv::KeysOfPlace(k); }
 
 // A short code as typed: a character second on its two keys takes its digit.
 std::string Renderer::ShortCode(const Split& sp, const std::string& ch) const {
