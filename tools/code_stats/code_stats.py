@@ -22,9 +22,12 @@ one). Prints:
 
 import argparse
 import collections
-import gzip
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'common'))
+from chinese_text import gb2312_chars, read_text  # noqa: E402
 
 PAGE_WIDTH = 50  # the prompt line's candidate area, len + 3 columns each
 
@@ -100,17 +103,6 @@ def hanzi_runs(text):
     return runs, skipped
 
 
-def level12():
-    out = []
-    for b1 in range(0xB0, 0xF8):
-        for b2 in range(0xA1, 0xFF):
-            try:
-                out.append(bytes([b1, b2]).decode('gb2312'))
-            except UnicodeDecodeError:
-                pass
-    return out
-
-
 def measure(by_code, runs):
     cost = costs(by_code)
     longest = max((len(t) for t in cost), default=1)
@@ -150,7 +142,7 @@ def shared_full_codes(by_code):
     for code, texts in by_code.items():
         for t in texts:
             codes_of[t].append(code)
-    chars = level12()
+    chars = gb2312_chars()
     shared = []
     for c in chars:
         if not codes_of[c]:
@@ -159,12 +151,6 @@ def shared_full_codes(by_code):
         if any(t != c and len(t) == 1 for t in by_code[full]):
             shared.append(c)
     return shared, len(chars)
-
-
-def read_text(path):
-    opener = gzip.open if path.endswith('.gz') else open
-    with opener(path, 'rt', encoding='utf-8', errors='replace') as f:
-        return f.read()
 
 
 def pct(a, b):

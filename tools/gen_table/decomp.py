@@ -1,7 +1,13 @@
 """Reading the hanzi package's character decompositions and the jieba word list."""
 
+import glob
 import os
 import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'common'))
+import chinese_text  # noqa: E402
+from chinese_text import gb2312_chars  # noqa: E402,F401  decomp.gb2312_chars for its callers
 
 # Stroke primitives of the decomposition data, by the five stroke classes.
 STROKE_CLASS = {}
@@ -87,18 +93,6 @@ def load_jieba(path):
     return out
 
 
-def gb2312_chars():
-    """The level-1 and level-2 characters in code order."""
-    out = []
-    for b1 in range(0xB0, 0xF8):
-        for b2 in range(0xA1, 0xFF):
-            try:
-                out.append(bytes([b1, b2]).decode('gb2312'))
-            except UnicodeDecodeError:
-                pass
-    return out
-
-
 def in_gb2312(c):
     try:
         return len(c.encode('gb2312')) == 2
@@ -109,17 +103,12 @@ def in_gb2312(c):
 def read_texts(patterns):
     """The texts of every file the glob patterns match (.gz read unpacked),
     in name order; a pattern that matches nothing is an error."""
-    import glob
-    import gzip
     texts = []
     for pattern in patterns:
         paths = sorted(glob.glob(pattern))
         if not paths:
             raise FileNotFoundError('no file matches %s' % pattern)
-        for path in paths:
-            opener = gzip.open if path.endswith('.gz') else open
-            with opener(path, 'rt', encoding='utf-8', errors='replace') as f:
-                texts.append(f.read())
+        texts += [chinese_text.read_text(path) for path in paths]
     return texts
 
 
