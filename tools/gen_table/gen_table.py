@@ -704,7 +704,6 @@ class Inputs:
         self.overrides_path = os.path.join(args.out, 'overrides.tsv')
         self.overrides = load_overrides(self.overrides_path, self.root_chars,
                                         hand_only=args.repair)
-        self.second_share = args.second_share
         self.exceptions = load_exceptions(os.path.join(args.out, 'split_exceptions.tsv'))
 
 
@@ -859,8 +858,9 @@ def short_pairs(code):
     return [code[0] + k for k in code[1:4]]
 
 
-def build_codes(inp, placement):
-    """Full codes, short codes, and the sections' roots and characters."""
+def build_codes(inp, placement, second_share):
+    """Full codes, short codes, and the sections' roots and characters;
+    second_share of running text may go second on a short code."""
     out = Codes()
     key_of = placement.key_of
     chars, freq = inp.chars, inp.freq
@@ -887,7 +887,7 @@ def build_codes(inp, placement):
         if pair:
             taken[pair] = c
             out.short_of[c] = pair
-    budget = inp.second_share * inp.total
+    budget = second_share * inp.total
     second = set()
     for c in ranked:
         if c in out.short_of:
@@ -1034,7 +1034,7 @@ def main():
         report_splits(inp, splits)
         return
     placement = place_roots(args, inp, splits)
-    codes = build_codes(inp, placement)
+    codes = build_codes(inp, placement, args.second_share)
     add_word_groups(inp, codes)
     os.makedirs(os.path.join(args.out, 'table'), exist_ok=True)
     write_outputs(args, roots_in_order(inp, placement), placement.key_of, inp.chars, splits.split_of,
