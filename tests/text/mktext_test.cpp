@@ -163,6 +163,15 @@ TEST_F(Mktext, GivenDirectivesWhenRenderingThenTheyExpandFromTheTableAndAreListe
                                               U8(u8"short 明 st"), U8(u8"root 日 s"),
                                               U8(u8"code 明林 stkk")}));
 
+  // A character second on its short code is shown with its digit; what is
+  // noted for the check is the code itself.
+  examples_.clear();
+  lines = Render(U8(u8"旦 {{short:旦}}\n{{shorts:旦}}\n"), false);
+  ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
+  EXPECT_EQ(lines, (std::vector<std::string>{U8(u8"    旦 st2"), U8(u8"  旦 st2")}));
+  ASSERT_FALSE(examples_.empty());
+  EXPECT_EQ(examples_[0].kind + " " + examples_[0].value, "short st");
+
   // The version is the program's, given on mktext's command line.
   lines = Render(U8(u8"版本 {{version}}\n"), false);
   ASSERT_TRUE(diags_.empty()) << diags_[0].Format();
