@@ -5,7 +5,6 @@
 //
 // ROOTS is data/roots.tsv (key<TAB>root<TAB>hint, in candidate order).
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "base/candidate_place.h"
+#include "tools/common/files.h"
 #include "tools/mktext/mktext.h"
 
 namespace {
@@ -40,15 +40,6 @@ const Group* GroupOf(char key) {
   for (const Group& g : kGroups)
     if (key >= g.first && key <= g.last) return &g;
   return nullptr;
-}
-
-bool ReadFile(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *out = s.str();
-  return true;
 }
 
 // The 32-byte matrix of a GB2312 character of zones 16 and up.
@@ -109,7 +100,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string font;
-  if (!ReadFile(argv[1], &font)) {
+  if (!tools::ReadFile(argv[1], &font)) {
     std::cerr << argv[1] << ": cannot open file\n";
     return 1;
   }
@@ -195,16 +186,7 @@ int main(int argc, char** argv) {
   }
   svg << "</svg>\n";
   if (!ok) return 1;
-  const std::string tmp = std::string(argv[3]) + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << svg.str();
-    if (!out.flush()) {
-      std::cerr << argv[3] << ": cannot write file\n";
-      return 1;
-    }
-  }
-  if (std::rename(tmp.c_str(), argv[3]) != 0) {
+  if (!tools::WriteFileReplacing(argv[3], svg.str())) {
     std::cerr << argv[3] << ": cannot write file\n";
     return 1;
   }
