@@ -17,7 +17,6 @@ Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick is not installed.
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -25,7 +24,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sorvan_driver import Table, read_bytes, read_records, setting  # noqa: E402
-from xvfb_support import SKIP, XServer, end, fail, read_png  # noqa: E402
+from xvfb_support import XServer, end, fail, read_png, run_tests  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1600, 1200
 FREE_TEST_TEXT = "中国人"
@@ -205,8 +204,4 @@ def run_smoke(sorvan, table, work):
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    result = unittest.main(exit=False).result
-    if result.testsRun and len(result.skipped) == result.testsRun:
-        sys.exit(SKIP)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    run_tests()

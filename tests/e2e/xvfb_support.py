@@ -7,10 +7,12 @@ import ctypes
 import ctypes.util
 import os
 import select
+import signal
 import struct
 import subprocess
 import sys
 import time
+import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -18,6 +20,16 @@ from sorvan_driver import read_bytes  # noqa: E402
 
 
 SKIP = 77  # the exit status CTest takes for a skipped test
+
+
+def run_tests():
+    """Runs the file's tests; exits SKIP when every one was skipped (a tool
+    is missing), else 0 or 1."""
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    result = unittest.main(exit=False).result
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(SKIP)
+    sys.exit(0 if result.wasSuccessful() else 1)
 
 
 def fail(why):

@@ -12,14 +12,13 @@ import json
 import os
 import re
 import shutil
-import signal
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sorvan_driver import read_bytes, setting  # noqa: E402
-from xvfb_support import SKIP, XServer, end, fail  # noqa: E402
+from xvfb_support import XServer, end, fail, run_tests  # noqa: E402
 
 LIVE = re.compile(r"^Sorvan - AB - 自由测试 (\d+):(\d\d) - 每分钟 (\d+) 个汉字$")
 
@@ -108,8 +107,4 @@ def run(sorvan, work):
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    result = unittest.main(exit=False).result
-    if result.testsRun and len(result.skipped) == result.testsRun:
-        sys.exit(SKIP)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    run_tests()
