@@ -58,16 +58,7 @@ std::string TextOf(const json& o, const char* key) {
 
 }  // namespace
 
-const char* KindName(RunKind kind) {
-  switch (kind) {
-    case RunKind::Roots: return "roots";
-    case RunKind::Characters: return "characters";
-    case RunKind::Words: return "words";
-    case RunKind::Article: return "article";
-    case RunKind::Free: return "free";
-  }
-  return "";
-}
+const char* KindName(RunKind kind) { return RunKindId(kind); }
 
 std::string PcDateTime() {
   struct date d;

@@ -52,14 +52,13 @@ std::string TitleText(const sv::LiveFigures& f, long seconds) {
   std::string title = "Sorvan";
   if (!f.learner.empty()) title += " - " + f.learner;
   if (!f.running) return title;
-  static const char* const kNames[] = {"字元练习", "单字练习", "词组练习", "综合测试", "自由测试"};
   char clock[32];
   if (seconds >= 3600)
     std::snprintf(clock, sizeof clock, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
   else
     std::snprintf(clock, sizeof clock, "%ld:%02ld", seconds / 60, seconds % 60);
   const long speed = seconds == 0 ? 0 : f.count * f.factor / seconds;
-  title += std::string(" - ") + kNames[static_cast<int>(f.kind)] + " " + clock + " - 每分钟 " +
+  title += std::string(" - ") + sv::RunKindTitle(f.kind) + " " + clock + " - 每分钟 " +
            std::to_string(speed) + (f.kind == sv::RunKind::Roots ? " 个字元" : " 个汉字");
   return title;
 }
