@@ -4,7 +4,7 @@
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
 #include "lessons/practice.h"
-#include "lessons/reader.h"
+#include "ui/reader.h"
 #include "shell/startup.h"
 #include "typing_test/testsorvan.h"
 #include "ui/menu.h"

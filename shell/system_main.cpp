@@ -2,7 +2,7 @@
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "lessons/practice.h"
-#include "lessons/reader.h"
+#include "ui/reader.h"
 #include "platform/platform.h"
 #include "progress/run_record.h"
 #include "shell/startup.h"
@@ -10,7 +10,7 @@
 #include "typing_test/testsorvan.h"
 #include "ui/menu.h"
 #include "ui/window.h"
-#include "users/set.h"
+#include "lessons/set.h"
 #include "users/user.h"
 
 namespace sv {

@@ -8,7 +8,7 @@
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
-#include "lessons/section_file.h"
+#include "ui/section_file.h"
 #include "platform/platform.h"
 #include "progress/run_record.h"
 #include "ui/getkey.h"

@@ -2,7 +2,7 @@
 // lfb.tmp in the reader's section format and shown with the reader.
 #include <cstdio>
 
-#include "lessons/reader.h"
+#include "ui/reader.h"
 #include "platform/platform.h"
 #include "ui/getkey.h"
 #include "users/registry.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lessons/section_file.h"
+#include "ui/section_file.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/mktext/mktext.h"
 

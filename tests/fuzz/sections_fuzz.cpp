@@ -9,7 +9,7 @@
 
 #include "base/screen.h"
 #include "engine/ssorvan.h"
-#include "lessons/reader.h"
+#include "ui/reader.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "typing_test/testsorvan.h"
 

@@ -12,21 +12,25 @@ import os
 import re
 import sys
 
-# The system's folders from the bottom up; a folder may include its own layer
-# and the layers below it. machine/ and base/ stand side by side at the bottom
-# and know nothing of each other (rules below).
-LAYERS = [
-    {"machine", "base"},
-    {"platform"},
-    {"hanzi"},
-    {"ui"},
-    {"engine"},
-    {"progress"},
-    {"lessons", "typing_test", "users"},
-    {"shell"},
-    {"report"},
-    {"frontend"},
-]
+# The layers as the build declares them, from the bottom up: a folder may
+# include its own layer and the layers below it. machine/ and base/ stand side
+# by side at the bottom and know nothing of each other (rules below).
+LAYERS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake",
+                           "layers.cmake")
+
+
+def read_layers(path):
+    """The layers of a cmake file's set(SORVAN_LAYERS "a b" "c" ...), bottom first."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r"set\(\s*SORVAN_LAYERS\s+(.*?)\)", text, re.S)
+    if not m:
+        raise ValueError(f"{path}: no set(SORVAN_LAYERS ...)")
+    body = "\n".join(line.split("#", 1)[0] for line in m.group(1).splitlines())
+    return [set(layer.split()) for layer in re.findall(r'"([^"]*)"', body)]
+
+
+LAYERS = read_layers(LAYERS_FILE)
 RANK = {folder: rank for rank, layer in enumerate(LAYERS) for folder in layer}
 SYSTEM = {"base", "platform", "shell", "hanzi", "ui", "engine", "progress", "lessons", "typing_test",
           "users"}

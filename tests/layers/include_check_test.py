@@ -12,7 +12,11 @@ import include_check  # noqa: E402
 
 # (including file, include line, the rule it breaks or None)
 CASES = [
-    ("ui/window.cpp", '#include "lessons/reader.h"', "ui/ includes no lessons/"),
+    ("ui/window.cpp", '#include "lessons/practice.h"', "ui/ includes no lessons/"),
+    ("users/lfb.cpp", '#include "lessons/practice.h"', "only its own layer and the layers below"),
+    ("lessons/practice.cpp", '#include "typing_test/testsorvan.h"',
+     "only its own layer and the layers below"),
+    ("users/user.cpp", '#include "typing_test/testfree.h"', "only its own layer and the layers below"),
     ("hanzi/hanzi.cpp", "#include <SDL2/SDL.h>", "includes SDL"),
     ("machine/video.cpp", '#include "platform/platform.h"', "machine/ includes nothing of the system"),
     ("users/user.cpp", '#include "frontend/headless/screen_dump.h"', "includes frontend/"),
@@ -26,7 +30,9 @@ CASES = [
     ("progress/history.cpp", '#include "users/user.h"', "only its own layer and the layers below"),
     ("progress/run_record.cpp", '#include "frontend/options.h"', "includes frontend/"),
     ("engine/ssorvan.cpp", '#include "ui/window.h"', None),
-    ("users/lfb.cpp", '#include "lessons/reader.h"', None),
+    ("users/lfb.cpp", '#include "ui/reader.h"', None),
+    ("typing_test/testsorvan.cpp", '#include "ui/section_file.h"', None),
+    ("typing_test/testfree.cpp", '#include "lessons/practice.h"', None),
     ("lessons/practice.h", '#include "progress/run_record.h"', None),
     ("progress/history.cpp", '#include "platform/platform.h"', None),
     ("shell/system_main.cpp", '#include "users/user.h"', None),
@@ -63,6 +69,18 @@ class IncludeCheck(unittest.TestCase):
             with open(os.path.join(root, "build", "ui", "gen.cpp"), "w") as f:
                 f.write('#include "lessons/reader.h"\n')
             self.assertEqual(include_check.violations(root), [])
+
+
+class Layers(unittest.TestCase):
+    def test_given_the_build_s_layer_list_when_read_then_the_check_holds_the_same_order(self):
+        with tempfile.TemporaryDirectory() as root:
+            path = os.path.join(root, "layers.cmake")
+            with open(path, "w") as f:
+                f.write('set(SORVAN_LAYERS\n  "machine base"  # the bottom\n  "platform"\n  "ui"\n)\n')
+            self.assertEqual(include_check.read_layers(path), [{"machine", "base"}, {"platform"}, {"ui"}])
+        self.assertEqual(include_check.LAYERS, include_check.read_layers(include_check.LAYERS_FILE))
+        self.assertLess(include_check.RANK["users"], include_check.RANK["lessons"])
+        self.assertLess(include_check.RANK["lessons"], include_check.RANK["typing_test"])
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lessons/reader.h"
+#include "ui/reader.h"
 #include "platform/platform.h"
 #include "platform/platform_testing.h"
 #include "tests/support/running_system.h"

@@ -3,15 +3,15 @@
 // A line runs from its first byte through the LF that ends it; every routine
 // here uses that one definition, so drawing and scrolling never disagree.
 
-#include "lessons/reader.h"
+#include "ui/reader.h"
 
 #include <cstdio>
 
 #include "base/scope_exit.h"
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
-#include "lessons/reader_testing.h"
-#include "lessons/section_file.h"
+#include "ui/reader_testing.h"
+#include "ui/section_file.h"
 #include "platform/platform.h"
 #include "ui/getkey.h"
 

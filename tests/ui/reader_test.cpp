@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/screen.h"
-#include "lessons/reader.h"
-#include "lessons/reader_testing.h"
+#include "ui/reader.h"
+#include "ui/reader_testing.h"
 #include "platform/platform.h"
 #include "tests/support/key_feed.h"
 #include "tests/support/running_system.h"

@@ -4,7 +4,7 @@
 #include "lessons/practice.h"
 #include "tests/support/running_system.h"
 #include "ui/sound.h"
-#include "users/set.h"
+#include "lessons/set.h"
 
 namespace svtest {
 namespace {

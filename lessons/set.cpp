@@ -1,6 +1,6 @@
 // The two option dialogs: speaker on or off, and the character set of the
 // single-character practice.
-#include "users/set.h"
+#include "lessons/set.h"
 
 #include "base/screen.h"
 #include "lessons/practice.h"

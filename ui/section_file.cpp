@@ -1,4 +1,4 @@
-#include "lessons/section_file.h"
+#include "ui/section_file.h"
 
 namespace sv {
 
