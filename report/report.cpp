@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "progress/history.h"
 #include "progress/text.h"
 #include "report/code_data.h"
 #include "report/encoding.h"
-#include "report/history.h"
 #include "report/page.h"
 #include "users/registry.h"
 #include "users/user.h"
@@ -26,7 +26,7 @@ extern char** environ;
 namespace report {
 namespace {
 
-constexpr char kHistoryFile[] = "history.jsonl";
+using sv::HistoryEntry;
 
 // The registry's whole records in the tutor's ranking order.
 std::vector<sv::User_unit> RankedRegistry(bool* found) {
@@ -169,15 +169,9 @@ std::string ReportHelpText() {
 }
 
 int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
-  History history;
+  int skipped = 0;
   bool history_found = false;
-  {
-    std::ifstream in(kHistoryFile, std::ios::binary);
-    if (in) {
-      history_found = true;
-      history = ReadHistory(in);
-    }
-  }
+  const std::vector<HistoryEntry> history = sv::ReadHistory(sv::kHistoryFile, &skipped, &history_found);
   bool registry_found = false;
   const std::vector<sv::User_unit> ranked = RankedRegistry(&registry_found);
 
@@ -188,18 +182,18 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
     shown_name = TrimRight(*options.learner);
     if (std::optional<std::string> gb = sv::Utf8ToGb(shown_name)) name_hex = sv::HexOf(*gb);
   } else {
-    for (auto it = history.lines.rbegin(); it != history.lines.rend(); ++it) {
-      if (it->learner_gb.empty() && it->learner.empty()) continue;
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+      if (it->learner_hex.empty() && it->learner.empty()) continue;
       shown_name = it->learner;
-      name_hex = it->learner_gb;
+      name_hex = it->learner_hex;
       break;
     }
   }
-  auto is_learner = [&](const HistoryLine& l) {
-    return name_hex.empty() ? !shown_name.empty() && l.learner == shown_name : l.learner_gb == name_hex;
+  auto is_learner = [&](const HistoryEntry& l) {
+    return name_hex.empty() ? !shown_name.empty() && l.learner == shown_name : l.learner_hex == name_hex;
   };
   PageInput page;
-  for (const HistoryLine& l : history.lines)
+  for (const HistoryEntry& l : history)
     if (is_learner(l)) page.lines.push_back(&l);
   const std::optional<std::string> name_bytes = sv::BytesOfHex(name_hex);
   for (size_t k = 0; k < ranked.size(); ++k) {
@@ -217,7 +211,7 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
     bool registered = false;
     for (const RankRow& r : page.ranking) registered = registered || r.is_learner;
     std::set<std::string> known;
-    for (const HistoryLine& l : history.lines)
+    for (const HistoryEntry& l : history)
       if (!l.learner.empty()) known.insert(l.learner);
     for (const RankRow& r : page.ranking) known.insert(r.name);
     if (!registered && !known.empty()) {
@@ -235,8 +229,8 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
   for (const std::string& w : codes.warnings()) std::fprintf(stderr, "sorvan report: %s\n", w.c_str());
 
   page.learner = shown_name;
-  page.history_path = places.working_dir + "/" + kHistoryFile;
-  page.skipped_lines = history.skipped;
+  page.history_path = places.working_dir + "/" + sv::kHistoryFile;
+  page.skipped_lines = skipped;
   page.registry_found = registry_found;
   page.codes = &codes;
   page.generated = LocalNow();
@@ -250,7 +244,7 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
   // bound by the caller); what goes wrong stays in English, for reports.
   std::printf(gettext("Wrote the report to %s\n"), places.out_path.c_str());
   bool any_run = false;
-  for (const HistoryLine* l : page.lines) any_run = any_run || l->kind != kClearedKind;
+  for (const HistoryEntry* l : page.lines) any_run = any_run || !l->Cleared();
   if (!history_found)
     std::printf(gettext("There is no history yet (%s): the page says so.\n"), page.history_path.c_str());
   else if (!any_run)
