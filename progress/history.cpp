@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -56,9 +57,47 @@ std::string TextOf(const json& o, const char* key) {
   return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-}  // namespace
+std::optional<long> NumberOf(const json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_number()) return std::nullopt;
+  return it->is_number_integer() ? it->get<long>() : static_cast<long>(it->get<double>());
+}
 
-const char* KindName(RunKind kind) { return RunKindId(kind); }
+// The accuracy text as a number, when all of it is one.
+std::optional<double> PercentOf(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != 0) return std::nullopt;
+  return v;
+}
+
+// A line that is a JSON object with "v" and a string "kind".
+HistoryEntry EntryOf(const json& o, std::string line) {
+  HistoryEntry e;
+  e.time = TextOf(o, "time");
+  e.kind = o["kind"].get<std::string>();
+  RunKind kind = RunKind::Roots;
+  if (ParseRunKind(e.kind, &kind)) e.run_kind = kind;
+  e.learner = TextOf(o, "learner");
+  e.learner_hex = TextOf(o, "learner_gb");
+  e.learner_gb = BytesOfHex(e.learner_hex).value_or("");
+  e.seconds = NumberOf(o, "seconds").value_or(0);
+  e.count = NumberOf(o, "count").value_or(0);
+  e.speed = NumberOf(o, "speed").value_or(0);
+  e.accuracy_text = TextOf(o, "accuracy");
+  e.accuracy = PercentOf(e.accuracy_text);
+  e.effective_speed = NumberOf(o, "effective_speed");
+  e.article = NumberOf(o, "article");
+  e.errors = CountsOf(o, "errors");
+  e.hints = CountsOf(o, "hints");
+  auto abandoned = o.find("abandoned");
+  e.abandoned = abandoned != o.end() && abandoned->is_boolean() && abandoned->get<bool>();
+  e.text = std::move(line);
+  return e;
+}
+
+}  // namespace
 
 std::string PcDateTime() {
   struct date d;
@@ -72,7 +111,7 @@ std::string PcDateTime() {
 }
 
 std::string RunLine(const std::string& when, const std::string& learner, const RunOutcome& run) {
-  ordered_json j = LineHead(when, learner, KindName(run.kind));
+  ordered_json j = LineHead(when, learner, RunKindId(run.kind));
   const RunFigures& f = run.figures;
   j["seconds"] = f.seconds;
   j["count"] = f.count;
@@ -90,7 +129,7 @@ std::string RunLine(const std::string& when, const std::string& learner, const R
 }
 
 std::string ClearedLine(const std::string& when, const std::string& learner) {
-  return Dump(LineHead(when, learner, "cleared"));
+  return Dump(LineHead(when, learner, kClearedKind));
 }
 
 bool AppendHistory(const std::string& line, const char* path) {
@@ -134,10 +173,11 @@ bool AppendHistory(const std::string& line, const char* path) {
   return true;
 }
 
-std::vector<HistoryEntry> ReadHistory(const char* path, int* skipped) {
+std::vector<HistoryEntry> ReadHistory(const char* path, int* skipped, bool* found) {
   std::vector<HistoryEntry> entries;
   if (skipped) *skipped = 0;
   FILE* f = fopen(path, "rb");
+  if (found) *found = f != nullptr;
   if (!f) return entries;
   std::string text;
   char chunk[65536];
@@ -157,14 +197,7 @@ std::vector<HistoryEntry> ReadHistory(const char* path, int* skipped) {
       if (skipped) ++*skipped;
       continue;
     }
-    HistoryEntry e;
-    e.kind = o["kind"].get<std::string>();
-    e.learner = TextOf(o, "learner");
-    e.learner_gb = BytesOfHex(TextOf(o, "learner_gb")).value_or("");
-    e.errors = CountsOf(o, "errors");
-    e.hints = CountsOf(o, "hints");
-    e.text = std::move(line);
-    entries.push_back(std::move(e));
+    entries.push_back(EntryOf(o, std::move(line)));
   }
   return entries;
 }

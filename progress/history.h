@@ -13,9 +13,8 @@
 namespace sv {
 
 inline constexpr char kHistoryFile[] = "history.jsonl";
-
-// "roots", "characters", "words", "article", "free".
-const char* KindName(RunKind kind);
+// The kind of the marker line: the learner's records were cleared here.
+inline constexpr char kClearedKind[] = "cleared";
 
 // Items (GB2312 bytes: a root, a character or an ASCII byte) and how often.
 using ItemCounts = std::map<std::string, long>;
@@ -53,19 +52,35 @@ std::string ClearedLine(const std::string& when, const std::string& learner);
 // line that readers skip.
 bool AppendHistory(const std::string& line, const char* path = kHistoryFile);
 
-// One whole line as a reader takes it.
+// One whole line as a reader takes it. A field missing or of another type
+// reads as absent; a number with a fraction counts as its whole part.
 struct HistoryEntry {
-  std::string text;        // the line as it stands in the file
-  std::string kind;
-  std::string learner;     // UTF-8
-  std::string learner_gb;  // the name's bytes, from their hex
-  ItemCounts errors;       // UTF-8 items; counts that are no positive number left out
+  std::string text;                 // the line as it stands in the file
+  std::string time;                 // "2026-12-21T10:00:30", the PC's time at the end
+  std::string kind;                 // as written
+  std::optional<RunKind> run_kind;  // none for the marker and for kinds no run has
+  std::string learner;              // UTF-8
+  std::string learner_gb;           // the name's bytes, from their hex
+  std::string learner_hex;          // that hex as written: the report tells learners apart by it
+  long seconds = 0;
+  long count = 0;
+  long speed = 0;
+  std::string accuracy_text;            // article: as written
+  std::optional<double> accuracy;       // article: that text as a number, when it is one
+  std::optional<long> effective_speed;  // article
+  std::optional<long> article;          // article: its section of testtext.txt
+  ItemCounts errors;  // UTF-8 items; counts that are no positive number left out
   ItemCounts hints;
+  bool abandoned = false;
+
+  bool Cleared() const { return kind == kClearedKind; }
+  std::string Day() const { return time.substr(0, 10); }
 };
 
 // The lines of the file that are JSON objects with "v" and "kind", in file
 // order; the others (a line cut short by a crash) are skipped and counted in
-// *skipped. No file reads as no lines.
-std::vector<HistoryEntry> ReadHistory(const char* path = kHistoryFile, int* skipped = nullptr);
+// *skipped. No file reads as no lines, and *found says whether there was one.
+std::vector<HistoryEntry> ReadHistory(const char* path = kHistoryFile, int* skipped = nullptr,
+                                      bool* found = nullptr);
 
 }  // namespace sv

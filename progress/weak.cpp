@@ -11,8 +11,17 @@ namespace {
 
 bool weak_practice = false;
 
-bool CountsForCharacters(const std::string& kind) {
-  return kind == "characters" || kind == "words" || kind == "article";
+bool CountsForCharacters(const HistoryEntry& run) {
+  return run.run_kind == RunKind::Characters || run.run_kind == RunKind::Words ||
+         run.run_kind == RunKind::Article;
+}
+
+// A GB2312 character of two bytes; not an ASCII byte or a root without a
+// GB2312 form.
+std::optional<std::string> GbCharacter(const std::string& item) {
+  std::optional<std::string> gb = Utf8ToGb(item);
+  if (!gb || gb->size() != 2 || static_cast<unsigned char>((*gb)[0]) < 0xA1) return std::nullopt;
+  return gb;
 }
 
 }  // namespace
@@ -20,38 +29,48 @@ bool CountsForCharacters(const std::string& kind) {
 void SetWeakPractice(bool on) { weak_practice = on; }
 bool WeakPractice() { return weak_practice; }
 
+std::vector<WeakItem> WeakestItems(const std::vector<const HistoryEntry*>& runs, size_t limit,
+                                   WeakScoring scoring) {
+  std::map<std::string, WeakItem> by_key;
+  const size_t n = runs.size();
+  for (size_t i = 0; i < n; ++i) {
+    const HistoryEntry& run = *runs[i];
+    if (scoring.counts && !scoring.counts(run)) continue;
+    const double weight = std::pow(0.5, static_cast<double>(n - 1 - i) / kWeakHalfLifeRuns);
+    auto add = [&](const ItemCounts& counts, long WeakItem::*total) {
+      for (const auto& [item, times] : counts) {
+        const std::optional<std::string> key = scoring.key ? scoring.key(item) : item;
+        if (!key) continue;
+        WeakItem& w = by_key[*key];
+        w.item = *key;
+        w.score += weight * static_cast<double>(times);
+        w.*total += times;
+        if (run.run_kind == RunKind::Roots) w.as_root = true;
+      }
+    };
+    add(run.errors, &WeakItem::errors);
+    add(run.hints, &WeakItem::hints);
+  }
+  std::vector<WeakItem> items;
+  for (auto& [key, w] : by_key) items.push_back(std::move(w));
+  std::stable_sort(items.begin(), items.end(), [](const WeakItem& a, const WeakItem& b) {
+    if (a.score != b.score) return a.score > b.score;
+    return a.errors + a.hints > b.errors + b.hints;
+  });
+  if (items.size() > limit) items.resize(limit);
+  return items;
+}
+
 std::vector<std::string> WeakCharacters(const std::vector<HistoryEntry>& history,
                                         const std::string& learner, size_t limit) {
   std::vector<const HistoryEntry*> runs;
   for (const HistoryEntry& e : history)
-    if (e.learner_gb == learner && e.kind != "cleared") runs.push_back(&e);
-
-  struct Weight {
-    double score = 0;
-    long times = 0;
-  };
-  std::map<std::string, Weight> by_character;  // GB2312 -> weight
-  for (size_t i = 0; i < runs.size(); ++i) {
-    if (!CountsForCharacters(runs[i]->kind)) continue;
-    const double weight = std::pow(0.5, static_cast<double>(runs.size() - 1 - i) / kWeakHalfLifeRuns);
-    for (const ItemCounts* counts : {&runs[i]->errors, &runs[i]->hints}) {
-      for (const auto& [item, times] : *counts) {
-        const std::optional<std::string> gb = Utf8ToGb(item);
-        if (!gb || gb->size() != 2 || static_cast<unsigned char>((*gb)[0]) < 0xA1) continue;
-        Weight& w = by_character[*gb];
-        w.score += weight * static_cast<double>(times);
-        w.times += times;
-      }
-    }
-  }
-  std::vector<std::pair<std::string, Weight>> ranked(by_character.begin(), by_character.end());
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-    if (a.second.score != b.second.score) return a.second.score > b.second.score;
-    return a.second.times > b.second.times;
-  });
-  std::vector<std::string> weakest;
-  for (size_t i = 0; i < ranked.size() && i < limit; ++i) weakest.push_back(ranked[i].first);
-  return weakest;
+    if (e.learner_gb == learner && !e.Cleared()) runs.push_back(&e);
+  const std::vector<WeakItem> weakest =
+      WeakestItems(runs, limit, {.counts = CountsForCharacters, .key = GbCharacter});
+  std::vector<std::string> characters;
+  for (const WeakItem& w : weakest) characters.push_back(w.item);
+  return characters;
 }
 
 }  // namespace sv

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <map>
 
+#include "base/run_kind.h"
+#include "progress/weak.h"
 #include "report/encoding.h"
 #include "report/svg.h"
-#include "report/weak.h"
 
 namespace report {
 namespace {
@@ -64,10 +65,8 @@ svg.keyboard .root { font-size: 14px; }
 }
 )css";
 
-const char* const kKindTitles[][2] = {
-    {"roots", "字元练习"}, {"characters", "单字练习"}, {"words", "词组练习"},
-    {"article", "综合测试"}, {"free", "自由测试"},
-};
+using sv::HistoryEntry;
+using sv::RunKind;
 
 std::string Minutes(long seconds) {
   char buf[32];
@@ -81,39 +80,39 @@ std::string Minutes(long seconds) {
   return buf;
 }
 
-std::vector<const HistoryLine*> RunsOf(const PageInput& in, const std::string& kind) {
-  std::vector<const HistoryLine*> runs;
-  for (const HistoryLine* l : in.lines)
-    if (l->kind == kind) runs.push_back(l);
+std::vector<const HistoryEntry*> RunsOf(const PageInput& in, RunKind kind) {
+  std::vector<const HistoryEntry*> runs;
+  for (const HistoryEntry* l : in.lines)
+    if (l->run_kind == kind) runs.push_back(l);
   return runs;
 }
 
 // For each marker of cleared records, the index of the first run of `kind`
 // after it.
-std::vector<size_t> ClearedBefore(const PageInput& in, const std::string& kind) {
+std::vector<size_t> ClearedBefore(const PageInput& in, RunKind kind) {
   std::vector<size_t> at;
   size_t runs = 0;
-  for (const HistoryLine* l : in.lines) {
-    if (l->kind == kind) ++runs;
-    if (l->kind == kClearedKind) at.push_back(runs);
+  for (const HistoryEntry* l : in.lines) {
+    if (l->run_kind == kind) ++runs;
+    if (l->Cleared()) at.push_back(runs);
   }
   return at;
 }
 
 template <typename Value>
-std::string Plot(const PageInput& in, const std::string& kind, const std::string& measure,
+std::string Plot(const PageInput& in, RunKind kind, const std::string& measure,
                  const std::string& heading, const std::string& unit, bool percent, Value value) {
   std::vector<PlotPoint> points;
-  for (const HistoryLine* l : RunsOf(in, kind)) {
+  for (const HistoryEntry* l : RunsOf(in, kind)) {
     std::optional<double> v = value(*l);
     if (!v) continue;
     points.push_back({*v, l->time, l->Day(), l->abandoned});
   }
   if (points.empty()) return {};
   PlotSetup plot;
-  plot.kind = kind;
+  plot.kind = sv::RunKindId(kind);
   plot.measure = measure;
-  plot.title = std::string(KindTitle(kind)) + "：" + heading;
+  plot.title = std::string(sv::RunKindTitle(kind)) + "：" + heading;
   plot.unit = unit;
   plot.percent = percent;
   plot.cleared_before = ClearedBefore(in, kind);
@@ -124,14 +123,14 @@ std::string Overview(const PageInput& in) {
   std::string s =
       "<table class=\"overview\"><tr><th>项目</th><th class=\"num\">次数</th>"
       "<th class=\"num\">最佳速度</th><th class=\"num\">最近速度</th><th class=\"num\">练习时间</th></tr>\n";
-  for (const auto& kt : kKindTitles) {
-    const std::vector<const HistoryLine*> runs = RunsOf(in, kt[0]);
+  for (const sv::RunKindNames& names : sv::kRunKinds) {
+    const std::vector<const HistoryEntry*> runs = RunsOf(in, names.kind);
     long best = 0, seconds = 0;
-    for (const HistoryLine* l : runs) {
+    for (const HistoryEntry* l : runs) {
       best = std::max(best, l->speed);
       seconds += l->seconds;
     }
-    s += "<tr><td>" + std::string(kt[1]) + "</td><td class=\"num\">" + std::to_string(runs.size()) + "</td>";
+    s += "<tr><td>" + std::string(names.title) + "</td><td class=\"num\">" + std::to_string(runs.size()) + "</td>";
     if (runs.empty()) {
       s += "<td class=\"num\">—</td><td class=\"num\">—</td><td class=\"num\">—</td></tr>\n";
       continue;
@@ -145,23 +144,23 @@ std::string Overview(const PageInput& in) {
 
 std::string RunSections(const PageInput& in) {
   std::string s;
-  for (const auto& kt : kKindTitles) {
-    const std::string kind = kt[0];
-    const std::string title = kt[1];
-    s += "<section class=\"kind\" id=\"kind-" + kind + "\">\n<h2>" + title + "</h2>\n";
+  for (const sv::RunKindNames& names : sv::kRunKinds) {
+    const RunKind kind = names.kind;
+    const std::string title = names.title;
+    s += "<section class=\"kind\" id=\"kind-" + std::string(names.id) + "\">\n<h2>" + title + "</h2>\n";
     const std::string speed =
         Plot(in, kind, "speed", "每次的速度", "速度（字/分）", false,
-             [](const HistoryLine& l) { return std::optional<double>(static_cast<double>(l.speed)); });
+             [](const HistoryEntry& l) { return std::optional<double>(static_cast<double>(l.speed)); });
     if (speed.empty()) {
       s += "<p class=\"note\">还没有" + title + "的记录。</p>\n</section>\n";
       continue;
     }
     s += speed;
-    if (kind == "article") {
+    if (kind == RunKind::Article) {
       s += Plot(in, kind, "accuracy", "每次的正确率", "正确率（%）", true,
-                [](const HistoryLine& l) { return l.accuracy; });
+                [](const HistoryEntry& l) { return l.accuracy; });
       s += Plot(in, kind, "effective_speed", "每次的有效速度", "有效速度（字/分）", false,
-                [](const HistoryLine& l) {
+                [](const HistoryEntry& l) {
                   return l.effective_speed ? std::optional<double>(static_cast<double>(*l.effective_speed))
                                            : std::nullopt;
                 });
@@ -172,21 +171,25 @@ std::string RunSections(const PageInput& in) {
 }
 
 std::string PracticeTime(const PageInput& in) {
-  std::map<std::string, std::map<std::string, long>> by_day;  // day -> kind -> seconds
-  for (const HistoryLine* l : in.lines)
-    if (l->kind != kClearedKind && l->seconds > 0) by_day[l->Day()][l->kind] += l->seconds;
+  // day -> kind -> seconds. A run of a kind no drill has still marks its day, with no time.
+  std::map<std::string, std::map<RunKind, long>> by_day;
+  for (const HistoryEntry* l : in.lines) {
+    if (l->Cleared() || l->seconds <= 0) continue;
+    std::map<RunKind, long>& kinds = by_day[l->Day()];
+    if (l->run_kind) kinds[*l->run_kind] += l->seconds;
+  }
   std::string s = "<section class=\"days\">\n<h2>每天的练习时间</h2>\n";
   if (by_day.empty()) return s + "<p class=\"note\">还没有练习时间的记录。</p>\n</section>\n";
   std::vector<DayBar> bars;
   for (const auto& [day, kinds] : by_day) {
     DayBar bar;
     bar.day = day;
-    for (const auto& kt : kKindTitles) {
-      auto it = kinds.find(kt[0]);
+    for (const sv::RunKindNames& names : sv::kRunKinds) {
+      auto it = kinds.find(names.kind);
       if (it == kinds.end()) continue;
       bar.seconds += it->second;
       if (!bar.detail.empty()) bar.detail += "，";
-      bar.detail += std::string(kt[1]) + " " + Minutes(it->second);
+      bar.detail += std::string(names.title) + " " + Minutes(it->second);
     }
     bars.push_back(bar);
   }
@@ -206,10 +209,10 @@ std::string SplitCell(const CodeData& codes, const std::string& item) {
 }
 
 std::string WeakList(const PageInput& in) {
-  std::vector<const HistoryLine*> runs;
-  for (const HistoryLine* l : in.lines)
-    if (l->kind != kClearedKind) runs.push_back(l);
-  const std::vector<WeakItem> weak = WeakestItems(runs, kWeakShown);
+  std::vector<const HistoryEntry*> runs;
+  for (const HistoryEntry* l : in.lines)
+    if (!l->Cleared()) runs.push_back(l);
+  const std::vector<sv::WeakItem> weak = sv::WeakestItems(runs, kWeakShown);
   std::string s = "<section class=\"weak\">\n<h2>最需要练的字元和汉字</h2>\n";
   if (weak.empty())
     return s + "<p class=\"note\">还没有打错或用 F1 求助过的字。</p>\n</section>\n";
@@ -219,7 +222,7 @@ std::string WeakList(const PageInput& in) {
        "<th class=\"num\">求助</th><th>编码</th><th>拆分</th></tr>\n";
   const CodeData& codes = *in.codes;
   int k = 0;
-  for (const WeakItem& w : weak) {
+  for (const sv::WeakItem& w : weak) {
     const std::string code = codes.CodeOf(w.item);
     const std::string short_code = codes.ShortCodeOf(w.item);
     s += "<tr class=\"weak-item\" data-item=\"" + HtmlEscape(w.item) + "\" data-code=\"" + HtmlEscape(code) +
@@ -273,12 +276,6 @@ std::string RootChart(const PageInput& in) {
 
 }  // namespace
 
-const char* KindTitle(const std::string& kind) {
-  for (const auto& kt : kKindTitles)
-    if (kind == kt[0]) return kt[1];
-  return "";
-}
-
 std::string BuildPage(const PageInput& in) {
   const std::string who = in.learner.empty() ? std::string() : HtmlEscape(in.learner);
   std::string s = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -291,7 +288,7 @@ std::string BuildPage(const PageInput& in) {
   for (const std::string& w : in.codes->warnings()) s += "<p class=\"warning\">" + HtmlEscape(w) + "</p>\n";
 
   bool any_run = false;
-  for (const HistoryLine* l : in.lines) any_run = any_run || l->kind != kClearedKind;
+  for (const HistoryEntry* l : in.lines) any_run = any_run || !l->Cleared();
   if (!any_run) {
     // The name, when the page is someone's, and what fills the page.
     s += "<p class=\"empty\">" + who +

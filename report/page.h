@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "progress/history.h"
 #include "report/code_data.h"
-#include "report/history.h"
 
 namespace report {
 
@@ -21,7 +21,7 @@ struct PageInput {
   std::string learner;       // UTF-8; empty when the history names nobody
   std::string history_path;  // as shown on the page
   int skipped_lines = 0;
-  std::vector<const HistoryLine*> lines;  // the learner's runs and markers, in order
+  std::vector<const sv::HistoryEntry*> lines;  // the learner's runs and markers, in order
   bool registry_found = false;
   std::vector<RankRow> ranking;  // in the tutor's ranking order
   const CodeData* codes = nullptr;
@@ -29,8 +29,5 @@ struct PageInput {
 };
 
 std::string BuildPage(const PageInput& in);
-
-// The drills and tests as the tutor's menus name them.
-const char* KindTitle(const std::string& kind);
 
 }  // namespace report

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "progress/history.h"
 #include "progress/text.h"
 #include "report/code_data.h"
 #include "report/encoding.h"
-#include "report/history.h"
 #include "report/page.h"
 #include "users/registry.h"
 #include "users/user.h"
@@ -26,28 +26,47 @@ extern char** environ;
 namespace report {
 namespace {
 
-constexpr char kHistoryFile[] = "history.jsonl";
-
-// The registry's whole records in the tutor's ranking order.
-std::vector<sv::User_unit> RankedRegistry(bool* found) {
-  std::vector<sv::User_unit> ranked;
-  sv::FILE* fp = sv::fopen("user.tst", "rb");
-  *found = fp != nullptr;
-  if (!fp) return ranked;
-  const long n = sv::filelength(fp) / sv::kUserRecordSize;
-  std::vector<sv::User_unit> units(n > 0 ? static_cast<size_t>(n) : 0);
-  long i = 0;
-  while (i < n && sv::ReadUnit(fp, &units[static_cast<size_t>(i)])) ++i;
-  sv::fclose(fp);
-  std::vector<sv::User_unit*> order;
-  for (long k = 0; k < i; ++k) order.push_back(&units[static_cast<size_t>(k)]);
-  sv::RankUnits(order.data(), i);
-  for (const sv::User_unit* u : order) ranked.push_back(*u);
-  return ranked;
-}
+using sv::HistoryEntry;
 
 std::string RegistryName(const sv::User_unit& u) {
   return sv::TrimmedName(u.name);
+}
+
+// The ranked records as the page's rows; the learner's row is the one of
+// the name's bytes.
+std::vector<RankRow> RankRows(const sv::RankedRegistry& ranked, const std::string& name_hex) {
+  std::vector<RankRow> rows;
+  const std::optional<std::string> name_bytes = sv::BytesOfHex(name_hex);
+  for (long k = 0; k < ranked.count(); ++k) {
+    const sv::User_unit& u = *ranked.order()[k];
+    RankRow row;
+    row.rank = k + 1;
+    row.name = sv::GbToUtf8(RegistryName(u));
+    const int values[5] = {u.zylx, u.dzlx, u.czlx, u.zhcs, u.zycs};
+    std::copy(values, values + 5, row.values);
+    row.is_learner = !name_hex.empty() && name_bytes && RegistryName(u) == *name_bytes;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A learner asked for who has no runs: true, with the names known listed on
+// standard error, when the registry does not hold them either and anyone is
+// known at all.
+bool NamedNowhere(const std::string& shown_name, const std::vector<HistoryEntry>& history,
+                  const std::vector<RankRow>& ranking) {
+  bool registered = false;
+  for (const RankRow& r : ranking) registered = registered || r.is_learner;
+  std::set<std::string> known;
+  for (const HistoryEntry& l : history)
+    if (!l.learner.empty()) known.insert(l.learner);
+  for (const RankRow& r : ranking) known.insert(r.name);
+  if (registered || known.empty()) return false;
+  std::string list;
+  for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+  std::fprintf(stderr, "sorvan report: no learner '%s' in the history or the registry; known: %s\n",
+               shown_name.c_str(), list.c_str());
+  return true;
 }
 
 std::string LocalNow() {
@@ -169,17 +188,13 @@ std::string ReportHelpText() {
 }
 
 int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
-  History history;
+  int skipped = 0;
   bool history_found = false;
-  {
-    std::ifstream in(kHistoryFile, std::ios::binary);
-    if (in) {
-      history_found = true;
-      history = ReadHistory(in);
-    }
-  }
-  bool registry_found = false;
-  const std::vector<sv::User_unit> ranked = RankedRegistry(&registry_found);
+  const std::vector<HistoryEntry> history = sv::ReadHistory(sv::kHistoryFile, &skipped, &history_found);
+  // The ranking as the tutor shows it, from the host's heap: the report
+  // has no PC whose memory could run out.
+  sv::RankedRegistry ranked;
+  const bool registry_found = ranked.Read(sv::WorkHeap::Host) != sv::RegistryRead::Missing;
 
   // Whose page: the learner named, matched by the name's GB2312 bytes as
   // the history keeps them, or else the one of the latest line.
@@ -188,46 +203,21 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
     shown_name = TrimRight(*options.learner);
     if (std::optional<std::string> gb = sv::Utf8ToGb(shown_name)) name_hex = sv::HexOf(*gb);
   } else {
-    for (auto it = history.lines.rbegin(); it != history.lines.rend(); ++it) {
-      if (it->learner_gb.empty() && it->learner.empty()) continue;
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+      if (it->learner_hex.empty() && it->learner.empty()) continue;
       shown_name = it->learner;
-      name_hex = it->learner_gb;
+      name_hex = it->learner_hex;
       break;
     }
   }
-  auto is_learner = [&](const HistoryLine& l) {
-    return name_hex.empty() ? !shown_name.empty() && l.learner == shown_name : l.learner_gb == name_hex;
+  auto is_learner = [&](const HistoryEntry& l) {
+    return name_hex.empty() ? !shown_name.empty() && l.learner == shown_name : l.learner_hex == name_hex;
   };
   PageInput page;
-  for (const HistoryLine& l : history.lines)
+  for (const HistoryEntry& l : history)
     if (is_learner(l)) page.lines.push_back(&l);
-  const std::optional<std::string> name_bytes = sv::BytesOfHex(name_hex);
-  for (size_t k = 0; k < ranked.size(); ++k) {
-    RankRow row;
-    row.rank = static_cast<long>(k + 1);
-    row.name = sv::GbToUtf8(RegistryName(ranked[k]));
-    const sv::User_unit& u = ranked[k];
-    const int values[5] = {u.zylx, u.dzlx, u.czlx, u.zhcs, u.zycs};
-    std::copy(values, values + 5, row.values);
-    row.is_learner = !name_hex.empty() && name_bytes && RegistryName(u) == *name_bytes;
-    page.ranking.push_back(row);
-  }
-
-  if (options.learner && page.lines.empty()) {
-    bool registered = false;
-    for (const RankRow& r : page.ranking) registered = registered || r.is_learner;
-    std::set<std::string> known;
-    for (const HistoryLine& l : history.lines)
-      if (!l.learner.empty()) known.insert(l.learner);
-    for (const RankRow& r : page.ranking) known.insert(r.name);
-    if (!registered && !known.empty()) {
-      std::string list;
-      for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
-      std::fprintf(stderr, "sorvan report: no learner '%s' in the history or the registry; known: %s\n",
-                   shown_name.c_str(), list.c_str());
-      return 1;
-    }
-  }
+  page.ranking = RankRows(ranked, name_hex);
+  if (options.learner && page.lines.empty() && NamedNowhere(shown_name, history, page.ranking)) return 1;
 
   CodeData codes;
   const char* table = sv::searchpath("ssorvan.dat");
@@ -235,8 +225,8 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
   for (const std::string& w : codes.warnings()) std::fprintf(stderr, "sorvan report: %s\n", w.c_str());
 
   page.learner = shown_name;
-  page.history_path = places.working_dir + "/" + kHistoryFile;
-  page.skipped_lines = history.skipped;
+  page.history_path = places.working_dir + "/" + sv::kHistoryFile;
+  page.skipped_lines = skipped;
   page.registry_found = registry_found;
   page.codes = &codes;
   page.generated = LocalNow();
@@ -250,7 +240,7 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
   // bound by the caller); what goes wrong stays in English, for reports.
   std::printf(gettext("Wrote the report to %s\n"), places.out_path.c_str());
   bool any_run = false;
-  for (const HistoryLine* l : page.lines) any_run = any_run || l->kind != kClearedKind;
+  for (const HistoryEntry* l : page.lines) any_run = any_run || !l->Cleared();
   if (!history_found)
     std::printf(gettext("There is no history yet (%s): the page says so.\n"), page.history_path.c_str());
   else if (!any_run)

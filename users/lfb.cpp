@@ -66,34 +66,23 @@ bool WriteTable(User_unit* const* order, long count) {
 // Reads the registry, ranks it and writes lfb.tmp; its buffers are given
 // back before the reader opens.
 void WriteRanking() {
-  FILE* fp = fopen("user.tst", "rb");
-  if (!fp) {
-    printf("user register file lost!");
-    exit(1);
+  RankedRegistry ranked;
+  switch (ranked.Read(WorkHeap::Tutor)) {
+    case RegistryRead::Missing:
+      printf("user register file lost!");
+      exit(1);
+    case RegistryRead::NoRoomForRecords:
+      printf("Error : memory overflow!");
+      exit(1);
+    case RegistryRead::NoRoomForOrder:
+      printf("Error : Memeory overflow!");
+      exit(1);
+    case RegistryRead::Ranked:
+      break;
   }
-  OpenFile file(fp);
-  lockfile(fp, false);  // no other program's change half read
-  const long n = filelength(fp) / kUserRecordSize;
-  WorkBuffer<User_unit> units(n);
-  if (!units.get()) {
-    printf("Error : memory overflow!");
-    exit(1);
-  }
-  long i = 0;
-  while (i < n && ReadUnit(fp, &units[i])) ++i;
-  file.Close();
-
-  WorkBuffer<User_unit*> order(i);
-  if (!order.get()) {
-    printf("Error : Memeory overflow!");
-    exit(1);
-  }
-  for (long k = 0; k < i; ++k) order[k] = &units[k];
-  RankUnits(order.get(), i);
-
   // A table cut short (a full disk) would show as an empty or broken one:
   // it is written again once the learner has seen why.
-  while (!WriteTable(order.get(), i)) {
+  while (!WriteTable(ranked.order(), ranked.count())) {
     printf("Error: Write protect of diskette!\n");
     printf("Press any key to retry!");
     GetKey();
@@ -101,21 +90,6 @@ void WriteRanking() {
 }
 
 }  // namespace
-
-void RankUnits(User_unit** order, long count) {
-  // Selection by greatest zhcs; only a strictly greater value moves the
-  // choice, so the first of equal values wins.
-  for (long j = 0; j + 1 < count; ++j) {
-    long po = j;
-    for (long k = j + 1; k < count; ++k)
-      if (order[k]->zhcs > order[po]->zhcs) po = k;
-    if (po != j) {
-      User_unit* t = order[j];
-      order[j] = order[po];
-      order[po] = t;
-    }
-  }
-}
 
 void User::List() {
   Save();

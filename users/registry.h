@@ -1,8 +1,11 @@
-// The 31-byte records of user.tst, read and written field by field.
+// The 31-byte records of user.tst, read and written field by field, and the
+// registry read whole and ranked.
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/platform.h"
 #include "users/user.h"
@@ -23,14 +26,25 @@ bool WriteUnitAt(FILE* f, long offset, const User_unit& u);
 // values end up in the order the exchanges leave them, not file order.
 void RankUnits(User_unit** order, long count);
 
+// Where a working buffer comes from: the tutor's heap, whose budget is the
+// PC's free memory, or, for the host's tools, the host's.
+enum class WorkHeap { Tutor, Host };
+
 // A working buffer of one operation, given back also when a run is
 // abandoned in the middle of it (window closed, keys run out).
 template <typename T>
 class WorkBuffer {
  public:
-  explicit WorkBuffer(size_t count) : p_(static_cast<T*>(malloc(sizeof(T) * (count ? count : 1)))) {}
+  explicit WorkBuffer(size_t count, WorkHeap heap = WorkHeap::Tutor) : heap_(heap) {
+    const size_t bytes = sizeof(T) * (count ? count : 1);
+    p_ = static_cast<T*>(heap == WorkHeap::Tutor ? malloc(bytes) : std::malloc(bytes));
+  }
   ~WorkBuffer() {
-    if (p_) free(p_);
+    if (!p_) return;
+    if (heap_ == WorkHeap::Tutor)
+      free(p_);
+    else
+      std::free(p_);
   }
   WorkBuffer(const WorkBuffer&) = delete;
   WorkBuffer& operator=(const WorkBuffer&) = delete;
@@ -38,6 +52,7 @@ class WorkBuffer {
   T& operator[](size_t k) const { return p_[k]; }
 
  private:
+  WorkHeap heap_;
   T* p_;
 };
 
@@ -56,6 +71,27 @@ class OpenFile {
 
  private:
   FILE* f_;
+};
+
+// What reading the registry whole came to.
+enum class RegistryRead { Ranked, Missing, NoRoomForRecords, NoRoomForOrder };
+
+// The registry's whole records in the ranking list's order (RankUnits), as
+// the ranking list and the report show them.
+class RankedRegistry {
+ public:
+  // Reads user.tst of the working directory under a shared lock, so that no
+  // other program's change is half read, and ranks it; the buffers come
+  // from `heap` and are given back with this object.
+  RegistryRead Read(WorkHeap heap);
+  long count() const { return count_; }
+  // First place first.
+  User_unit* const* order() const { return order_ ? order_->get() : nullptr; }
+
+ private:
+  std::optional<WorkBuffer<User_unit>> units_;
+  std::optional<WorkBuffer<User_unit*>> order_;
+  long count_ = 0;
 };
 
 // Names compare byte for byte up to their terminating 0, padding included.

@@ -128,6 +128,61 @@ TEST(HistoryNames, GivenTextWithoutGb2312FormOrBadHexWhenConvertedThenNothingCom
   EXPECT_FALSE(sv::BytesOfHex("zz"));
 }
 
+// ---------------------------------------------------------------- reading
+
+// Every field a whole line holds, as the report shows it; a damaged or
+// foreign line is skipped, a field of an unexpected type reads as absent.
+TEST(HistoryRead, GivenDamagedAndForeignLinesWhenReadThenOnlyWholeRecordsAreTakenWithTheirFields) {
+  svtest::TempDir dir;
+  bool found = true;
+  EXPECT_TRUE(sv::ReadHistory(sv::kHistoryFile, nullptr, &found).empty());
+  EXPECT_FALSE(found);
+  dir.Write("history.jsonl",
+            U8(u8R"({"v":1,"time":"2026-12-21T10:30:00","learner":"LI明","learner_gb":"4c49c3f7","kind":"article",)"
+               u8R"("seconds":170,"count":102,"speed":36,"accuracy":"97.06","effective_speed":35,)"
+               u8R"("errors":{"的":2,"春":1,"x":"many"},"hints":{"字":1},"article":5,"abandoned":true})"
+               "\n"
+               "not json at all\n"
+               "[1,2,3]\n"
+               u8R"({"kind":"roots","speed":3})"
+               "\n"
+               "\n"
+               u8R"({"v":1,"time":"2026-12-21T11:00:00","learner":"LI明","learner_gb":"4c49c3f7","kind":"cleared"})"
+               "\n"
+               u8R"({"v":1,"kind":"free","speed":"fast","seconds":60})"
+               "\n"
+               u8R"({"v":1,"time":"2026-12-21T11:05:00","learner":"LI明","kind":"fr)"));
+  int skipped = 0;
+  const std::vector<sv::HistoryEntry> h = sv::ReadHistory(sv::kHistoryFile, &skipped, &found);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(skipped, 4);
+  ASSERT_EQ(h.size(), 3u);
+  const sv::HistoryEntry& a = h[0];
+  EXPECT_EQ(a.kind, "article");
+  EXPECT_EQ(a.run_kind, sv::RunKind::Article);
+  EXPECT_EQ(a.Day(), "2026-12-21");
+  EXPECT_EQ(a.learner, U8(u8"LI明"));
+  EXPECT_EQ(a.learner_hex, "4c49c3f7");
+  EXPECT_EQ(a.learner_gb, kLiMing);
+  EXPECT_EQ(a.seconds, 170);
+  EXPECT_EQ(a.count, 102);
+  EXPECT_EQ(a.speed, 36);
+  ASSERT_TRUE(a.accuracy);
+  EXPECT_DOUBLE_EQ(*a.accuracy, 97.06);
+  EXPECT_EQ(a.effective_speed, 35);
+  EXPECT_EQ(a.article, 5);
+  EXPECT_TRUE(a.abandoned);
+  EXPECT_EQ(a.errors, (sv::ItemCounts{{U8(u8"的"), 2}, {U8(u8"春"), 1}}));
+  EXPECT_EQ(a.hints, (sv::ItemCounts{{U8(u8"字"), 1}}));
+  EXPECT_EQ(h[1].kind, "cleared");
+  EXPECT_TRUE(h[1].Cleared());
+  EXPECT_FALSE(h[1].run_kind);
+  // A field of the wrong type counts as absent, the line stays.
+  EXPECT_EQ(h[2].speed, 0);
+  EXPECT_EQ(h[2].seconds, 60);
+  EXPECT_FALSE(h[2].abandoned);
+}
+
 // ---------------------------------------------------------------- appending
 
 // A line of the history's shape, told apart by its number and padded with

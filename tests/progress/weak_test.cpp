@@ -70,6 +70,39 @@ TEST(WeakCharacters, GivenAHistoryWhenRankedThenRecentMissesAndHintsWeighMoreAnd
             (std::vector<std::string>{U8(u8"月"), U8(u8"国")}));
 }
 
+sv::HistoryEntry MadeRun(sv::RunKind kind, sv::ItemCounts errors, sv::ItemCounts hints = {}) {
+  sv::HistoryEntry e;
+  e.kind = sv::RunKindId(kind);
+  e.run_kind = kind;
+  e.errors = std::move(errors);
+  e.hints = std::move(hints);
+  return e;
+}
+
+// The items as the report lists them: every kind's misses, roots marked.
+TEST(WeakestItems, GivenOldAndRecentMissesWhenRankedThenRecentRunsWeighMoreAndHintsCount) {
+  std::vector<sv::HistoryEntry> runs;
+  runs.push_back(MadeRun(sv::RunKind::Roots, {{U8(u8"亻"), 3}}));  // 24 runs before the last: weighs about a fifth
+  for (int i = 0; i < 23; ++i) runs.push_back(MadeRun(sv::RunKind::Characters, {}));
+  runs.push_back(MadeRun(sv::RunKind::Characters, {{U8(u8"安"), 1}}, {{U8(u8"安"), 1}, {U8(u8"的"), 1}}));
+  std::vector<const sv::HistoryEntry*> ptrs;
+  for (const sv::HistoryEntry& r : runs) ptrs.push_back(&r);
+
+  const std::vector<sv::WeakItem> weak = sv::WeakestItems(ptrs, 30);
+  ASSERT_EQ(weak.size(), 3u);
+  EXPECT_EQ(weak[0].item, U8(u8"安"));
+  EXPECT_EQ(weak[0].errors, 1);
+  EXPECT_EQ(weak[0].hints, 1);
+  EXPECT_FALSE(weak[0].as_root);
+  EXPECT_EQ(weak[1].item, U8(u8"的"));
+  EXPECT_EQ(weak[2].item, U8(u8"亻"));
+  EXPECT_EQ(weak[2].errors, 3);
+  EXPECT_TRUE(weak[2].as_root);
+  EXPECT_LT(weak[2].score, weak[1].score);
+
+  EXPECT_EQ(sv::WeakestItems(ptrs, 2).size(), 2u);
+}
+
 class WeakPages : public ::testing::Test, protected svtest::RunningSystem {
  protected:
   WeakPages() : RunningSystem(pcm::Adapter::Vga), keys(tm) {

@@ -1,14 +1,13 @@
-// The report's pieces: reading the history, ranking the weak items, the
-// names in both encodings, and whole pages written from small data
-// directories (the ranking as the tutor orders it, names that are no
-// GB2312 text, no history, an unknown learner).
+// The report's pieces: the page's text, its options and codes, and whole
+// pages written from small data directories (the ranking as the tutor
+// orders it, names that are no GB2312 text, no history, an unknown learner).
+// The history it reads and the weak items it lists are progress/'s, tested
+// there.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
-#include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,88 +15,11 @@
 #include "progress/text.h"
 #include "report/code_data.h"
 #include "report/encoding.h"
-#include "report/history.h"
 #include "report/report.h"
-#include "report/weak.h"
 #include "tests/support/table_file.h"
 #include "tests/support/test_machine.h"
 
 namespace {
-
-using report::HistoryLine;
-
-TEST(ReportHistory, GivenDamagedAndForeignLinesWhenReadThenOnlyWholeRecordsAreTakenWithTheirFields) {
-  std::istringstream in(
-      R"({"v":1,"time":"2026-12-21T10:30:00","learner":"LI明","learner_gb":"4c49c3f7","kind":"article",)"
-      R"("seconds":170,"count":102,"speed":36,"accuracy":"97.06","effective_speed":35,)"
-      R"("errors":{"的":2,"春":1,"x":"many"},"hints":{"字":1},"article":5,"abandoned":true})"
-      "\n"
-      "not json at all\n"
-      "[1,2,3]\n"
-      R"({"kind":"roots","speed":3})"
-      "\n"
-      "\n"
-      R"({"v":1,"time":"2026-12-21T11:00:00","learner":"LI明","learner_gb":"4c49c3f7","kind":"cleared"})"
-      "\n"
-      R"({"v":1,"kind":"free","speed":"fast","seconds":60})"
-      "\n"
-      R"({"v":1,"time":"2026-12-21T11:05:00","learner":"LI明","kind":"fr)");
-  const report::History h = report::ReadHistory(in);
-  EXPECT_EQ(h.skipped, 4);
-  ASSERT_EQ(h.lines.size(), 3u);
-  const HistoryLine& a = h.lines[0];
-  EXPECT_EQ(a.kind, "article");
-  EXPECT_EQ(a.Day(), "2026-12-21");
-  EXPECT_EQ(a.learner, "LI明");
-  EXPECT_EQ(a.learner_gb, "4c49c3f7");
-  EXPECT_EQ(a.seconds, 170);
-  EXPECT_EQ(a.count, 102);
-  EXPECT_EQ(a.speed, 36);
-  ASSERT_TRUE(a.accuracy);
-  EXPECT_DOUBLE_EQ(*a.accuracy, 97.06);
-  EXPECT_EQ(a.effective_speed, 35);
-  EXPECT_EQ(a.article, 5);
-  EXPECT_TRUE(a.abandoned);
-  EXPECT_EQ(a.errors, (std::map<std::string, long>{{"的", 2}, {"春", 1}}));
-  EXPECT_EQ(a.hints, (std::map<std::string, long>{{"字", 1}}));
-  EXPECT_EQ(h.lines[1].kind, "cleared");
-  // A field of the wrong type counts as absent, the line stays.
-  EXPECT_EQ(h.lines[2].speed, 0);
-  EXPECT_EQ(h.lines[2].seconds, 60);
-  EXPECT_FALSE(h.lines[2].abandoned);
-}
-
-HistoryLine MadeRun(const std::string& kind, std::map<std::string, long> errors,
-                std::map<std::string, long> hints = {}) {
-  HistoryLine l;
-  l.kind = kind;
-  l.errors = std::move(errors);
-  l.hints = std::move(hints);
-  return l;
-}
-
-TEST(ReportWeak, GivenOldAndRecentMissesWhenRankedThenRecentRunsWeighMoreAndHintsCount) {
-  std::vector<HistoryLine> runs;
-  runs.push_back(MadeRun("roots", {{"亻", 3}}));  // 24 runs before the last: weighs about a fifth
-  for (int i = 0; i < 23; ++i) runs.push_back(MadeRun("characters", {}));
-  runs.push_back(MadeRun("characters", {{"安", 1}}, {{"安", 1}, {"的", 1}}));
-  std::vector<const HistoryLine*> ptrs;
-  for (const HistoryLine& r : runs) ptrs.push_back(&r);
-
-  const std::vector<report::WeakItem> weak = report::WeakestItems(ptrs, 30);
-  ASSERT_EQ(weak.size(), 3u);
-  EXPECT_EQ(weak[0].item, "安");
-  EXPECT_EQ(weak[0].errors, 1);
-  EXPECT_EQ(weak[0].hints, 1);
-  EXPECT_FALSE(weak[0].as_root);
-  EXPECT_EQ(weak[1].item, "的");
-  EXPECT_EQ(weak[2].item, "亻");
-  EXPECT_EQ(weak[2].errors, 3);
-  EXPECT_TRUE(weak[2].as_root);
-  EXPECT_LT(weak[2].score, weak[1].score);
-
-  EXPECT_EQ(report::WeakestItems(ptrs, 2).size(), 2u);
-}
 
 TEST(ReportEncoding, GivenMarkupCharactersWhenEscapedThenThePageShowsThemAsText) {
   EXPECT_EQ(report::HtmlEscape("<a href=\"x\">&'"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;");

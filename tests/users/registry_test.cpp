@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
@@ -42,6 +44,53 @@ TEST_F(Registry, GivenATornLastRecordWhenLoggingInThenOnlyWholeRecordsAreListed)
   tm.Type("{Enter}NEW{Enter}");
   ASSERT_EQ(user.Init(), 1);
   EXPECT_EQ(dir.Read("user.tst"), whole + Rec("NEW"));
+}
+
+// The names of the ranked records, first place first.
+std::vector<std::string> RankedNames(const sv::RankedRegistry& ranked) {
+  std::vector<std::string> names;
+  for (long k = 0; k < ranked.count(); ++k)
+    names.push_back(reinterpret_cast<const char*>(ranked.order()[k]->name));
+  return names;
+}
+
+// The one read-and-rank of the ranking list and the report: whole records
+// only, in the selection's order, and the tutor's heap budget refusing what
+// does not fit while the host's does not.
+TEST_F(Registry, GivenARegistryWhenReadRankedThenItsWholeRecordsComeInTheRankingOrder) {
+  sv::RankedRegistry ranked;
+  EXPECT_EQ(ranked.Read(sv::WorkHeap::Tutor), sv::RegistryRead::Missing);
+  EXPECT_EQ(ranked.count(), 0);
+
+  dir.Write("user.tst", Rec("U1", 1, 0, 0, 5, 0) + Rec("U2", 2, 0, 0, 5, 0) + Rec("U3", 3, 0, 0, 9, 0) + "torn");
+  const std::vector<std::string> order = {"U3                  ", "U2                  ", "U1                  "};
+  ASSERT_EQ(ranked.Read(sv::WorkHeap::Tutor), sv::RegistryRead::Ranked);
+  EXPECT_EQ(RankedNames(ranked), order);
+  EXPECT_EQ(ranked.order()[0]->zylx, 3);
+
+  const unsigned long free_before = sv::coreleft();
+  {
+    sv::RankedRegistry held;
+    ASSERT_EQ(held.Read(sv::WorkHeap::Tutor), sv::RegistryRead::Ranked);
+    EXPECT_EQ(sv::coreleft(), free_before - 3 * sizeof(sv::User_unit) - 3 * sizeof(sv::User_unit*));
+  }
+  EXPECT_EQ(sv::coreleft(), free_before);  // given back with the object
+
+  const struct {
+    unsigned long free_bytes;
+    sv::RegistryRead tutor;
+  } cases[] = {
+      {3 * sizeof(sv::User_unit) - 1, sv::RegistryRead::NoRoomForRecords},
+      {3 * sizeof(sv::User_unit) + 3 * sizeof(sv::User_unit*) - 1, sv::RegistryRead::NoRoomForOrder},
+  };
+  for (const auto& c : cases) {
+    sv::SetFreeMemory(c.free_bytes);
+    sv::RankedRegistry tutor, host;
+    EXPECT_EQ(tutor.Read(sv::WorkHeap::Tutor), c.tutor) << c.free_bytes;
+    ASSERT_EQ(host.Read(sv::WorkHeap::Host), sv::RegistryRead::Ranked) << c.free_bytes;
+    EXPECT_EQ(RankedNames(host), order);
+  }
+  sv::SetFreeMemory(free_before);
 }
 
 // The logged-in learner's record as the registry holds it.
