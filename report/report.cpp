@@ -230,6 +230,7 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
   }
 
   CodeData codes;
+  sv::SetDataDirectory(places.install_data_dir);  // searchpath's last place
   const char* table = sv::searchpath("ssorvan.dat");
   codes.Load(table ? table : "", places.install_data_dir);
   for (const std::string& w : codes.warnings()) std::fprintf(stderr, "sorvan report: %s\n", w.c_str());

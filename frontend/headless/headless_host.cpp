@@ -7,7 +7,7 @@
 #include "frontend/headless/png.h"
 #include "frontend/headless/screen_dump.h"
 #include "frontend/palette.h"
-#include "platform/platform.h"
+#include "shell/host.h"
 
 namespace frontend {
 
