@@ -6,11 +6,9 @@
 
 namespace frontend {
 
-// GB2312 bytes (ASCII included) as UTF-8; a byte that does not convert is
-// passed on as it is. BEL is dropped: the front end sounds it.
-std::string Gb2312ToUtf8(const std::string& bytes);
-
-// Writes the converted text to standard output and flushes it.
+// Writes the bytes as UTF-8 to standard output and flushes it: the system's
+// one conversion (sv::GbToUtf8, whose U+FFFD stands for a byte that is no
+// character). BEL is dropped: the front end sounds it.
 void EchoConsole(const std::string& bytes);
 
 }  // namespace frontend

@@ -17,15 +17,12 @@
 
 #include "frontend/headless/headless_host.h"
 #include "frontend/headless/key_script.h"
-#include "base/version.h"
 #include "frontend/messages.h"
 #include "frontend/options.h"
 #include "frontend/working_dir.h"
 #include "machine/machine.h"
-#include "platform/platform.h"
 #include "report/report.h"
-#include "progress/weak.h"
-#include "shell/startup.h"
+#include "shell/host.h"
 
 #if SORVAN_WITH_SDL
 #include "frontend/sdl/sdl_host.h"
@@ -85,10 +82,10 @@ bool EnterDirectory(const fs::path& dir, std::string* error) {
   return true;
 }
 
-int RunSystemReporting(unsigned long free_memory,
+int RunSystemReporting(pcm::Machine& machine, const sv::SystemOptions& options,
                        const std::function<void(const sv::RunResult&)>& after) {
   try {
-    sv::RunResult r = sv::RunSystem(free_memory);
+    sv::RunResult r = sv::RunSystemOn(machine, options);
     if (after) after(r);
     return r.status;
   } catch (const sv::KeysExhausted&) {
@@ -116,7 +113,6 @@ int RunReport(int argc, char** argv, const char* argv0) {
     return 0;
   }
   const fs::path data_dir = DataDirectory(exe_dir);
-  sv::SetDataDirectory(data_dir.string());
   std::error_code ec;
   const std::optional<fs::path> dir = WorkingDirectory(o.data_dir);
   const fs::path work = fs::absolute(dir.value_or("."), ec).lexically_normal();
@@ -151,7 +147,6 @@ int main(int argc, char** argv) {
   }
 
   const fs::path data_dir = DataDirectory(ExecutableDirectory(argv[0]));
-  sv::SetDataDirectory(data_dir.string());
 
   // Everything named on the command line is taken relative to where the
   // program was started, before it moves to its data directory.
@@ -204,15 +199,16 @@ int main(int argc, char** argv) {
     frontend::FillWorkingDirectory(".", data_dir);
   }
 
-  sv::SetWeakPractice(o.weak);
   pcm::Machine machine(o.adapter);
-  sv::SetMachine(&machine);
-  const unsigned long free_memory = o.free_memory.value_or(sv::kDefaultFreeMemory);
+  sv::SystemOptions run;
+  run.free_memory = o.free_memory;
+  run.weak_practice = o.weak;
+  run.data_directory = data_dir.string();
 
   if (o.headless) {
     frontend::HeadlessHost host(machine, script, config);
     machine.set_host(&host);
-    int status = RunSystemReporting(free_memory, nullptr);
+    int status = RunSystemReporting(machine, run, nullptr);
     machine.set_host(nullptr);
     // A script that broke off at a fault ends as a bad script file does.
     return script.failed() ? kBadCommandLine : status;
@@ -231,7 +227,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   machine.set_host(window.get());
-  int status = RunSystemReporting(free_memory, [&](const sv::RunResult& r) {
+  int status = RunSystemReporting(machine, run, [&](const sv::RunResult& r) {
     // A fatal message stays readable until the learner has seen it.
     if (r.ended_by_exit && window->MessageSinceLastKey()) window->ShowUntilKey();
   });

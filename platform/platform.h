@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "base/key_wait.h"
 #include "base/run_kind.h"
 #include "machine/machine.h"
 
@@ -49,12 +50,7 @@ void ResetServices(unsigned long free_memory);
 struct ProgramExit {
   int status;
 };
-// The key source ran dry while the system waited for a key (headless script
-// out of keys, or the window closed): thrown from getch()/bioskey().
-struct KeysExhausted {};
-// Thrown by a front end from inside a key wait when the learner closes the
-// window (or the desktop asks the program to quit).
-struct WindowClosed {};
+// KeysExhausted and WindowClosed end a key wait (base/key_wait.h).
 
 [[noreturn]] void exit(int status);
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -220,6 +220,7 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
   if (options.learner && page.lines.empty() && NamedNowhere(shown_name, history, page.ranking)) return 1;
 
   CodeData codes;
+  sv::SetDataDirectory(places.install_data_dir);  // searchpath's last place
   const char* table = sv::searchpath("ssorvan.dat");
   codes.Load(table ? table : "", places.install_data_dir);
   for (const std::string& w : codes.warnings()) std::fprintf(stderr, "sorvan report: %s\n", w.c_str());

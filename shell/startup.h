@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "shell/host.h"  // RunResult
 
 namespace sv {
 
@@ -15,12 +16,6 @@ struct Face_locate {
   unsigned x0, y0, wi, hi, color1, color2;
 };
 extern const Face_locate face_locate[4];
-
-struct RunResult {
-  int status = 0;
-  bool ended_by_exit = false;  // exit() was called (a fatal message, mostly)
-  bool window_closed = false;  // ended by WindowClosed, after saving the record
-};
 
 // Runs the whole system on the current machine, from the run-wide reset
 // (shell/run_state.h) on, with `free_memory` bytes of heap. KeysExhausted

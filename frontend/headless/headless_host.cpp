@@ -7,12 +7,17 @@
 #include "frontend/headless/png.h"
 #include "frontend/headless/screen_dump.h"
 #include "frontend/palette.h"
-#include "platform/platform.h"
+#include "shell/host.h"
 
 namespace frontend {
 
 bool HeadlessHost::Shot(const std::string& name) {
   const std::string path = config_.shots_dir + "/" + name + ".png";
+  if (!PngSupported()) {
+    std::fprintf(stderr, "sorvan: cannot write %s: this program was built without PNG support\n",
+                 path.c_str());
+    return false;
+  }
   const auto palette = machine_.graphics_mode() ? PaletteFor(machine_.adapter()) : kStandardPalette;
   if (WritePng(path, machine_.FrameWidth(), machine_.FrameHeight(), machine_.Frame(),
                std::vector<Rgb>(palette.begin(), palette.end())))

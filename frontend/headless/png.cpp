@@ -1,11 +1,16 @@
 #include "frontend/headless/png.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 
+#if SORVAN_WITH_PNG
+#include <png.h>
+#endif
+
 namespace frontend {
+
+#if SORVAN_WITH_PNG
+
 namespace {
 
 void AppendToString(png_structp png, png_bytep data, png_size_t n) {
@@ -63,6 +68,16 @@ std::string EncodePng(int width, int height, const std::vector<uint8_t>& indices
   if (!Encode(width, height, plte, rows, &png)) return {};
   return png;
 }
+
+bool PngSupported() { return true; }
+
+#else
+
+std::string EncodePng(int, int, const std::vector<uint8_t>&, const std::vector<Rgb>&) { return {}; }
+
+bool PngSupported() { return false; }
+
+#endif
 
 bool WritePng(const std::string& path, int width, int height,
               const std::vector<uint8_t>& indices, const std::vector<Rgb>& palette) {

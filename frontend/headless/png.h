@@ -1,5 +1,5 @@
 // Screen shots as PNG files, written with libpng: 8-bit indexed colour, one
-// palette, rows unfiltered.
+// palette, rows unfiltered. A program built without libpng writes none.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,9 @@
 #include "frontend/palette.h"
 
 namespace frontend {
+
+// False when the program was built without libpng: nothing is encoded then.
+bool PngSupported();
 
 // The PNG file of a width x height image of palette indices (row after row).
 // Indices beyond the palette are shown as its last entry. Empty when no PNG

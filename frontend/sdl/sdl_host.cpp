@@ -8,11 +8,13 @@
 #include <cstring>
 #include <thread>
 
-#include "base/elapsed.h"
 #include "frontend/console_echo.h"
 #include "frontend/palette.h"
 #include "frontend/sdl/keymap.h"
 #include "frontend/sdl/layout.h"
+#include "shell/host.h"
+// The window title's live figures, until the door shows them.
+#include "base/elapsed.h"
 #include "platform/platform.h"
 
 namespace frontend {

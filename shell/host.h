@@ -1,0 +1,64 @@
+// The system's one door for a host (the window, the headless runner, the
+// browser): a host builds the machine, runs the system on it through this
+// header and shows and feeds the machine (machine/machine.h). It sees nothing
+// else of the system: no folder's globals, no font, no services.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/gb2312_text.h"  // the system's text as UTF-8: the console echo
+#include "base/key_wait.h"     // KeysExhausted, WindowClosed: how a key wait ends a run
+#include "base/version.h"      // SORVAN_VERSION
+#include "machine/machine.h"
+
+namespace sv {
+
+// What a host decides about a run, as its command line says.
+struct SystemOptions {
+  // What coreleft reports at the start; nothing for the default (more than
+  // the 260 000 bytes the font needs to stay in memory).
+  std::optional<unsigned long> free_memory;
+  // Single-character and word-group practice bring back the weak characters.
+  bool weak_practice = false;
+  // The installed data files, where searchpath looks last.
+  std::string data_directory;
+};
+
+struct RunResult {
+  int status = 0;
+  bool ended_by_exit = false;  // exit() was called (a fatal message, mostly)
+  bool window_closed = false;  // ended by WindowClosed, after saving the record
+};
+
+// Runs the whole system on `machine` from a fresh start. The machine stays
+// the one the system's services act on (and the screen is read from) until
+// the next run. KeysExhausted propagates to the caller; on WindowClosed,
+// and after a fatal error (exit()), the logged-in learner's record is saved
+// as the exit command does.
+RunResult RunSystemOn(pcm::Machine& machine, const SystemOptions& options);
+
+// The text on the screen of the machine the system runs on, read back from
+// its pixels with the font the system loaded.
+struct ScreenText {
+  struct Run {
+    int y = 0;         // pixel row of the glyph cells' top
+    int column = 0;    // text column, from 1
+    std::string text;  // UTF-8
+  };
+  int width = 0;  // the screen's size in pixels
+  int height = 0;
+  int profile = -1;       // the display profile 0..3 the system lays out by
+  std::vector<Run> runs;  // by row, then column; none before the font is loaded
+};
+
+// Glyphs of the loaded font are matched as whole 8x18 and 16x18 cells at
+// byte-aligned positions, in any pair of colours, either way round. A run is
+// a row of adjacent glyphs in the same colours; a single blank cell of the
+// background colour between two glyphs belongs to the run, wider gaps start
+// a new one. Blank cells are not reported on their own. Only reads: the
+// system's state stays as it is.
+ScreenText ReadScreenText();
+
+}  // namespace sv

@@ -1,0 +1,39 @@
+// The system's standard output on the host's, in UTF-8.
+#include "frontend/console_echo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/utf8.h"
+
+namespace svtest {
+namespace {
+
+std::string Echoed(const std::string& bytes) {
+  ::testing::internal::CaptureStdout();
+  frontend::EchoConsole(bytes);
+  return ::testing::internal::GetCapturedStdout();
+}
+
+// The echo converts as the history does: a byte that is no character is one
+// U+FFFD on the terminal, never a raw byte of another character set.
+TEST(ConsoleEcho, GivenTheSystemsBytesWhenEchoedThenTheTerminalGetsUtf8WithOneMarkPerBadPlace) {
+  const struct {
+    std::string gb;
+    std::string utf8;
+  } cases[] = {
+      {"ok\r\n", "ok\r\n"},
+      {"文件 help.hlp 不存在", U8(u8"文件 help.hlp 不存在")},
+      {"a\ab\a", "ab"},                                        // the bell sounds, it is not shown
+      {"\xaa\xa1" "A", U8(u8"\uFFFDA")},                       // a place GB2312 leaves empty
+      {"\x80\xff", U8(u8"\uFFFD\uFFFD")},                      // no GB2312 at all
+      {"\xb0" "A", U8(u8"\uFFFDA")},                           // a lead byte without its partner
+      {"字\xb0", U8(u8"字\uFFFD")},                             // half a character at the end
+      {"\a", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Echoed(c.gb), c.utf8) << c.utf8;
+}
+
+}  // namespace
+}  // namespace svtest
