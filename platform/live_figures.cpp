@@ -13,11 +13,10 @@ const LiveFigures& live_figures() { return figures; }
 
 void SetLiveLearner(const std::string& utf8) { figures.learner = utf8; }
 
-void BeginLiveRun(RunKind kind, const struct time& start, int factor, std::function<long()> count) {
+void BeginLiveRun(RunKind kind, const RunMeter& meter, std::function<long()> count) {
   figures.running = true;
   figures.kind = kind;
-  figures.start = start;
-  figures.factor = factor;
+  figures.meter = meter;
   figures.count = 0;
   live_count = std::move(count);
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/run_kind.h"
+#include "base/run_meter.h"
 #include "machine/machine.h"
 
 namespace sv {
@@ -153,14 +154,13 @@ struct LiveFigures {
   std::string learner;     // UTF-8; empty before a log-in
   bool running = false;
   RunKind kind = RunKind::Roots;
-  struct time start = {};  // the PC's time of day when the run started
+  RunMeter meter;          // its start and its speed
   long count = 0;          // what the speed counts
-  int factor = 0;          // speed = count * factor / elapsed seconds
 };
 const LiveFigures& live_figures();
 void SetLiveLearner(const std::string& utf8);
 // A run starts; `count` tells its count so far whenever the system waits.
-void BeginLiveRun(RunKind kind, const struct time& start, int factor, std::function<long()> count);
+void BeginLiveRun(RunKind kind, const RunMeter& meter, std::function<long()> count);
 void EndLiveRun();
 
 // ---------------------------------------------------------------- files

@@ -13,11 +13,10 @@ std::string Item(const unsigned char* item, int bytes) {
 
 }  // namespace
 
-RunRecord::RunRecord(RunKind kind, const unsigned char* name, const struct time& start, int factor,
-                     Measure measure)
+RunRecord::RunRecord(RunKind kind, const unsigned char* name, const RunMeter& meter, Measure measure)
     : kind_(kind), learner_(TrimmedName(name)), measure_(std::move(measure)), outer_(current) {
   current = this;
-  BeginLiveRun(kind, start, factor, [this] { return measure_().count; });
+  BeginLiveRun(kind, meter, [this] { return measure_().count; });
 }
 
 RunRecord::~RunRecord() {

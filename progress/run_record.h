@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/run_kind.h"
+#include "base/run_meter.h"
 #include "platform/platform.h"
 #include "progress/history.h"
 
@@ -20,11 +21,10 @@ class RunRecord {
   // What the run measured so far, worked out as at its end.
   using Measure = std::function<RunFigures()>;
 
-  // A run of `kind` by the learner `name` (the registry's 21 bytes) started
-  // at `start`; its speed is its count times `factor` over the seconds. It
-  // is the run the Note functions below note for, until it ends.
-  RunRecord(RunKind kind, const unsigned char* name, const struct time& start, int factor,
-            Measure measure);
+  // A run of `kind` by the learner `name` (the registry's 21 bytes), timed
+  // by `meter`. It is the run the Note functions below note for, until it
+  // ends.
+  RunRecord(RunKind kind, const unsigned char* name, const RunMeter& meter, Measure measure);
   ~RunRecord();
   RunRecord(const RunRecord&) = delete;
   RunRecord& operator=(const RunRecord&) = delete;

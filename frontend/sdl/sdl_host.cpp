@@ -8,7 +8,6 @@
 #include <cstring>
 #include <thread>
 
-#include "base/elapsed.h"
 #include "frontend/console_echo.h"
 #include "frontend/palette.h"
 #include "frontend/sdl/keymap.h"
@@ -57,7 +56,7 @@ std::string TitleText(const sv::LiveFigures& f, long seconds) {
     std::snprintf(clock, sizeof clock, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
   else
     std::snprintf(clock, sizeof clock, "%ld:%02ld", seconds / 60, seconds % 60);
-  const long speed = seconds == 0 ? 0 : f.count * f.factor / seconds;
+  const long speed = f.meter.Speed(f.count, seconds);
   title += std::string(" - ") + sv::RunKindTitle(f.kind) + " " + clock + " - 每分钟 " +
            std::to_string(speed) + (f.kind == sv::RunKind::Roots ? " 个字元" : " 个汉字");
   return title;
@@ -445,7 +444,7 @@ int SdlHost::UpdateTitle() {
   if (f.running && sv::HaveMachine()) {
     struct sv::time now;
     sv::gettime(&now);
-    seconds = sv::ElapsedSeconds(f.start, now);
+    seconds = f.meter.SecondsTo(now);
   }
   const std::string title = TitleText(f, seconds);
   const auto now = Clock::now();
