@@ -107,12 +107,12 @@ RunFigures Practice::Measure(const RunMeter& meter) const {
   return f;
 }
 
-void Practice::EndRun(const PracticeTexts& texts, const RunMeter& meter, RunRecord& record) {
+void Practice::EndRun(const PracticeTexts& texts, const RunMeter& meter, RunLog& run_log) {
   prac_win.Close();
   RunFigures figures = Measure(meter);
   const long cj = figures.speed;
   figures.speed = static_cast<int>(cj);  // as the result line shows it
-  record.Finish(figures);
+  run_log.Finish(figures);
 
   Window result;
   result.Init(160, graph_screen.CharTop + top * 18, 320, 72, texts.result_title);

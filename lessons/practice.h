@@ -9,7 +9,7 @@
 #include "base/run_kind.h"
 #include "base/run_meter.h"
 #include "platform/platform.h"
-#include "progress/run_record.h"
+#include "progress/run_log.h"
 #include "ui/window.h"
 #include "users/user.h"
 
@@ -59,12 +59,12 @@ class Practice {
   template <class Drill>
   void Run(Drill& drill, const PracticeTexts& texts) {
     const RunMeter meter = BeginRun(texts);
-    RunRecord record(texts.kind, user.name, meter, [&] { return Measure(meter); });
+    RunLog run_log(texts.kind, user.name, meter, [&] { return Measure(meter); });
     do {
       prac_win.Clear(1, 15);
       drill.SetPage();
     } while (drill.GetPage() != 1);
-    EndRun(texts, meter, record);
+    EndRun(texts, meter, run_log);
   }
 
   // Takes the weakest of `weak` out.
@@ -85,7 +85,7 @@ class Practice {
   void LoadWeak(RunKind kind);
   // The seconds by the clock now, the count and the speed.
   RunFigures Measure(const RunMeter& meter) const;
-  void EndRun(const PracticeTexts& texts, const RunMeter& meter, RunRecord& record);
+  void EndRun(const PracticeTexts& texts, const RunMeter& meter, RunLog& run_log);
 };
 
 class Prac_zy : public Practice {

@@ -4,7 +4,7 @@
 #include "lessons/practice.h"
 #include "lessons/reader.h"
 #include "platform/platform.h"
-#include "progress/run_record.h"
+#include "progress/run_log.h"
 #include "shell/startup.h"
 #include "typing_test/testfree.h"
 #include "typing_test/testsorvan.h"
@@ -107,7 +107,7 @@ int SystemMain() {
       case 14: user.List(); break;
       case 15:
         user.ClearUnit();
-        NoteRecordsCleared(user.name);
+        LogRecordsCleared(user.name);
         break;
       case 16: user.ClearUsers(); break;
       case 17:

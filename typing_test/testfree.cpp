@@ -7,7 +7,7 @@
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "progress/run_record.h"
+#include "progress/run_log.h"
 #include "ui/getkey.h"
 #include "ui/window.h"
 #include "users/user.h"
@@ -51,7 +51,7 @@ int Testfree::_Play() {
     f.speed = static_cast<int16_t>(meter.Speed(count, f.seconds));
     return f;
   };
-  RunRecord record(RunKind::Free, user.name, meter, measure);
+  RunLog run_log(RunKind::Free, user.name, meter, measure);
   while (end == 0) {
     Sorvantest::ClearPage();
     hanzi.SetColor(CharColor1);
@@ -59,7 +59,7 @@ int Testfree::_Play() {
     end = GetPageFree();
   }
   const RunFigures figures = measure();
-  record.Finish(figures);
+  run_log.Finish(figures);
   const int16_t cj = static_cast<int16_t>(figures.speed);
   if (cj > user.zycs) user.zycs = cj;
 

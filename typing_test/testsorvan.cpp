@@ -10,7 +10,7 @@
 #include "hanzi/hanzi.h"
 #include "lessons/section_file.h"
 #include "platform/platform.h"
-#include "progress/run_record.h"
+#include "progress/run_log.h"
 #include "ui/getkey.h"
 #include "ui/sound.h"
 #include "ui/window.h"
@@ -337,7 +337,7 @@ int Sorvantest::PlayText() {
   struct time start;
   gettime(&start);
   const RunMeter meter(start, 30);  // bytes, two to a character
-  RunRecord record(RunKind::Article, user.name, meter, [&] { return FiguresOf(ScoresNow(meter)); });
+  RunLog run_log(RunKind::Article, user.name, meter, [&] { return FiguresOf(ScoresNow(meter)); });
   unsigned char* point1 = text_buff;
   int bool1 = 0;
   int bool2 = 0;
@@ -355,7 +355,7 @@ int Sorvantest::PlayText() {
     point1 = point2;
   }
   const Scores scores = ScoresNow(meter);
-  record.Finish(FiguresOf(scores));
+  run_log.Finish(FiguresOf(scores));
   const long speed = scores.speed;
   const double accuracy = scores.accuracy;
   const int16_t cj = scores.cj;

@@ -8,7 +8,7 @@
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "platform/platform.h"
-#include "progress/run_record.h"
+#include "progress/run_log.h"
 #include "ui/gen_menu.h"
 #include "ui/getkey.h"
 #include "ui/window.h"

@@ -1,8 +1,8 @@
-// One timed run as the history keeps it: what the drill or test judged wrong
-// and what the learner asked for with F1 are noted while it runs, and its line
+// The history line of one timed run: what the drill or test judged wrong
+// and what the learner asked for with F1 are noted while it runs, and the line
 // is appended when it ends, before its result window shows. A run cut short
 // (the window closed, the program ended) is appended as far as it went, marked
-// abandoned, when the record goes out of scope unfinished. While it runs, its
+// abandoned, when the log goes out of scope unfinished. While it runs, its
 // live figures (platform.h) show it.
 #pragma once
 
@@ -16,7 +16,7 @@
 
 namespace sv {
 
-class RunRecord {
+class RunLog {
  public:
   // What the run measured so far, worked out as at its end.
   using Measure = std::function<RunFigures()>;
@@ -24,10 +24,10 @@ class RunRecord {
   // A run of `kind` by the learner `name` (the registry's 21 bytes), timed
   // by `meter`. It is the run the Note functions below note for, until it
   // ends.
-  RunRecord(RunKind kind, const unsigned char* name, const RunMeter& meter, Measure measure);
-  ~RunRecord();
-  RunRecord(const RunRecord&) = delete;
-  RunRecord& operator=(const RunRecord&) = delete;
+  RunLog(RunKind kind, const unsigned char* name, const RunMeter& meter, Measure measure);
+  ~RunLog();
+  RunLog(const RunLog&) = delete;
+  RunLog& operator=(const RunLog&) = delete;
 
   // The run ended as its result window will show it: its line goes to disk now.
   void Finish(const RunFigures& figures);
@@ -44,7 +44,7 @@ class RunRecord {
   Measure measure_;
   ItemCounts errors_, hints_;
   bool finished_ = false;
-  RunRecord* outer_;
+  RunLog* outer_;
 };
 
 // For the run in progress, where the drills judge: the expected item
@@ -56,7 +56,7 @@ void TakeBackError(const unsigned char* item, int bytes);
 void NoteHint(const unsigned char* item, int bytes);
 
 // The learner's records were cleared: a marker line.
-void NoteRecordsCleared(const unsigned char* name);
+void LogRecordsCleared(const unsigned char* name);
 
 // The learner now logged in, for the live figures.
 void PublishLearner(const unsigned char* name);

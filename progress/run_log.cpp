@@ -1,11 +1,11 @@
-#include "progress/run_record.h"
+#include "progress/run_log.h"
 
 #include "progress/text.h"
 
 namespace sv {
 namespace {
 
-RunRecord* current = nullptr;
+RunLog* current = nullptr;
 
 std::string Item(const unsigned char* item, int bytes) {
   return std::string(reinterpret_cast<const char*>(item), static_cast<size_t>(bytes));
@@ -13,13 +13,13 @@ std::string Item(const unsigned char* item, int bytes) {
 
 }  // namespace
 
-RunRecord::RunRecord(RunKind kind, const unsigned char* name, const RunMeter& meter, Measure measure)
+RunLog::RunLog(RunKind kind, const unsigned char* name, const RunMeter& meter, Measure measure)
     : kind_(kind), learner_(TrimmedName(name)), measure_(std::move(measure)), outer_(current) {
   current = this;
   BeginLiveRun(kind, meter, [this] { return measure_().count; });
 }
 
-RunRecord::~RunRecord() {
+RunLog::~RunLog() {
   current = outer_;
   EndLiveRun();
   if (finished_) return;
@@ -31,20 +31,20 @@ RunRecord::~RunRecord() {
   }
 }
 
-void RunRecord::Finish(const RunFigures& figures) {
+void RunLog::Finish(const RunFigures& figures) {
   if (finished_) return;
   finished_ = true;
   EndLiveRun();
   Append(figures, false);
 }
 
-void RunRecord::TakeBackError(const std::string& item) {
+void RunLog::TakeBackError(const std::string& item) {
   auto it = errors_.find(item);
   if (it == errors_.end()) return;
   if (--it->second <= 0) errors_.erase(it);
 }
 
-void RunRecord::Append(const RunFigures& figures, bool abandoned) {
+void RunLog::Append(const RunFigures& figures, bool abandoned) {
   RunOutcome run;
   run.kind = kind_;
   run.figures = figures;
@@ -66,7 +66,7 @@ void NoteHint(const unsigned char* item, int bytes) {
   if (current) current->Hint(Item(item, bytes));
 }
 
-void NoteRecordsCleared(const unsigned char* name) {
+void LogRecordsCleared(const unsigned char* name) {
   AppendHistory(ClearedLine(PcDateTime(), TrimmedName(name)));
 }
 
