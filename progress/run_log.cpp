@@ -6,6 +6,7 @@ namespace sv {
 namespace {
 
 RunLog* current = nullptr;
+unsigned long runs_started = 0;  // only ever counts on: serials never repeat
 
 std::string Item(const unsigned char* item, int bytes) {
   return std::string(reinterpret_cast<const char*>(item), static_cast<size_t>(bytes));
@@ -14,14 +15,17 @@ std::string Item(const unsigned char* item, int bytes) {
 }  // namespace
 
 RunLog::RunLog(RunKind kind, const unsigned char* name, const RunMeter& meter, Measure measure)
-    : kind_(kind), learner_(TrimmedName(name)), measure_(std::move(measure)), outer_(current) {
+    : serial_(++runs_started),
+      kind_(kind),
+      meter_(meter),
+      learner_(TrimmedName(name)),
+      measure_(std::move(measure)),
+      outer_(current) {
   current = this;
-  BeginLiveRun(kind, meter, [this] { return measure_().count; });
 }
 
 RunLog::~RunLog() {
   current = outer_;
-  EndLiveRun();
   if (finished_) return;
   // Unwinding (the window closed, the keys ran out, the program ended): the
   // run as far as it went. Nothing may escape a destructor on the way out.
@@ -34,7 +38,6 @@ RunLog::~RunLog() {
 void RunLog::Finish(const RunFigures& figures) {
   if (finished_) return;
   finished_ = true;
-  EndLiveRun();
   Append(figures, false);
 }
 
@@ -70,6 +73,6 @@ void LogRecordsCleared(const unsigned char* name) {
   AppendHistory(ClearedLine(PcDateTime(), TrimmedName(name)));
 }
 
-void PublishLearner(const unsigned char* name) { SetLiveLearner(GbToUtf8(TrimmedName(name))); }
+const RunLog* RunInProgress() { return current && !current->finished() ? current : nullptr; }
 
 }  // namespace sv

@@ -2,8 +2,8 @@
 // and what the learner asked for with F1 are noted while it runs, and the line
 // is appended when it ends, before its result window shows. A run cut short
 // (the window closed, the program ended) is appended as far as it went, marked
-// abandoned, when the log goes out of scope unfinished. While it runs, its
-// live figures (platform.h) show it.
+// abandoned, when the log goes out of scope unfinished. Until it ends it is
+// the run in progress, which the window's title shows.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,6 @@
 
 #include "base/run_kind.h"
 #include "base/run_meter.h"
-#include "platform/platform.h"
 #include "progress/history.h"
 
 namespace sv {
@@ -32,6 +31,15 @@ class RunLog {
   // The run ended as its result window will show it: its line goes to disk now.
   void Finish(const RunFigures& figures);
 
+  // Tells this run apart from every other of the process, also from one
+  // started later at the same address.
+  unsigned long serial() const { return serial_; }
+  RunKind kind() const { return kind_; }
+  bool finished() const { return finished_; }  // its line is written
+  const RunMeter& meter() const { return meter_; }
+  // What the run measured so far, by the clock now.
+  RunFigures MeasureNow() const { return measure_(); }
+
   void Error(const std::string& item) { ++errors_[item]; }
   void TakeBackError(const std::string& item);
   void Hint(const std::string& item) { ++hints_[item]; }
@@ -39,7 +47,9 @@ class RunLog {
  private:
   void Append(const RunFigures& figures, bool abandoned);
 
+  unsigned long serial_;
   RunKind kind_;
+  RunMeter meter_;
   std::string learner_;
   Measure measure_;
   ItemCounts errors_, hints_;
@@ -58,7 +68,8 @@ void NoteHint(const unsigned char* item, int bytes);
 // The learner's records were cleared: a marker line.
 void LogRecordsCleared(const unsigned char* name);
 
-// The learner now logged in, for the live figures.
-void PublishLearner(const unsigned char* name);
+// The run whose line is still to be written (the innermost, were runs
+// nested); nullptr outside a run and once its line is written.
+const RunLog* RunInProgress();
 
 }  // namespace sv

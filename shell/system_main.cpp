@@ -5,6 +5,7 @@
 #include "lessons/reader.h"
 #include "platform/platform.h"
 #include "progress/run_log.h"
+#include "shell/live_figures.h"
 #include "shell/startup.h"
 #include "typing_test/testfree.h"
 #include "typing_test/testsorvan.h"
@@ -66,6 +67,7 @@ int SystemMain() {
     closegraph();
     return 0;
   }
+  PublishLearner(user.name);
   user_logged_in = true;
   DrawMainScreen(menu);
 
@@ -114,7 +116,7 @@ int SystemMain() {
         // The outgoing learner's record is not saved here; Esc keeps them.
         ClearReg();
         cleardevice();
-        user.Init();
+        if (user.Init()) PublishLearner(user.name);
         DrawMainScreen(menu);
         break;
       case 18: {
