@@ -30,7 +30,12 @@ function(sorvan_include_dir target)
     file(MAKE_DIRECTORY ${dir}/${sub})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${header} ${dir}/${header} SYMBOLIC)
   endforeach()
-  target_include_directories(${target} PUBLIC ${dir})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${dir})
+  else()
+    target_include_directories(${target} PUBLIC ${dir})
+  endif()
 endfunction()
 
 # The headers of the given folders, as paths from the source root.

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "base/elapsed.h"
+#include "base/run_meter.h"
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
@@ -84,36 +84,35 @@ bool Practice::AwaitCharacter(unsigned char first, unsigned char second,
   }
 }
 
-struct time Practice::BeginRun(const PracticeTexts& texts) {
+RunMeter Practice::BeginRun(const PracticeTexts& texts) {
   count = 0;
-  struct time time1;
-  gettime(&time1);
+  struct time start;
+  gettime(&start);
+  const RunMeter meter(start, texts.factor);
   Init();
   LoadWeak(texts.kind);
   prac_win.Init((left - 1) * 8, graph_screen.CharTop + (top - 2) * 18, wide * 8,
                 graph_screen.CharHigh * 4, texts.win_title);
   prac_win.Open();
-  return time1;
+  return meter;
 }
 
-RunFigures Practice::Measure(const PracticeTexts& texts, const struct time& time1) const {
-  struct time time2;
-  gettime(&time2);
+RunFigures Practice::Measure(const RunMeter& meter) const {
+  struct time now;
+  gettime(&now);
   RunFigures f;
-  // A run across midnight counts the seconds since the start, not a
-  // negative time.
-  f.seconds = ElapsedSeconds(time1, time2);
+  f.seconds = meter.SecondsTo(now);
   f.count = count;
-  f.speed = f.seconds == 0 ? 0 : static_cast<long>(count) * texts.factor / f.seconds;
+  f.speed = meter.Speed(count, f.seconds);
   return f;
 }
 
-void Practice::EndRun(const PracticeTexts& texts, const struct time& time1, RunRecord& record) {
+void Practice::EndRun(const PracticeTexts& texts, const RunMeter& meter, RunLog& run_log) {
   prac_win.Close();
-  RunFigures figures = Measure(texts, time1);
+  RunFigures figures = Measure(meter);
   const long cj = figures.speed;
   figures.speed = static_cast<int>(cj);  // as the result line shows it
-  record.Finish(figures);
+  run_log.Finish(figures);
 
   Window result;
   result.Init(160, graph_screen.CharTop + top * 18, 320, 72, texts.result_title);

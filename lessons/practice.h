@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "base/run_kind.h"
+#include "base/run_meter.h"
 #include "platform/platform.h"
-#include "progress/run_record.h"
+#include "progress/run_log.h"
 #include "ui/window.h"
 #include "users/user.h"
 
@@ -57,14 +58,13 @@ class Practice {
   // (1), then the speed, the record and the result window.
   template <class Drill>
   void Run(Drill& drill, const PracticeTexts& texts) {
-    struct time time1 = BeginRun(texts);
-    RunRecord record(texts.kind, user.name, time1, texts.factor,
-                     [&] { return Measure(texts, time1); });
+    const RunMeter meter = BeginRun(texts);
+    RunLog run_log(texts.kind, user.name, meter, [&] { return Measure(meter); });
     do {
       prac_win.Clear(1, 15);
       drill.SetPage();
     } while (drill.GetPage() != 1);
-    EndRun(texts, time1, record);
+    EndRun(texts, meter, run_log);
   }
 
   // Takes the weakest of `weak` out.
@@ -80,12 +80,12 @@ class Practice {
                       const char* label);
 
  private:
-  struct time BeginRun(const PracticeTexts& texts);  // the clock at the start
+  RunMeter BeginRun(const PracticeTexts& texts);  // started by the clock now
   // Fills `weak` for a run of `kind` from the learner's history.
   void LoadWeak(RunKind kind);
-  // The seconds since `time1` by the clock now, the count and the speed.
-  RunFigures Measure(const PracticeTexts& texts, const struct time& time1) const;
-  void EndRun(const PracticeTexts& texts, const struct time& time1, RunRecord& record);
+  // The seconds by the clock now, the count and the speed.
+  RunFigures Measure(const RunMeter& meter) const;
+  void EndRun(const PracticeTexts& texts, const RunMeter& meter, RunLog& run_log);
 };
 
 class Prac_zy : public Practice {

@@ -10,11 +10,16 @@ int pending_scan = -1;  // second half of an extended key that getch still owes
 // The last bioskey(1) found no key and no key was taken since: a poll
 // repeated now comes from a loop that waits for a key.
 bool polled_empty = false;
+KeyWaitObserver* key_wait_observer = nullptr;
+
+void BeforeKeyWait() {
+  if (key_wait_observer) key_wait_observer->BeforeKeyWait();
+}
 
 // The host shows the screen and waits until a key is in the buffer; with no
 // host, or when the host has none to give, the run is out of keys.
 void AwaitKey(pcm::Machine& m) {
-  RefreshLiveFigures();
+  BeforeKeyWait();
   if (m.host()) m.host()->Present();
   if (!m.KeyWaiting() && m.host()) m.host()->WaitForKey();
   if (!m.KeyWaiting()) throw KeysExhausted{};
@@ -32,7 +37,10 @@ pcm::KeyStroke WaitKey() {
 void ResetKeyboardState() {
   pending_scan = -1;
   polled_empty = false;
+  key_wait_observer = nullptr;
 }
+
+void SetKeyWaitObserver(KeyWaitObserver* observer) { key_wait_observer = observer; }
 
 int getch() {
   if (pending_scan >= 0) {
@@ -62,7 +70,7 @@ int bioskey(int cmd) {
         if (polled_empty) {
           AwaitKey(m);
         } else if (m.host()) {
-          RefreshLiveFigures();
+          BeforeKeyWait();
           m.host()->PollKeys();
         }
       }

@@ -24,7 +24,6 @@ void ResetServices(unsigned long free_memory) {
   ResetGraphicsState();
   ResetKeyboardState();
   ResetFileState();
-  ResetLiveFigures();
   srand(1);
   SetFreeMemory(free_memory);
 }

@@ -11,11 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "base/key_wait.h"
-#include "base/run_kind.h"
 #include "machine/machine.h"
 
 namespace sv {
@@ -40,7 +38,7 @@ constexpr unsigned long kDefaultFreeMemory = 600000;
 // The services as a fresh run finds them: no graphics mode and the default
 // colours and fill, no half-delivered extended key, the generator seeded
 // with 1, `free_memory` bytes of heap free, no write failure injected and no
-// live figures.
+// observer of the key waits.
 // The machine and the data directory are the host's and stay as they are.
 // Part of the run-wide reset (shell/run_state.h).
 void ResetServices(unsigned long free_memory);
@@ -114,6 +112,16 @@ void delay_steps(unsigned steps);
 int getch();            // waits; 0 then the scan code for an extended key
 int bioskey(int cmd);   // cmd 1: non-zero when a key waits (the key stays)
 
+// Told each time the system is about to ask the host for keys: before every
+// wait for a key, and before a poll that finds none waiting. One at a time;
+// nullptr removes it, and so does ResetServices.
+class KeyWaitObserver {
+ public:
+  virtual ~KeyWaitObserver() = default;
+  virtual void BeforeKeyWait() = 0;
+};
+void SetKeyWaitObserver(KeyWaitObserver* observer);
+
 // ---------------------------------------------------------------- clock
 struct time {
   unsigned char ti_min;
@@ -139,25 +147,6 @@ void getdate(struct date* d);
 // The generator: seed = seed * 22695477 + 1; rand = (seed >> 16) & 0x7FFF.
 void srand(unsigned seed);
 int rand();  // 0..32767
-
-// ---------------------------------------------------------------- live figures
-// What a host may show beside the PC's screen (the window's title): who is
-// logged in and, while a drill or test runs, which one, since when and how
-// far it got. The system keeps it current (the count as of each time it
-// waits for a key); a host only reads it. Part of the run-wide reset.
-struct LiveFigures {
-  std::string learner;     // UTF-8; empty before a log-in
-  bool running = false;
-  RunKind kind = RunKind::Roots;
-  struct time start = {};  // the PC's time of day when the run started
-  long count = 0;          // what the speed counts
-  int factor = 0;          // speed = count * factor / elapsed seconds
-};
-const LiveFigures& live_figures();
-void SetLiveLearner(const std::string& utf8);
-// A run starts; `count` tells its count so far whenever the system waits.
-void BeginLiveRun(RunKind kind, const struct time& start, int factor, std::function<long()> count);
-void EndLiveRun();
 
 // ---------------------------------------------------------------- files
 // searchpath: the working directory, then each directory of PATH, then the

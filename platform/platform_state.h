@@ -10,9 +10,6 @@ namespace sv {
 void ResetGraphicsState();
 void ResetKeyboardState();
 void ResetFileState();
-void ResetLiveFigures();
-// The live count brought up to date, before a wait for a key.
-void RefreshLiveFigures();
 // vsnprintf into a string of any length.
 std::string FormatV(const char* format, va_list ap);
 

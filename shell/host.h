@@ -10,6 +10,7 @@
 
 #include "base/gb2312_text.h"  // the system's text as UTF-8: the console echo
 #include "base/key_wait.h"     // KeysExhausted, WindowClosed: how a key wait ends a run
+#include "base/run_kind.h"     // RunKind, RunKindTitle: the live figures' run
 #include "base/version.h"      // SORVAN_VERSION
 #include "machine/machine.h"
 
@@ -60,5 +61,20 @@ struct ScreenText {
 // a new one. Blank cells are not reported on their own. Only reads: the
 // system's state stays as it is.
 ScreenText ReadScreenText();
+
+// What a host shows beside the PC's screen (the window's title): who is
+// logged in and, while a drill or test runs, which one, for how long and how
+// fast.
+struct LiveFigures {
+  std::string learner;  // UTF-8; empty before a log-in
+  bool running = false;
+  RunKind kind = RunKind::Roots;
+  long seconds = 0;  // since the run started, on the PC's clock
+  long speed = 0;    // of its count as of the system's last wait for a key
+};
+
+// The live figures as of now on the PC's clock (no seconds while no machine
+// is set).
+LiveFigures LiveFiguresNow();
 
 }  // namespace sv

@@ -4,6 +4,7 @@
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
 #include "lessons/practice.h"
+#include "shell/live_figures.h"
 #include "ui/reader.h"
 #include "shell/startup.h"
 #include "typing_test/testsorvan.h"
@@ -25,6 +26,7 @@ void ResetRunState(unsigned long free_memory) {
   Sorvantest::Reset();
   user = User();
   user_logged_in = false;
+  ResetLiveFigures();
   graph_driver = Driver();
   graph_screen = Screen();
   ResetServices(free_memory);

@@ -4,6 +4,7 @@
 #include "base/scope_exit.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
+#include "shell/live_figures.h"
 #include "shell/run_state.h"
 #include "users/user.h"
 
@@ -30,6 +31,7 @@ void SaveBeforeTheEnd(RunResult* result) {
 
 RunResult RunSystem(unsigned long free_memory) {
   ResetRunState(free_memory);
+  InstallLiveFigures();
   RunResult result;
   // However the run ends, abandoned runs included, hanzi goes at its end;
   // what the folders hold they give back themselves as the run unwinds.

@@ -4,7 +4,8 @@
 #include "lessons/practice.h"
 #include "ui/reader.h"
 #include "platform/platform.h"
-#include "progress/run_record.h"
+#include "progress/run_log.h"
+#include "shell/live_figures.h"
 #include "shell/startup.h"
 #include "typing_test/testfree.h"
 #include "typing_test/testsorvan.h"
@@ -66,6 +67,7 @@ int SystemMain() {
     closegraph();
     return 0;
   }
+  PublishLearner(user.name);
   user_logged_in = true;
   DrawMainScreen(menu);
 
@@ -107,14 +109,14 @@ int SystemMain() {
       case 14: user.List(); break;
       case 15:
         user.ClearUnit();
-        NoteRecordsCleared(user.name);
+        LogRecordsCleared(user.name);
         break;
       case 16: user.ClearUsers(); break;
       case 17:
         // The outgoing learner's record is not saved here; Esc keeps them.
         ClearReg();
         cleardevice();
-        user.Init();
+        if (user.Init()) PublishLearner(user.name);
         DrawMainScreen(menu);
         break;
       case 18: {

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "base/elapsed.h"
+#include "base/run_meter.h"
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "progress/run_record.h"
+#include "progress/run_log.h"
 #include "ui/getkey.h"
 #include "ui/window.h"
 #include "users/user.h"
@@ -37,19 +37,21 @@ void Testfree::Play() {
 int Testfree::_Play() {
   int end = 0;
   count = 0;
-  struct time time1;
-  gettime(&time1);
-  // The speed of the test so far, by the clock now.
-  auto measure = [&time1] {
-    struct time time2;
-    gettime(&time2);
+  struct time start;
+  gettime(&start);
+  const RunMeter meter(start, 30);  // bytes, two to a character
+  // The speed of the test so far, by the clock now; as the result window
+  // shows it, 16 bits wide.
+  auto measure = [&meter] {
+    struct time now;
+    gettime(&now);
     RunFigures f;
-    f.seconds = ElapsedSeconds(time1, time2);
+    f.seconds = meter.SecondsTo(now);
     f.count = count;
-    f.speed = static_cast<int16_t>(f.seconds == 0 ? 0 : count * 30L / f.seconds);
+    f.speed = static_cast<int16_t>(meter.Speed(count, f.seconds));
     return f;
   };
-  RunRecord record(RunKind::Free, user.name, time1, 30, measure);
+  RunLog run_log(RunKind::Free, user.name, meter, measure);
   while (end == 0) {
     Sorvantest::ClearPage();
     hanzi.SetColor(CharColor1);
@@ -57,7 +59,7 @@ int Testfree::_Play() {
     end = GetPageFree();
   }
   const RunFigures figures = measure();
-  record.Finish(figures);
+  run_log.Finish(figures);
   const int16_t cj = static_cast<int16_t>(figures.speed);
   if (cj > user.zycs) user.zycs = cj;
 

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/elapsed.h"
+#include "base/run_meter.h"
 #include "base/scope_exit.h"
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
 #include "ui/section_file.h"
 #include "platform/platform.h"
-#include "progress/run_record.h"
+#include "progress/run_log.h"
 #include "ui/getkey.h"
 #include "ui/sound.h"
 #include "ui/window.h"
@@ -175,7 +175,7 @@ Typed TypePosition(TypedLine* t, int n) {
   return Typed::Entered;
 }
 
-// The scores of a test that started at `time1`, by the clock now.
+// The scores of a test by the clock now.
 struct Scores {
   long timett;
   long speed;
@@ -183,15 +183,15 @@ struct Scores {
   int16_t cj;  // the effective speed
 };
 
-Scores ScoresSince(const struct time& time1) {
-  struct time time2;
-  gettime(&time2);
+Scores ScoresNow(const RunMeter& meter) {
+  struct time now;
+  gettime(&now);
   Scores s;
-  s.timett = ElapsedSeconds(time1, time2);
+  s.timett = meter.SecondsTo(now);
   const long count = Sorvantest::count, error_count = Sorvantest::error_count;
-  s.speed = s.timett == 0 ? 0 : count * 30L / s.timett;
+  s.speed = meter.Speed(count, s.timett);
   s.accuracy = count == 0 ? 0.0 : (count - error_count) * 100.0 / count;
-  s.cj = static_cast<int16_t>(s.timett == 0 ? 0 : (count - error_count) * 30L / s.timett);
+  s.cj = static_cast<int16_t>(meter.Speed(count - error_count, s.timett));
   return s;
 }
 
@@ -334,10 +334,10 @@ int Sorvantest::GetTextPage() {
 int Sorvantest::PlayText() {
   count = 0;
   error_count = 0;
-  struct time time1;
-  gettime(&time1);
-  RunRecord record(RunKind::Article, user.name, time1, 30,
-                   [&] { return FiguresOf(ScoresSince(time1)); });
+  struct time start;
+  gettime(&start);
+  const RunMeter meter(start, 30);  // bytes, two to a character
+  RunLog run_log(RunKind::Article, user.name, meter, [&] { return FiguresOf(ScoresNow(meter)); });
   unsigned char* point1 = text_buff;
   int bool1 = 0;
   int bool2 = 0;
@@ -354,8 +354,8 @@ int Sorvantest::PlayText() {
     bool2 = GetTextPage();
     point1 = point2;
   }
-  const Scores scores = ScoresSince(time1);
-  record.Finish(FiguresOf(scores));
+  const Scores scores = ScoresNow(meter);
+  run_log.Finish(FiguresOf(scores));
   const long speed = scores.speed;
   const double accuracy = scores.accuracy;
   const int16_t cj = scores.cj;

@@ -8,7 +8,6 @@
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "platform/platform.h"
-#include "progress/run_record.h"
 #include "ui/gen_menu.h"
 #include "ui/getkey.h"
 #include "ui/window.h"
@@ -201,8 +200,6 @@ int User::Init() {
   } else if (re > 0) {
     SetUnit(table[re]);
   }
-  if (re != -1) PublishLearner(name);
-
   return re == -1 ? 0 : 1;
 }
 

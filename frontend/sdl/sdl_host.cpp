@@ -12,10 +12,8 @@
 #include "frontend/palette.h"
 #include "frontend/sdl/keymap.h"
 #include "frontend/sdl/layout.h"
+#include "frontend/window_title.h"
 #include "shell/host.h"
-// The window title's live figures, until the door shows them.
-#include "base/elapsed.h"
-#include "platform/platform.h"
 
 namespace frontend {
 namespace {
@@ -46,23 +44,6 @@ SDL_Rect Room(SDL_Window* window) {
   if (window && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
     top = bottom = 0;
   return {usable.x, usable.y + top, usable.w, usable.h - top - bottom};
-}
-
-// The window's title: the program, the learner and, while a drill or test
-// runs, its name, elapsed time and speed as its result window words it.
-std::string TitleText(const sv::LiveFigures& f, long seconds) {
-  std::string title = "Sorvan";
-  if (!f.learner.empty()) title += " - " + f.learner;
-  if (!f.running) return title;
-  char clock[32];
-  if (seconds >= 3600)
-    std::snprintf(clock, sizeof clock, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  else
-    std::snprintf(clock, sizeof clock, "%ld:%02ld", seconds / 60, seconds % 60);
-  const long speed = seconds == 0 ? 0 : f.count * f.factor / seconds;
-  title += std::string(" - ") + sv::RunKindTitle(f.kind) + " " + clock + " - 每分钟 " +
-           std::to_string(speed) + (f.kind == sv::RunKind::Roots ? " 个字元" : " 个汉字");
-  return title;
 }
 
 }  // namespace
@@ -442,14 +423,8 @@ void SdlHost::ThrowIfClosed() {
 }
 
 int SdlHost::UpdateTitle() {
-  const sv::LiveFigures& f = sv::live_figures();
-  long seconds = 0;
-  if (f.running && sv::HaveMachine()) {
-    struct sv::time now;
-    sv::gettime(&now);
-    seconds = sv::ElapsedSeconds(f.start, now);
-  }
-  const std::string title = TitleText(f, seconds);
+  const sv::LiveFigures f = sv::LiveFiguresNow();
+  const std::string title = WindowTitle(f);
   const auto now = Clock::now();
   if (title != title_ && now - title_set_ >= kTitlePeriod) {
     SDL_SetWindowTitle(window_, title.c_str());

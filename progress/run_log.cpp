@@ -1,11 +1,12 @@
-#include "progress/run_record.h"
+#include "progress/run_log.h"
 
 #include "progress/text.h"
 
 namespace sv {
 namespace {
 
-RunRecord* current = nullptr;
+RunLog* current = nullptr;
+unsigned long runs_started = 0;  // only ever counts on: serials never repeat
 
 std::string Item(const unsigned char* item, int bytes) {
   return std::string(reinterpret_cast<const char*>(item), static_cast<size_t>(bytes));
@@ -13,16 +14,18 @@ std::string Item(const unsigned char* item, int bytes) {
 
 }  // namespace
 
-RunRecord::RunRecord(RunKind kind, const unsigned char* name, const struct time& start, int factor,
-                     Measure measure)
-    : kind_(kind), learner_(TrimmedName(name)), measure_(std::move(measure)), outer_(current) {
+RunLog::RunLog(RunKind kind, const unsigned char* name, const RunMeter& meter, Measure measure)
+    : serial_(++runs_started),
+      kind_(kind),
+      meter_(meter),
+      learner_(TrimmedName(name)),
+      measure_(std::move(measure)),
+      outer_(current) {
   current = this;
-  BeginLiveRun(kind, start, factor, [this] { return measure_().count; });
 }
 
-RunRecord::~RunRecord() {
+RunLog::~RunLog() {
   current = outer_;
-  EndLiveRun();
   if (finished_) return;
   // Unwinding (the window closed, the keys ran out, the program ended): the
   // run as far as it went. Nothing may escape a destructor on the way out.
@@ -32,20 +35,19 @@ RunRecord::~RunRecord() {
   }
 }
 
-void RunRecord::Finish(const RunFigures& figures) {
+void RunLog::Finish(const RunFigures& figures) {
   if (finished_) return;
   finished_ = true;
-  EndLiveRun();
   Append(figures, false);
 }
 
-void RunRecord::TakeBackError(const std::string& item) {
+void RunLog::TakeBackError(const std::string& item) {
   auto it = errors_.find(item);
   if (it == errors_.end()) return;
   if (--it->second <= 0) errors_.erase(it);
 }
 
-void RunRecord::Append(const RunFigures& figures, bool abandoned) {
+void RunLog::Append(const RunFigures& figures, bool abandoned) {
   RunOutcome run;
   run.kind = kind_;
   run.figures = figures;
@@ -67,10 +69,10 @@ void NoteHint(const unsigned char* item, int bytes) {
   if (current) current->Hint(Item(item, bytes));
 }
 
-void NoteRecordsCleared(const unsigned char* name) {
+void LogRecordsCleared(const unsigned char* name) {
   AppendHistory(ClearedLine(PcDateTime(), TrimmedName(name)));
 }
 
-void PublishLearner(const unsigned char* name) { SetLiveLearner(GbToUtf8(TrimmedName(name))); }
+const RunLog* RunInProgress() { return current && !current->finished() ? current : nullptr; }
 
 }  // namespace sv

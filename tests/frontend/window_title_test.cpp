@@ -1,0 +1,41 @@
+// The window's title every host shows, worded from the live figures.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/window_title.h"
+#include "tests/support/utf8.h"
+
+namespace {
+
+using svtest::U8;
+
+TEST(WindowTitle, GivenTheLiveFiguresThenTheTitleNamesTheLearnerTheRunItsTimeAndSpeed) {
+  struct Case {
+    const char8_t* learner;
+    bool running;
+    sv::RunKind kind;
+    long seconds, speed;
+    const char8_t* title;
+  };
+  const Case cases[] = {
+      {u8"", false, sv::RunKind::Roots, 0, 0, u8"Sorvan"},
+      {u8"王", false, sv::RunKind::Roots, 65, 42, u8"Sorvan - 王"},
+      {u8"王", true, sv::RunKind::Roots, 65, 42, u8"Sorvan - 王 - 字元练习 1:05 - 每分钟 42 个字元"},
+      {u8"王", true, sv::RunKind::Characters, 0, 0, u8"Sorvan - 王 - 单字练习 0:00 - 每分钟 0 个汉字"},
+      {u8"AB", true, sv::RunKind::Words, 599, 7, u8"Sorvan - AB - 词组练习 9:59 - 每分钟 7 个汉字"},
+      {u8"AB", true, sv::RunKind::Article, 3605, 31, u8"Sorvan - AB - 综合测试 1:00:05 - 每分钟 31 个汉字"},
+      {u8"", true, sv::RunKind::Free, 36000, 120, u8"Sorvan - 自由测试 10:00:00 - 每分钟 120 个汉字"},
+  };
+  for (const Case& c : cases) {
+    sv::LiveFigures f;
+    f.learner = U8(c.learner);
+    f.running = c.running;
+    f.kind = c.kind;
+    f.seconds = c.seconds;
+    f.speed = c.speed;
+    EXPECT_EQ(frontend::WindowTitle(f), U8(c.title));
+  }
+}
+
+}  // namespace
