@@ -145,6 +145,13 @@ alignas(Hanzi) unsigned char hanzi_storage[sizeof(Hanzi)];
 bool hanzi_constructed = false;
 unsigned hanzi_generation = 0;
 
+// The `flag` of WriteChar and of WriteChar_BW: the first byte of a GB2312
+// pair waiting for its second, 0 when none waits. Kept here, not inside the
+// writers, so that a run ended between the two bytes leaves the next run
+// nothing waiting (ResetHanzi).
+unsigned char write_char_flag = 0;
+unsigned char write_char_bw_flag = 0;
+
 }  // namespace
 
 unsigned char Hanzi::FontDot[18][128];
@@ -297,7 +304,7 @@ void Hanzi::WriteString(const char* format, ...) {
 }
 
 void Hanzi::WriteChar(unsigned char ch) {
-  static unsigned char flag = 0;
+  unsigned char& flag = write_char_flag;
   if (ch >= 0xA0) {
     if (flag == 0) {
       flag = ch;
@@ -314,7 +321,7 @@ void Hanzi::WriteChar(unsigned char ch) {
 }
 
 void Hanzi::WriteChar_BW(unsigned char ch) {
-  static unsigned char flag = 0;
+  unsigned char& flag = write_char_bw_flag;
   if (ch >= 0xA0) {
     if (flag == 0) {
       flag = ch;
@@ -406,6 +413,12 @@ void DestroyHanzi() {
   if (!hanzi_constructed) return;
   hanzi.~Hanzi();
   hanzi_constructed = false;
+}
+
+void ResetHanzi() {
+  DestroyHanzi();
+  write_char_flag = 0;
+  write_char_bw_flag = 0;
 }
 
 bool HanziConstructed() { return hanzi_constructed; }

@@ -16,17 +16,16 @@ namespace sv {
 void ResetRunState(unsigned long free_memory) {
   // What the last run still holds on the heap goes back first; the budget is
   // set afresh after.
-  if (HanziConstructed()) DestroyHanzi();
+  ResetHanzi();
   ResetSorvan();
   Menu::Reset();
-  Sound::turn = 0;
+  Sound::Reset();
   Practice::Reset();
   Reader::Reset();
   Sorvantest::Reset();
-  user = User();
-  user_logged_in = false;
-  graph_driver = Driver();
-  graph_screen = Screen();
+  ResetUser();
+  ResetLogIn();
+  ResetDisplay();
   ResetServices(free_memory);
 }
 
