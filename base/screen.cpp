@@ -12,6 +12,11 @@ const Scr_para ScrPara[4] = {
 Driver graph_driver;
 Screen graph_screen;
 
+void ResetDisplay() {
+  graph_driver = Driver();
+  graph_screen = Screen();
+}
+
 int ProfileOfAdapter(int adapter_code) {
   switch (adapter_code) {
     case 1: return 0;

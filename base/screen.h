@@ -29,5 +29,8 @@ class Screen {
 // The profile index is read everywhere as graph_driver.graph_driver.
 extern Driver graph_driver;
 extern Screen graph_screen;
+// Both as a fresh run finds them, before the adapter is detected: profile 0
+// and no geometry. Part of the run-wide reset (shell/run_state.h).
+void ResetDisplay();
 
 }  // namespace sv

@@ -7,19 +7,16 @@
 #include <new>
 
 #include "base/screen.h"
+#include "hanzi/font_layout.h"
 #include "platform/platform.h"
 
 namespace sv {
 
 namespace {
 
-// Places in R-IDOZI.dat.
-constexpr long kZone1Offset = 55;       // zones 1-9
-constexpr long kZone16Offset = 27127;   // zones 16-87, right after zone 9
-constexpr long kBlockOffset = 243767;   // the 8x16 single-byte block
-constexpr long kFontFileSize = 247863;  // everything valid characters need
-constexpr unsigned kBlockSize = 4096;
-constexpr unsigned kZoneBufferSize = 20 * 94 * 32;  // 60160
+// A zone buffer: 20 zones from zone 16 on, read in one piece from the file.
+constexpr int kZonesPerBuffer = 20;
+constexpr unsigned kZoneBufferSize = kZonesPerBuffer * kZoneBytes;  // 60160
 constexpr unsigned long kBufferThreshold = 260000;  // free bytes needed for the buffers
 
 constexpr int kCellRows = 18;
@@ -145,6 +142,13 @@ alignas(Hanzi) unsigned char hanzi_storage[sizeof(Hanzi)];
 bool hanzi_constructed = false;
 unsigned hanzi_generation = 0;
 
+// The `flag` of WriteChar and of WriteChar_BW: the first byte of a GB2312
+// pair waiting for its second, 0 when none waits. Kept here, not inside the
+// writers, so that a run ended between the two bytes leaves the next run
+// nothing waiting (ResetHanzi).
+unsigned char write_char_flag = 0;
+unsigned char write_char_bw_flag = 0;
+
 }  // namespace
 
 unsigned char Hanzi::FontDot[18][128];
@@ -166,12 +170,12 @@ Hanzi::Hanzi() {
     exit(1);
   }
   // A short file would leave glyphs unread: refuse it before drawing anything.
-  if (filelength(XRHandle) < kFontFileSize) FontDamaged();
+  if (filelength(XRHandle) < kFontFileBytes) FontDamaged();
   ReadFont();
 
   const unsigned long free_bytes = coreleft();
   CharSize = 0;
-  lseek(XRHandle, kZone16Offset, SEEK_SET);
+  lseek(XRHandle, kFontZone16Offset, SEEK_SET);
   if (free_bytes > kBufferThreshold) {
     CharSize = 3;
     for (int k = 0; k <= CharSize; ++k) {
@@ -196,10 +200,10 @@ Hanzi::~Hanzi() {
 }
 
 void Hanzi::ReadFont() {
-  unsigned char* block = static_cast<unsigned char*>(malloc(kBlockSize));
+  unsigned char* block = static_cast<unsigned char*>(malloc(kFontBlockBytes));
   if (block == nullptr) Fatal("Memory overflow!");
-  if (lseek(XRHandle, kBlockOffset, SEEK_SET) != kBlockOffset ||
-      read(XRHandle, block, kBlockSize) != static_cast<int>(kBlockSize)) {
+  if (lseek(XRHandle, kFontBlockOffset, SEEK_SET) != kFontBlockOffset ||
+      read(XRHandle, block, kFontBlockBytes) != static_cast<int>(kFontBlockBytes)) {
     free(block);
     FontDamaged();
   }
@@ -207,30 +211,28 @@ void Hanzi::ReadFont() {
   for (int n = 0; n < 128; ++n) {
     FontDot[0][n] = 0;
     FontDot[1][n] = 0;
-    for (int i = 0; i < 16; ++i) FontDot[i + 2][n] = block[n * 16 + i];
+    for (int i = 0; i < kBlockRows; ++i) FontDot[i + 2][n] = block[BlockGlyphOffset(n) + i];
   }
 
   // Frame pieces from the upper half of the block take the places of codes
-  // 127 and 2-7. Block byte 2977 is row 1 of the vertical double line (0xBA).
-  for (int i = 0; i < 18; ++i) FontDot[i][127] = block[3186 + i];
+  // 127 and 2-7. Code 127 takes 18 bytes from row 2 of code 0xC7 on (3186).
+  const unsigned char* const from_c7 = block + BlockGlyphOffset(0xC7) + 2;
+  for (int i = 0; i < 18; ++i) FontDot[i][127] = from_c7[i];
   struct Piece {
     int code;
-    int source;    // first of the 16 block bytes for rows 2-17
+    int source;    // the block's code whose rows become rows 2-17
     bool extend;   // rows 0-1 continue the vertical double line
   };
   static const Piece pieces[] = {
-      {2, 3216, false},  // 0xC9
-      {3, 2992, false},  // 0xBB
-      {4, 3008, true},   // 0xBC
-      {5, 3200, true},   // 0xC8
-      {6, 2976, true},   // 0xBA
-      {7, 3280, false},  // 0xCD
+      {2, 0xC9, false}, {3, 0xBB, false}, {4, 0xBC, true},
+      {5, 0xC8, true},  {6, 0xBA, true},  {7, 0xCD, false},
   };
+  const unsigned char double_line_row1 = block[BlockGlyphOffset(0xBA) + 1];  // byte 2977
   for (const Piece& p : pieces) {
-    const unsigned char top = p.extend ? block[2977] : 0;
+    const unsigned char top = p.extend ? double_line_row1 : 0;
     FontDot[0][p.code] = top;
     FontDot[1][p.code] = top;
-    for (int i = 0; i < 16; ++i) FontDot[i + 2][p.code] = block[p.source + i];
+    for (int i = 0; i < kBlockRows; ++i) FontDot[i + 2][p.code] = block[BlockGlyphOffset(p.source) + i];
   }
   free(block);
 }
@@ -239,20 +241,20 @@ void Hanzi::ReadMatrix(unsigned char qu, unsigned char wei, unsigned char* matri
   // Pairs that are no GB2312 character (zones 0, 10-15, 88 and above,
   // positions outside 1-94) give a blank glyph and touch neither the buffers'
   // ends nor the file beyond its glyphs.
-  const bool valid_zone = (qu >= 1 && qu <= 9) || (qu >= 16 && qu <= 87);
-  if (!valid_zone || wei < 1 || wei > 94) {
-    std::memset(matrix, 0, 32);
+  if (!FontHasGlyph(qu, wei)) {
+    std::memset(matrix, 0, kGlyphBytes);
     return;
   }
   if (qu >= 16 && CharSize == 3) {
-    const unsigned char* buf = CharBuf[(qu - 16) / 20];
-    std::memcpy(matrix, buf + (((qu - 16) % 20) * 94 + wei - 1) * 32, 32);
+    // The buffers hold the file from zone 16 on without a gap.
+    const unsigned char* buf = CharBuf[(qu - 16) / kZonesPerBuffer];
+    const long place = ((qu - 16) % kZonesPerBuffer) * kZoneBytes + (wei - 1) * kGlyphBytes;
+    std::memcpy(matrix, buf + place, kGlyphBytes);
     return;
   }
-  const long offset = qu <= 9 ? kZone1Offset + ((qu - 1) * 94L + wei - 1) * 32
-                              : kZone16Offset + ((qu - 16) * 94L + wei - 1) * 32;
-  if (lseek(XRHandle, offset, SEEK_SET) != offset || read(XRHandle, matrix, 32) != 32)
-    std::memset(matrix, 0, 32);
+  const long offset = GlyphOffset(qu, wei);
+  if (lseek(XRHandle, offset, SEEK_SET) != offset || read(XRHandle, matrix, kGlyphBytes) != kGlyphBytes)
+    std::memset(matrix, 0, kGlyphBytes);
 }
 
 void Hanzi::GotoXY(unsigned int x, unsigned int y) {
@@ -297,7 +299,7 @@ void Hanzi::WriteString(const char* format, ...) {
 }
 
 void Hanzi::WriteChar(unsigned char ch) {
-  static unsigned char flag = 0;
+  unsigned char& flag = write_char_flag;
   if (ch >= 0xA0) {
     if (flag == 0) {
       flag = ch;
@@ -314,7 +316,7 @@ void Hanzi::WriteChar(unsigned char ch) {
 }
 
 void Hanzi::WriteChar_BW(unsigned char ch) {
-  static unsigned char flag = 0;
+  unsigned char& flag = write_char_bw_flag;
   if (ch >= 0xA0) {
     if (flag == 0) {
       flag = ch;
@@ -367,9 +369,9 @@ void Hanzi::WriteChinese(unsigned int x, unsigned int y, unsigned char c, unsign
 
 void Hanzi::_WriteChinese(unsigned int x, unsigned int y, unsigned char c, unsigned char bc,
                           unsigned char ch1, unsigned char ch2) {
-  unsigned char matrix[36];
+  unsigned char matrix[kCellRows * 2];  // the glyph and two blank rows
   ReadMatrix(static_cast<unsigned char>(ch1 + 0x60), static_cast<unsigned char>(ch2 + 0x60), matrix);
-  std::memset(matrix + 32, 0, 4);
+  std::memset(matrix + kGlyphBytes, 0, sizeof matrix - kGlyphBytes);
   DrawColour(x, y, c, bc, matrix, 2);
 }
 
@@ -380,9 +382,9 @@ void Hanzi::WriteChinese_BW(unsigned int x, unsigned int y, unsigned char c, uns
 
 void Hanzi::_WriteChinese_BW(unsigned int x, unsigned int y, unsigned char c, unsigned char ch1,
                              unsigned char ch2) {
-  unsigned char matrix[36];
+  unsigned char matrix[kCellRows * 2];  // the glyph and two blank rows
   ReadMatrix(static_cast<unsigned char>(ch1 + 0x60), static_cast<unsigned char>(ch2 + 0x60), matrix);
-  std::memset(matrix + 32, 0, 4);
+  std::memset(matrix + kGlyphBytes, 0, sizeof matrix - kGlyphBytes);
   DrawBW(x, y, c, matrix, 2);
 }
 
@@ -406,6 +408,12 @@ void DestroyHanzi() {
   if (!hanzi_constructed) return;
   hanzi.~Hanzi();
   hanzi_constructed = false;
+}
+
+void ResetHanzi() {
+  DestroyHanzi();
+  write_char_flag = 0;
+  write_char_bw_flag = 0;
 }
 
 bool HanziConstructed() { return hanzi_constructed; }

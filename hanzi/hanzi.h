@@ -57,6 +57,11 @@ class Hanzi {
 extern Hanzi& hanzi;
 void ConstructHanzi();
 void DestroyHanzi();
+// Hanzi as a fresh run finds it: no text object, and no first byte waiting
+// in either writer. The glyphs loaded last stay for readers of the last
+// screen (the screen dump) until the next ConstructHanzi loads its own.
+// Part of the run-wide reset (shell/run_state.h).
+void ResetHanzi();
 bool HanziConstructed();
 // Counts the start-ups, so readers of the font (the screen dump) know when
 // another font may have been loaded.

@@ -5,10 +5,10 @@
 #include "hanzi/hanzi.h"
 #include "lessons/practice.h"
 #include "shell/live_figures.h"
-#include "ui/reader.h"
 #include "shell/startup.h"
 #include "typing_test/testsorvan.h"
 #include "ui/menu.h"
+#include "ui/reader.h"
 #include "ui/sound.h"
 #include "users/user.h"
 
@@ -17,18 +17,17 @@ namespace sv {
 void ResetRunState(unsigned long free_memory) {
   // What the last run still holds on the heap goes back first; the budget is
   // set afresh after.
-  if (HanziConstructed()) DestroyHanzi();
+  ResetHanzi();
   ResetSorvan();
   Menu::Reset();
-  Sound::turn = 0;
+  Sound::Reset();
   Practice::Reset();
   Reader::Reset();
   Sorvantest::Reset();
-  user = User();
-  user_logged_in = false;
+  ResetUser();
+  ResetLogIn();
   ResetLiveFigures();
-  graph_driver = Driver();
-  graph_screen = Screen();
+  ResetDisplay();
   ResetServices(free_memory);
 }
 

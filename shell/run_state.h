@@ -1,9 +1,16 @@
-// The one owner of the state a run leaves behind. Everything the system keeps
-// beyond a single call (the services' drawing and key state, the heap budget,
-// the composer and its table, the menu bar, the drills', reader's and tests'
-// statics, the learner's record and options, the logged-in flag) goes back to
-// what a fresh start finds. The start-up sequence calls it before every run;
-// a test calls it (through its fixture) to start from the same place.
+// The one reset of the state a run leaves behind, so that every run starts
+// from what a fresh start finds. It only calls the owners' own resets: hanzi
+// (no text object, no first byte waiting in a writer), the composer and its
+// code table with the table's index, the menu bar, the sound option, the
+// drills (their window, the level option), the reader (its section and
+// window), the comprehensive test (its article and counts), the learner's
+// record, the logged-in flag, the live figures, the display profile, and last the services
+// (graphics and key state, the heap budget set to `free_memory`; their reset
+// says what else). Layouts that every use sets from the profile before it
+// draws, and the host's choices (the weak practice option, the machine, the
+// data directory), are not run state.
+// The start-up sequence calls it before every run; a test calls it (through
+// its fixture) to start from the same place.
 #pragma once
 
 #include "platform/platform.h"

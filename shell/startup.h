@@ -26,5 +26,7 @@ RunResult RunSystem(unsigned long free_memory = kDefaultFreeMemory);
 
 // Set once a learner is logged in, so the end of a run knows whom to save.
 extern bool user_logged_in;
+// Nobody logged in. Part of the run-wide reset (shell/run_state.h).
+void ResetLogIn();
 
 }  // namespace sv

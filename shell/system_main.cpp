@@ -18,6 +18,8 @@ namespace sv {
 
 bool user_logged_in = false;
 
+void ResetLogIn() { user_logged_in = false; }
+
 namespace {
 
 // White screen, prompt line and menu bar: the main screen after a log-in.

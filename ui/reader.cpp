@@ -53,6 +53,7 @@ void Reader::Reset() {
   text_buff[0] = kEnd;
   text_point = text_buff;
   pages_drawn = 0;
+  win = Window();
 }
 
 void Reader::Play(int code, const char* text, const char* filename) {

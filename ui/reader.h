@@ -20,8 +20,8 @@ class Reader {
   static unsigned char text_buff[20001];
   static unsigned char* text_point;
 
-  // The reader as a fresh run finds it: no section loaded. Part of the
-  // run-wide reset (shell/run_state.h).
+  // The reader as a fresh run finds it: no section loaded, its window never
+  // opened. Part of the run-wide reset (shell/run_state.h).
   static void Reset();
 
   void Play(int code, const char* text, const char* filename);

@@ -7,6 +7,8 @@ namespace sv {
 
 int Sound::turn = 0;
 
+void Sound::Reset() { turn = 0; }
+
 void Sound::GenSound(unsigned fre, unsigned time) {
   if (fre == 0) return;  // no divisor for it; callers pass at least 19 Hz
   outportb(0x43, 0xB6);  // channel 2, low then high byte, mode 3, binary

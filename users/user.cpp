@@ -17,6 +17,8 @@ namespace sv {
 
 User user;
 
+void ResetUser() { user = User(); }
+
 const User_para User::user_para[4] = {
     {30, 50, 6, 176, 127, 0, 0},
     {30, 80, 12, 176, 260, 12, 9},

@@ -54,5 +54,8 @@ class User {
 };
 
 extern User user;
+// Nobody's record: what a fresh run finds before the log-in. Part of the
+// run-wide reset (shell/run_state.h).
+void ResetUser();
 
 }  // namespace sv

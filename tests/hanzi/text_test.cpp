@@ -125,6 +125,24 @@ TEST_P(TextDrawing, GivenLeadBytesWhenWrittenOneByOneThenPairsAreDrawnAndALoneOn
   EXPECT_EQ(sv::hanzi.pointy, 2u);
 }
 
+TEST_P(TextDrawing, GivenALeadByteLeftWaitingWhenHanziIsResetThenTheNextPairIsDrawnWhole) {
+  using Writer = void (sv::Hanzi::*)(unsigned char);
+  for (Writer write : {&sv::Hanzi::WriteChar, &sv::Hanzi::WriteChar_BW}) {
+    SCOPED_TRACE(write == &sv::Hanzi::WriteChar ? "WriteChar" : "WriteChar_BW");
+    (sv::hanzi.*write)(0xB0);
+    sv::ResetHanzi();
+    EXPECT_FALSE(sv::HanziConstructed());
+    StartHanzi(dir, PatternFont());
+    sv::hanzi.GotoXY(5, 1);
+    sv::hanzi.SetColor(15);
+    sv::hanzi.SetBkColor(0);
+    (sv::hanzi.*write)(0xB1);
+    (sv::hanzi.*write)(0xA1);
+    EXPECT_EQ(sv::hanzi.pointx, 7u);
+    ExpectCell(5, sv::graph_screen.CharTop, ChineseRows(0xB1, 0xA1, 0), 15, 0);
+  }
+}
+
 TEST_P(TextDrawing, GivenBytesWithoutAGlyphWhenDrawnThenTheCellsAreBlank) {
   std::array<unsigned char, 18> blank{};
   sv::hanzi.GotoXY(1, 4);

@@ -38,6 +38,8 @@ SCREENS = {"lessons", "typing_test", "users", "shell"}
 # Folders that stand outside the layers and may include anything.
 FREE = {"tests", "bench"}
 CODE_TABLE = ("engine/sorvan_tabl.h", "engine/sorvan_tabl.cpp", "engine/sorvan_tabl_layout.h")
+# The font file's layout: constants and small helpers, for the tools too.
+FONT_LAYOUT = "hanzi/font_layout.h"
 
 SOURCE_EXTENSIONS = (".cpp", ".h", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<(SDL[^>]*)>)')
@@ -79,11 +81,12 @@ RULES = [
      lambda src: folder_of(src) == "ui",
      lambda src, dst, sdl: dst is not None
      and folder_of(dst) in {"lessons", "users", "typing_test"}),
-    ("tools/ read the code table only through its loader, lookups and file layout",
+    ("tools/ read the code table only through its loader, lookups and file layout, and the font"
+     " only through its layout",
      lambda src: folder_of(src) == "tools",
      lambda src, dst, sdl: dst is not None
      and folder_of(dst) not in {"tools", "platform", "base", "machine", ""}
-     and not is_code_table(dst)),
+     and not is_code_table(dst) and dst != FONT_LAYOUT),
     ("a folder includes only its own layer and the layers below it",
      lambda src: folder_of(src) in RANK,
      lambda src, dst, sdl: dst is not None and folder_of(dst) in RANK

@@ -39,6 +39,8 @@ CASES = [
     ("frontend/sdl/sdl_host.h", "#include <SDL2/SDL.h>", None),
     ("machine/rom_font.cpp", '#include "rom_font.inc"', None),
     ("tools/x/main.cpp", '#include "engine/sorvan_tabl.h"', None),
+    ("tools/x/main.cpp", '#include "hanzi/font_layout.h"', None),
+    ("tools/x/main.cpp", '#include "hanzi/hanzi.h"', "tools/ read the code table only"),
     ("report/report.cpp", '#include "users/registry.h"', None),
     ("report/page.cpp", '#include "frontend/options.h"', "only its own layer and the layers below"),
     ("users/lfb.cpp", '#include "report/report.h"', "only its own layer and the layers below"),

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "base/candidate_place.h"
+#include "hanzi/font_layout.h"
 #include "tools/common/files.h"
 #include "tools/mktext/mktext.h"
 
 namespace {
 
-constexpr long kZone16Offset = 55 + 27072;  // matrices of zones 16 and up
-constexpr int kCell = 44;                   // one root: a 32-pixel glyph and its digit
-constexpr int kPerRow = 4;                  // roots across a key
+constexpr int kCell = 44;   // one root: a 32-pixel glyph and its digit
+constexpr int kPerRow = 4;  // roots across a key
 constexpr int kKeyGap = 10;
 constexpr int kMargin = 20;
 
@@ -42,14 +42,14 @@ const Group* GroupOf(char key) {
   return nullptr;
 }
 
-// The 32-byte matrix of a GB2312 character of zones 16 and up.
+// The glyph of a GB2312 character of zones 16 and up.
 bool Matrix(const std::string& font, const std::string& gb, const unsigned char** m) {
   if (gb.size() != 2) return false;
   const int qu = static_cast<unsigned char>(gb[0]) - 0xA0;
   const int wei = static_cast<unsigned char>(gb[1]) - 0xA0;
-  if (qu < 16 || qu > 87 || wei < 1 || wei > 94) return false;
-  const long at = kZone16Offset + ((qu - 16) * 94L + wei - 1) * 32;
-  if (at + 32 > static_cast<long>(font.size())) return false;
+  if (qu < 16 || !sv::FontHasGlyph(qu, wei)) return false;
+  const long at = sv::GlyphOffset(qu, wei);
+  if (at + sv::kGlyphBytes > static_cast<long>(font.size())) return false;
   *m = reinterpret_cast<const unsigned char*>(font.data()) + at;
   return true;
 }
@@ -59,8 +59,8 @@ bool Matrix(const std::string& font, const std::string& gb, const unsigned char*
 std::string GlyphPath(const unsigned char* m, int x0, int y0) {
   std::string d;
   char buf[64];
-  for (int row = 0; row < 16; ++row) {
-    const int bits = m[row * 2] << 8 | m[row * 2 + 1];
+  for (int row = 0; row < sv::kGlyphRows; ++row) {
+    const unsigned bits = sv::GlyphRowBits(m, row);
     for (int col = 0; col < 16;) {
       if (!(bits & (0x8000 >> col))) {
         ++col;

@@ -8,14 +8,7 @@
 // zone 9, whose lines go on to the cell's edges. The 8x16 single-byte block comes
 // from a PSF1 console font in PC code page 437 order (gzip-compressed or not);
 // with "-" or a missing PSF, from Unifont through the code page 437 mapping.
-//
-// File layout (offsets in bytes):
-//        0     55  unused (zero)
-//       55  27072  zones 1-9, 94 matrices of 32 bytes each
-//    27127 216576  zones 16-87, directly after zone 9
-//   243703     64  unused (zero)
-//   243767   4096  single-byte block, 256 codes x 16 rows
-//   247863         end of file
+// The file's layout is hanzi/font_layout.h; what it leaves unused is zero.
 #include <iconv.h>
 
 #include <array>
@@ -32,17 +25,12 @@
 #endif
 
 #include "base/little_endian.h"
+#include "hanzi/font_layout.h"
 #include "tools/common/files.h"
 
 namespace {
 
-constexpr long kZone1Offset = 55;
-constexpr long kZone16Offset = 27127;
-constexpr long kBlockOffset = 243767;
-constexpr long kFileSize = 247863;
-constexpr int kMatrixBytes = 32;
-
-using Matrix = std::array<uint8_t, kMatrixBytes>;
+using Matrix = std::array<uint8_t, sv::kGlyphBytes>;
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "mkfont: %s\n", message.c_str());
@@ -93,7 +81,7 @@ std::unordered_map<uint32_t, HexGlyph> ReadUnifont(const std::string& path) {
 // The 16x16 matrix of a Unifont glyph; 8-wide glyphs are centred.
 Matrix ToMatrix(const HexGlyph& g) {
   Matrix m{};
-  for (int row = 0; row < 16; ++row) {
+  for (int row = 0; row < sv::kGlyphRows; ++row) {
     if (g.wide) {
       m[row * 2] = g.bytes[row * 2];
       m[row * 2 + 1] = g.bytes[row * 2 + 1];
@@ -112,7 +100,7 @@ Matrix ToMatrix(const HexGlyph& g) {
 // neighbouring cells meet. A dashed row keeps its rhythm.
 Matrix WidenBoxPiece(const HexGlyph& g) {
   Matrix m{};
-  for (int row = 0; row < 16; ++row) {
+  for (int row = 0; row < sv::kGlyphRows; ++row) {
     const uint8_t b = g.bytes[row];
     auto dot = [b](int x) { return (b >> (7 - x)) & 1; };  // x 0..7, left to right
     uint16_t out = static_cast<uint16_t>(b << 4);
@@ -202,7 +190,8 @@ struct Landmark {
 constexpr Landmark kLandmarks[] = {{0xBA, 0x2551}, {0xBB, 0x2557}, {0xBC, 0x255D}, {0xC8, 0x255A},
                                    {0xC9, 0x2554}, {0xCD, 0x2550}, {0x1E, 0x25B2}};
 
-// The 4096-byte block from a PSF1 font of 256 glyphs, 16 rows each.
+// The single-byte block from a PSF1 console font of glyphs 16 rows high: its
+// first 256 glyphs, as they lie there.
 std::string BlockFromPsf(const std::string& path) {
   std::string data;
   if (!tools::ReadFile(path, &data)) Fail("cannot read " + path);
@@ -217,9 +206,9 @@ std::string BlockFromPsf(const std::string& path) {
   const uint8_t mode = static_cast<uint8_t>(data[2]);
   const uint8_t height = static_cast<uint8_t>(data[3]);
   const int count = (mode & 0x01) ? 512 : 256;
-  if (height != 16) Fail(path + ": glyphs are " + std::to_string(height) + " rows high, not 16");
+  if (height != sv::kBlockRows) Fail(path + ": glyphs are " + std::to_string(height) + " rows high, not 16");
   if (data.size() < 4 + static_cast<size_t>(count) * 16) Fail(path + " is truncated");
-  std::string block = data.substr(4, 4096);
+  std::string block = data.substr(4, sv::kFontBlockBytes);
 
   // With a Unicode table, check that the frame pieces and the triangle sit
   // where code page 437 has them.
@@ -252,9 +241,9 @@ std::string BlockFromPsf(const std::string& path) {
 
 // The same block drawn from Unifont through the code page 437 mapping.
 std::string BlockFromUnifont(const std::unordered_map<uint32_t, HexGlyph>& glyphs) {
-  std::string block(4096, '\0');
+  std::string block(sv::kFontBlockBytes, '\0');
   Converter cp437("CP437");
-  for (int code = 0; code < 256; ++code) {
+  for (int code = 0; code < sv::kBlockCodes; ++code) {
     uint32_t u;
     if (code < 0x20) {
       u = kCp437Low[code];
@@ -266,8 +255,8 @@ std::string BlockFromUnifont(const std::unordered_map<uint32_t, HexGlyph>& glyph
     }
     auto it = glyphs.find(u);
     if (u == 0 || it == glyphs.end()) continue;
-    for (int row = 0; row < 16; ++row)
-      block[code * 16 + row] =
+    for (int row = 0; row < sv::kBlockRows; ++row)
+      block[sv::BlockGlyphOffset(code) + row] =
           static_cast<char>(it->second.wide ? it->second.bytes[row * 2] : it->second.bytes[row]);
   }
   return block;
@@ -285,13 +274,13 @@ int main(int argc, char** argv) {
   const std::string out_path = argv[3];
 
   auto glyphs = ReadUnifont(unifont_path);
-  std::string file(kFileSize, '\0');
+  std::string file(sv::kFontFileBytes, '\0');
 
   Converter gb("GB2312");
   int placed = 0, missing = 0;
   for (int qu = 1; qu <= 87; ++qu) {
-    if (qu >= 10 && qu <= 15) continue;
-    for (int wei = 1; wei <= 94; ++wei) {
+    if (!sv::FontHasZone(qu)) continue;
+    for (int wei = 1; wei <= sv::kZonePositions; ++wei) {
       const uint8_t pair[2] = {static_cast<uint8_t>(0xA0 + qu), static_cast<uint8_t>(0xA0 + wei)};
       uint32_t u = gb.ToUnicode(pair, 2);
       if (u == 0) continue;  // no character at this position
@@ -300,8 +289,7 @@ int main(int argc, char** argv) {
         ++missing;
         continue;
       }
-      long offset = qu <= 9 ? kZone1Offset + ((qu - 1) * 94L + wei - 1) * kMatrixBytes
-                            : kZone16Offset + ((qu - 16) * 94L + wei - 1) * kMatrixBytes;
+      const long offset = sv::GlyphOffset(qu, wei);
       const bool box_piece = qu == 9 && !it->second.wide;
       Matrix m = box_piece ? WidenBoxPiece(it->second) : ToMatrix(it->second);
       std::memcpy(&file[offset], m.data(), m.size());
@@ -319,7 +307,7 @@ int main(int argc, char** argv) {
                    psf_path.c_str());
     block = BlockFromUnifont(glyphs);
   }
-  std::memcpy(&file[kBlockOffset], block.data(), 4096);
+  std::memcpy(&file[sv::kFontBlockOffset], block.data(), sv::kFontBlockBytes);
 
   std::string error;
   if (!tools::WriteFileReplacing(out_path, file, &error)) Fail(error);
