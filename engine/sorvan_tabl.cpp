@@ -6,7 +6,7 @@
 // what it always did): per section the single characters in file order as
 // code values and offsets, and the word groups' offsets ordered by code.
 // Every indexed lookup gives the records, and their order, of the plain
-// scans, which stay here (sorvan_tabl_scan.h) for the tests to compare.
+// scans of the sections, which the tests keep to compare.
 #include "engine/sorvan_tabl.h"
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/sorvan_tabl_layout.h"
-#include "engine/sorvan_tabl_scan.h"
 #include "platform/platform.h"
 
 namespace sv {
@@ -77,38 +76,6 @@ bool SectionSound(const unsigned char* s, unsigned long len) {
     if (!IsCodeByte(s[p]) && IsCodeByte(s[p + 1])) return false;
   }
   return true;
-}
-
-// Wildcard match of keys 2-4: equal, or '/' against a present key.
-bool WildMatch(const Typed& typed, const unsigned char* ys) {
-  for (int i = 1; i < 4; ++i) {
-    unsigned char t = typed.key[i];
-    if (t == '/') {
-      if (ys[i] == 0) return false;
-    } else if (t != ys[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-int WildSection(int k, const Typed& typed, unsigned char* find, size_t find_size,
-                size_t* used, int* n, bool* full) {
-  int pos = 0;
-  SorvanEntry e;
-  while (!*full && NextSorvanEntry(k, &pos, &e)) {
-    if (e.text_len != 2) continue;  // word groups never appear here
-    unsigned char ys[5] = {static_cast<unsigned char>('a' + k), 0, 0, 0, 0};
-    AntiChange(e.unit, ys + 1);
-    if (!WildMatch(typed, ys)) continue;
-    int ys_len = static_cast<int>(std::strlen(reinterpret_cast<char*>(ys)));
-    if (!Append(find, find_size, used, e.text, 2, ys, ys_len)) {
-      *full = true;
-      break;
-    }
-    ++*n;
-  }
-  return *n;
 }
 
 uint16_t CodeValue(const unsigned char* unit) {
@@ -188,8 +155,11 @@ Pattern PatternOf(const Typed& typed) {
   return p;
 }
 
-int WildSectionIndexed(int k, const Typed& typed, unsigned char* find, size_t find_size,
-                       size_t* used, int* n, bool* full) {
+// The single characters of section k that match the typed wildcard, each
+// written as the character, then its code as letters up to the first empty
+// place, then NUL.
+int WildSection(int k, const Typed& typed, unsigned char* find, size_t find_size, size_t* used,
+                int* n, bool* full) {
   const Pattern pattern = PatternOf(typed);
   if (!pattern.possible) return *n;
   const SectionIndex& x = lookup_index[k];
@@ -197,8 +167,6 @@ int WildSectionIndexed(int k, const Typed& typed, unsigned char* find, size_t fi
   for (size_t i = 0; i < count; ++i) {
     const uint16_t code = x.single_code[i];
     if (!pattern.Matches(code)) continue;
-    // The record as WildSection writes it: the character, then its code as
-    // letters up to the first empty place (AntiChange, then strlen), NUL.
     const unsigned char* text = table[k] + x.single_offset[i] + 2;
     const unsigned f1 = code >> 10 & 0x1F, f2 = code >> 5 & 0x1F, f3 = code & 0x1F;
     const size_t ys_len = 1 + (f1 == 0 ? 0 : f2 == 0 ? 1 : f3 == 0 ? 2 : 3);
@@ -222,24 +190,21 @@ int WildSectionIndexed(int k, const Typed& typed, unsigned char* find, size_t fi
   return *n;
 }
 
-using WildScan = int (*)(int k, const Typed& typed, unsigned char* find, size_t find_size,
-                         size_t* used, int* n, bool* full);
-
-// A wildcard lookup through `scan`: over every section in key order, or over
-// the section of the typed code's first key.
-int Wild(const unsigned char* bm, unsigned char* find, size_t find_size, bool every_section,
-         WildScan scan) {
+// A wildcard lookup over every section in key order, or over the section of
+// the typed code's first key.
+int Wild(const unsigned char* bm, unsigned char* find, size_t find_size, bool every_section) {
   Typed typed(bm);
   size_t used = 0;
   int n = 0;
   bool full = false;
   if (every_section) {
-    for (int k = 0; k < kTableSections && !full; ++k) scan(k, typed, find, find_size, &used, &n, &full);
+    for (int k = 0; k < kTableSections && !full; ++k)
+      WildSection(k, typed, find, find_size, &used, &n, &full);
     return n;
   }
   int k = SectionOf(typed.key[0]);
   if (k < 0) return 0;
-  return scan(k, typed, find, find_size, &used, &n, &full);
+  return WildSection(k, typed, find, find_size, &used, &n, &full);
 }
 
 // The code unit of the first entry of section k whose whole text is `word`.
@@ -272,13 +237,6 @@ const unsigned char* FindText(int k, const unsigned char* word, int len) {
 }
 
 }  // namespace
-
-size_t SorvanIndexBytes() {
-  size_t bytes = sizeof lookup_index;
-  for (const SectionIndex& x : lookup_index)
-    bytes += 2 * (x.single_code.capacity() + x.single_offset.capacity() + x.group_offset.capacity());
-  return bytes;
-}
 
 bool NextSorvanEntry(int k, int* pos, SorvanEntry* entry) {
   if (k < 0 || k >= kTableSections || table[k] == nullptr) return false;
@@ -462,11 +420,11 @@ int fromSORVANtoJNM3(const unsigned char* bm, unsigned char* find, size_t find_s
 }
 
 int fromSORVANtoJNM2(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  return Wild(bm, find, find_size, true, WildSectionIndexed);
+  return Wild(bm, find, find_size, true);
 }
 
 int fromSORVANtoJNM4(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  return Wild(bm, find, find_size, false, WildSectionIndexed);
+  return Wild(bm, find, find_size, false);
 }
 
 int fromSORVANtoJNM6(const unsigned char* bm, unsigned char* find, size_t find_size) {
@@ -496,53 +454,5 @@ void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_st
     return;
   }
 }
-
-// The plain scans, as the lookups were before the index.
-namespace scan {
-
-int fromSORVANtoJNM3(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  Typed typed(bm);
-  int k = SectionOf(typed.key[0]);
-  if (k < 0) return 0;
-  unsigned char code[2];
-  sorvanchange(typed.key + 1, code);
-  size_t used = 0;
-  int n = 0;
-  int pos = 0;
-  SorvanEntry e;
-  while (NextSorvanEntry(k, &pos, &e)) {
-    if (e.unit[0] != code[0] || e.unit[1] != code[1]) continue;
-    if (!Append(find, find_size, &used, e.text, e.text_len)) break;
-    ++n;
-  }
-  return n;
-}
-
-int fromSORVANtoJNM2(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  return Wild(bm, find, find_size, true, WildSection);
-}
-
-int fromSORVANtoJNM4(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  return Wild(bm, find, find_size, false, WildSection);
-}
-
-void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_str) {
-  sorvan_str[0] = 0;
-  if (len <= 0) return;
-  // Section 'a' (symbols) is not searched; the first whole-entry match wins.
-  for (int k = 1; k < kTableSections; ++k) {
-    int pos = 0;
-    SorvanEntry e;
-    while (NextSorvanEntry(k, &pos, &e)) {
-      if (e.text_len != len || std::memcmp(e.text, word, len) != 0) continue;
-      sorvan_str[0] = static_cast<unsigned char>('a' + k);
-      AntiChange(e.unit, sorvan_str + 1);
-      sorvan_str[4] = 0;
-      return;
-    }
-  }
-}
-
-}  // namespace scan
 
 }  // namespace sv
