@@ -5,25 +5,38 @@
 // case, so the columns compare directly.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/sorvan_tabl.h"
-#include "engine/sorvan_tabl_scan.h"
+#include "tests/support/linear_lookup.h"
 
 namespace {
+
+namespace linear = svtest::linear_lookup;
+
+// Bytes the program holds through operator new (replaced below): the index
+// is built there, the table's sections come from the system's heap.
+std::atomic<size_t> bytes_newed{0};
+
+void LoadBuiltTable() {
+  std::string error;
+  if (!sv::LoadSorvanTable((std::string(SORVAN_DATA_BUILD_DIR) + "/ssorvan.dat").c_str(), &error))
+    std::abort();
+}
 
 struct Table {
   Table() {
     // The other benchmarks load the same built table; a second load would
     // not fit the heap beside their glyph buffers.
-    std::string error;
-    if (!sv::SorvanTableLoaded() &&
-        !sv::LoadSorvanTable((std::string(SORVAN_DATA_BUILD_DIR) + "/ssorvan.dat").c_str(), &error))
-      std::abort();
+    if (!sv::SorvanTableLoaded()) LoadBuiltTable();
     for (int k = 0; k < 26; ++k) total += sv::table_len[k];
     // The cases the table decides: the last entry of its largest section
     // (an exact lookup), the last character and word group of section z
@@ -130,12 +143,18 @@ void Memory(benchmark::State& state, bool memmem_too, int k) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ScanBytes(k)));
 }
 
+// The host memory the index takes: what a load of the table keeps through
+// operator new, measured over an unload and a load again.
 void IndexBytes(benchmark::State& state) {
   table();
-  for (auto _ : state) benchmark::DoNotOptimize(sv::SorvanIndexBytes());
+  sv::UnloadSorvanTable();
+  const size_t before = bytes_newed.load();
+  LoadBuiltTable();
+  const size_t index_bytes = bytes_newed.load() - before;
+  for (auto _ : state) benchmark::DoNotOptimize(index_bytes);
   size_t table_bytes = 0;
   for (int k = 0; k < 26; ++k) table_bytes += sv::table_len[k] + 4u;
-  state.counters["index_bytes"] = static_cast<double>(sv::SorvanIndexBytes());
+  state.counters["index_bytes"] = static_cast<double>(index_bytes);
   state.counters["table_bytes"] = static_cast<double>(table_bytes);
 }
 
@@ -148,12 +167,12 @@ const bool registered = [] {
     const char* code;
     int section;  // for the baselines: 0..25, 26 all
   } lookups[] = {
-      {"exact_bc", sv::fromSORVANtoJNM3, sv::scan::fromSORVANtoJNM3, "bc", 1},
-      {"exact_last", sv::fromSORVANtoJNM3, sv::scan::fromSORVANtoJNM3, "last_code", -2},
-      {"wild_section_b", sv::fromSORVANtoJNM4, sv::scan::fromSORVANtoJNM4, "b//", 1},
-      {"wild_section_t", sv::fromSORVANtoJNM4, sv::scan::fromSORVANtoJNM4, "t///", 19},
-      {"wild_all_b", sv::fromSORVANtoJNM2, sv::scan::fromSORVANtoJNM2, "//b", 26},
-      {"wild_all_widest", sv::fromSORVANtoJNM2, sv::scan::fromSORVANtoJNM2, "widest", 26},
+      {"exact_bc", sv::fromSORVANtoJNM3, linear::fromSORVANtoJNM3, "bc", 1},
+      {"exact_last", sv::fromSORVANtoJNM3, linear::fromSORVANtoJNM3, "last_code", -2},
+      {"wild_section_b", sv::fromSORVANtoJNM4, linear::fromSORVANtoJNM4, "b//", 1},
+      {"wild_section_t", sv::fromSORVANtoJNM4, linear::fromSORVANtoJNM4, "t///", 19},
+      {"wild_all_b", sv::fromSORVANtoJNM2, linear::fromSORVANtoJNM2, "//b", 26},
+      {"wild_all_widest", sv::fromSORVANtoJNM2, linear::fromSORVANtoJNM2, "widest", 26},
   };
   for (const auto& l : lookups) {
     const std::string base = std::string("lookup/") + l.name + "/";
@@ -173,7 +192,7 @@ const bool registered = [] {
                              (name[0] == '\xA3' ? "absent" : name) + "/";
     benchmark::RegisterBenchmark((base + "indexed").c_str(), Reverse, sv::fromLMtoSORVAN,
                                  std::string(name));
-    benchmark::RegisterBenchmark((base + "scan").c_str(), Reverse, sv::scan::fromLMtoSORVAN,
+    benchmark::RegisterBenchmark((base + "scan").c_str(), Reverse, linear::fromLMtoSORVAN,
                                  std::string(name));
   }
   benchmark::RegisterBenchmark("reverse/memchr", Memory, false, -1);
@@ -183,3 +202,20 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+// Counted by the usable size of each block, so that a delete takes off what
+// its new added.
+void* operator new(size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  bytes_newed.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
+  return p;
+}
+
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  bytes_newed.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+  std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept { operator delete(p); }

@@ -6,7 +6,7 @@
 // what it always did): per section the single characters in file order as
 // code values and offsets, and the word groups' offsets ordered by code.
 // Every indexed lookup gives the records, and their order, of the plain
-// scans, which stay here (sorvan_tabl_scan.h) for the tests to compare.
+// scans of the sections, which the tests keep to compare.
 #include "engine/sorvan_tabl.h"
 
 #include <algorithm>
@@ -15,13 +15,9 @@
 #include <vector>
 
 #include "engine/sorvan_tabl_layout.h"
-#include "engine/sorvan_tabl_scan.h"
 #include "platform/platform.h"
 
 namespace sv {
-
-unsigned char* table[26];
-unsigned short table_len[26];
 
 namespace {
 
@@ -79,38 +75,6 @@ bool SectionSound(const unsigned char* s, unsigned long len) {
   return true;
 }
 
-// Wildcard match of keys 2-4: equal, or '/' against a present key.
-bool WildMatch(const Typed& typed, const unsigned char* ys) {
-  for (int i = 1; i < 4; ++i) {
-    unsigned char t = typed.key[i];
-    if (t == '/') {
-      if (ys[i] == 0) return false;
-    } else if (t != ys[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-int WildSection(int k, const Typed& typed, unsigned char* find, size_t find_size,
-                size_t* used, int* n, bool* full) {
-  int pos = 0;
-  SorvanEntry e;
-  while (!*full && NextSorvanEntry(k, &pos, &e)) {
-    if (e.text_len != 2) continue;  // word groups never appear here
-    unsigned char ys[5] = {static_cast<unsigned char>('a' + k), 0, 0, 0, 0};
-    AntiChange(e.unit, ys + 1);
-    if (!WildMatch(typed, ys)) continue;
-    int ys_len = static_cast<int>(std::strlen(reinterpret_cast<char*>(ys)));
-    if (!Append(find, find_size, used, e.text, 2, ys, ys_len)) {
-      *full = true;
-      break;
-    }
-    ++*n;
-  }
-  return *n;
-}
-
 uint16_t CodeValue(const unsigned char* unit) {
   return static_cast<uint16_t>(unit[0] << 8 | unit[1]);
 }
@@ -120,40 +84,73 @@ struct SectionIndex {
   std::vector<uint16_t> single_offset;  // their code units' offsets
   std::vector<uint16_t> group_offset;   // word groups by code, then offset
 };
-SectionIndex lookup_index[kTableSections];
 
-int TextLength(int k, int offset) {
-  const unsigned char* s = table[k];
-  const int len = table_len[k];
-  int end = offset + 2;
-  while (end + 1 < len && !IsCodeByte(s[end])) end += 2;
-  return end - offset - 2;
-}
+// The table in memory: the sections as stored and the index built from
+// them, kept by one owner so that neither changes without the other: after
+// an unload no offset of the index points into a section given back.
+struct CodeTable {
+  unsigned char* sections[kTableSections] = {};  // blocks of sv::malloc
+  unsigned short lengths[kTableSections] = {};
+  SectionIndex index[kTableSections];
 
-void BuildIndex() {
-  for (int k = 0; k < kTableSections; ++k) {
-    SectionIndex& x = lookup_index[k];
-    x = SectionIndex{};
-    int pos = 0;
-    SorvanEntry e;
-    while (NextSorvanEntry(k, &pos, &e)) {
-      if (e.text_len == 2) {
-        x.single_code.push_back(CodeValue(e.unit));
-        x.single_offset.push_back(static_cast<uint16_t>(e.offset));
-      } else {
-        x.group_offset.push_back(static_cast<uint16_t>(e.offset));
-      }
+  bool Loaded() const { return sections[0] != nullptr; }
+
+  // Takes over the sections the loader read, gives back those held before
+  // and indexes the new ones.
+  void Load(unsigned char* const (&blocks)[kTableSections],
+            const unsigned short (&lens)[kTableSections]) {
+    FreeBlocks(sections);
+    for (int k = 0; k < kTableSections; ++k) {
+      sections[k] = blocks[k];
+      lengths[k] = lens[k];
     }
-    const unsigned char* s = table[k];
-    std::sort(x.group_offset.begin(), x.group_offset.end(), [s](uint16_t a, uint16_t b) {
-      const uint16_t ca = CodeValue(s + a), cb = CodeValue(s + b);
-      return ca != cb ? ca < cb : a < b;
-    });
-    x.single_code.shrink_to_fit();
-    x.single_offset.shrink_to_fit();
-    x.group_offset.shrink_to_fit();
+    BuildIndex();
   }
-}
+
+  // The sections given back and the index emptied: the table as before its
+  // first load.
+  void Unload() {
+    FreeBlocks(sections);
+    for (unsigned short& len : lengths) len = 0;
+    for (SectionIndex& x : index) x = SectionIndex{};
+  }
+
+  // Bytes of the text after the code unit at `offset` of section k.
+  int TextLength(int k, int offset) const {
+    const unsigned char* s = sections[k];
+    const int len = lengths[k];
+    int end = offset + 2;
+    while (end + 1 < len && !IsCodeByte(s[end])) end += 2;
+    return end - offset - 2;
+  }
+
+ private:
+  void BuildIndex() {
+    for (int k = 0; k < kTableSections; ++k) {
+      SectionIndex& x = index[k];
+      x = SectionIndex{};
+      int pos = 0;
+      SorvanEntry e;
+      while (NextSorvanEntry(k, &pos, &e)) {
+        if (e.text_len == 2) {
+          x.single_code.push_back(CodeValue(e.unit));
+          x.single_offset.push_back(static_cast<uint16_t>(e.offset));
+        } else {
+          x.group_offset.push_back(static_cast<uint16_t>(e.offset));
+        }
+      }
+      const unsigned char* s = sections[k];
+      std::sort(x.group_offset.begin(), x.group_offset.end(), [s](uint16_t a, uint16_t b) {
+        const uint16_t ca = CodeValue(s + a), cb = CodeValue(s + b);
+        return ca != cb ? ca < cb : a < b;
+      });
+      x.single_code.shrink_to_fit();
+      x.single_offset.shrink_to_fit();
+      x.group_offset.shrink_to_fit();
+    }
+  }
+};
+CodeTable the_table;
 
 // A wildcard pattern (typed keys 2-4) as tests on a code value: the bits of
 // `fixed_mask` equal `fixed`, and each field of `present` is nonzero.
@@ -188,18 +185,19 @@ Pattern PatternOf(const Typed& typed) {
   return p;
 }
 
-int WildSectionIndexed(int k, const Typed& typed, unsigned char* find, size_t find_size,
-                       size_t* used, int* n, bool* full) {
+// The single characters of section k that match the typed wildcard, each
+// written as the character, then its code as letters up to the first empty
+// place, then NUL.
+int WildSection(int k, const Typed& typed, unsigned char* find, size_t find_size, size_t* used,
+                int* n, bool* full) {
   const Pattern pattern = PatternOf(typed);
   if (!pattern.possible) return *n;
-  const SectionIndex& x = lookup_index[k];
+  const SectionIndex& x = the_table.index[k];
   const size_t count = x.single_code.size();
   for (size_t i = 0; i < count; ++i) {
     const uint16_t code = x.single_code[i];
     if (!pattern.Matches(code)) continue;
-    // The record as WildSection writes it: the character, then its code as
-    // letters up to the first empty place (AntiChange, then strlen), NUL.
-    const unsigned char* text = table[k] + x.single_offset[i] + 2;
+    const unsigned char* text = the_table.sections[k] + x.single_offset[i] + 2;
     const unsigned f1 = code >> 10 & 0x1F, f2 = code >> 5 & 0x1F, f3 = code & 0x1F;
     const size_t ys_len = 1 + (f1 == 0 ? 0 : f2 == 0 ? 1 : f3 == 0 ? 2 : 3);
     const size_t need = 2 + ys_len + 1;
@@ -222,31 +220,28 @@ int WildSectionIndexed(int k, const Typed& typed, unsigned char* find, size_t fi
   return *n;
 }
 
-using WildScan = int (*)(int k, const Typed& typed, unsigned char* find, size_t find_size,
-                         size_t* used, int* n, bool* full);
-
-// A wildcard lookup through `scan`: over every section in key order, or over
-// the section of the typed code's first key.
-int Wild(const unsigned char* bm, unsigned char* find, size_t find_size, bool every_section,
-         WildScan scan) {
+// A wildcard lookup over every section in key order, or over the section of
+// the typed code's first key.
+int Wild(const unsigned char* bm, unsigned char* find, size_t find_size, bool every_section) {
   Typed typed(bm);
   size_t used = 0;
   int n = 0;
   bool full = false;
   if (every_section) {
-    for (int k = 0; k < kTableSections && !full; ++k) scan(k, typed, find, find_size, &used, &n, &full);
+    for (int k = 0; k < kTableSections && !full; ++k)
+      WildSection(k, typed, find, find_size, &used, &n, &full);
     return n;
   }
   int k = SectionOf(typed.key[0]);
   if (k < 0) return 0;
-  return scan(k, typed, find, find_size, &used, &n, &full);
+  return WildSection(k, typed, find, find_size, &used, &n, &full);
 }
 
 // The code unit of the first entry of section k whose whole text is `word`.
 const unsigned char* FindText(int k, const unsigned char* word, int len) {
-  const unsigned char* s = table[k];
+  const unsigned char* s = the_table.sections[k];
   if (s == nullptr) return nullptr;
-  const SectionIndex& x = lookup_index[k];
+  const SectionIndex& x = the_table.index[k];
   if (len == 2) {  // only single characters can match
     for (size_t i = 0; i < x.single_offset.size(); ++i) {
       const unsigned char* text = s + x.single_offset[i] + 2;
@@ -260,7 +255,7 @@ const unsigned char* FindText(int k, const unsigned char* word, int len) {
   if (len % 2 != 0) return nullptr;
   for (int i = 0; i < len; i += 2)
     if (IsCodeByte(word[i])) return nullptr;
-  const int section_len = table_len[k];
+  const int section_len = the_table.lengths[k];
   const unsigned char* from = s;
   while (const void* hit = memmem(from, static_cast<size_t>(s + section_len - from), word, len)) {
     const unsigned char* p = static_cast<const unsigned char*>(hit);
@@ -273,17 +268,13 @@ const unsigned char* FindText(int k, const unsigned char* word, int len) {
 
 }  // namespace
 
-size_t SorvanIndexBytes() {
-  size_t bytes = sizeof lookup_index;
-  for (const SectionIndex& x : lookup_index)
-    bytes += 2 * (x.single_code.capacity() + x.single_offset.capacity() + x.group_offset.capacity());
-  return bytes;
-}
+unsigned char* const (&table)[kTableSections] = the_table.sections;
+const unsigned short (&table_len)[kTableSections] = the_table.lengths;
 
 bool NextSorvanEntry(int k, int* pos, SorvanEntry* entry) {
-  if (k < 0 || k >= kTableSections || table[k] == nullptr) return false;
-  const unsigned char* s = table[k];
-  int len = table_len[k];
+  if (k < 0 || k >= kTableSections || the_table.sections[k] == nullptr) return false;
+  const unsigned char* s = the_table.sections[k];
+  int len = the_table.lengths[k];
   int p = *pos < 0 ? 0 : *pos;
   p += p % 2;
   while (p + 1 < len && !IsCodeByte(s[p])) p += 2;
@@ -302,12 +293,9 @@ bool NextSorvanEntry(int k, int* pos, SorvanEntry* entry) {
   return true;
 }
 
-bool SorvanTableLoaded() { return table[0] != nullptr; }
+bool SorvanTableLoaded() { return the_table.Loaded(); }
 
-void UnloadSorvanTable() {
-  FreeBlocks(table);
-  for (unsigned short& len : table_len) len = 0;
-}
+void UnloadSorvanTable() { the_table.Unload(); }
 
 bool LoadSorvanTable(const char* path, std::string* error) {
   FILE* f = sv::fopen(path, "rb");
@@ -356,12 +344,7 @@ bool LoadSorvanTable(const char* path, std::string* error) {
   }
   sv::fclose(f);
 
-  FreeBlocks(table);
-  for (int k = 0; k < kTableSections; ++k) {
-    table[k] = blocks[k];
-    table_len[k] = lens[k];
-  }
-  BuildIndex();
+  the_table.Load(blocks, lens);
   return true;
 }
 
@@ -430,8 +413,8 @@ int fromSORVANtoJNM3(const unsigned char* bm, unsigned char* find, size_t find_s
   unsigned char code[2];
   sorvanchange(typed.key + 1, code);
   const uint16_t want = CodeValue(code);
-  const SectionIndex& x = lookup_index[k];
-  const unsigned char* s = table[k];
+  const SectionIndex& x = the_table.index[k];
+  const unsigned char* s = the_table.sections[k];
   // The single characters of the code in file order, merged by offset with
   // the word groups of the code (a run of the groups' code order).
   auto group = std::lower_bound(x.group_offset.begin(), x.group_offset.end(), want,
@@ -451,7 +434,7 @@ int fromSORVANtoJNM3(const unsigned char* bm, unsigned char* find, size_t find_s
       while (single < singles && x.single_code[single] != want) ++single;
     } else if (group_left) {
       offset = *group++;
-      text_len = TextLength(k, offset);
+      text_len = the_table.TextLength(k, offset);
     } else {
       break;
     }
@@ -462,11 +445,11 @@ int fromSORVANtoJNM3(const unsigned char* bm, unsigned char* find, size_t find_s
 }
 
 int fromSORVANtoJNM2(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  return Wild(bm, find, find_size, true, WildSectionIndexed);
+  return Wild(bm, find, find_size, true);
 }
 
 int fromSORVANtoJNM4(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  return Wild(bm, find, find_size, false, WildSectionIndexed);
+  return Wild(bm, find, find_size, false);
 }
 
 int fromSORVANtoJNM6(const unsigned char* bm, unsigned char* find, size_t find_size) {
@@ -496,53 +479,5 @@ void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_st
     return;
   }
 }
-
-// The plain scans, as the lookups were before the index.
-namespace scan {
-
-int fromSORVANtoJNM3(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  Typed typed(bm);
-  int k = SectionOf(typed.key[0]);
-  if (k < 0) return 0;
-  unsigned char code[2];
-  sorvanchange(typed.key + 1, code);
-  size_t used = 0;
-  int n = 0;
-  int pos = 0;
-  SorvanEntry e;
-  while (NextSorvanEntry(k, &pos, &e)) {
-    if (e.unit[0] != code[0] || e.unit[1] != code[1]) continue;
-    if (!Append(find, find_size, &used, e.text, e.text_len)) break;
-    ++n;
-  }
-  return n;
-}
-
-int fromSORVANtoJNM2(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  return Wild(bm, find, find_size, true, WildSection);
-}
-
-int fromSORVANtoJNM4(const unsigned char* bm, unsigned char* find, size_t find_size) {
-  return Wild(bm, find, find_size, false, WildSection);
-}
-
-void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_str) {
-  sorvan_str[0] = 0;
-  if (len <= 0) return;
-  // Section 'a' (symbols) is not searched; the first whole-entry match wins.
-  for (int k = 1; k < kTableSections; ++k) {
-    int pos = 0;
-    SorvanEntry e;
-    while (NextSorvanEntry(k, &pos, &e)) {
-      if (e.text_len != len || std::memcmp(e.text, word, len) != 0) continue;
-      sorvan_str[0] = static_cast<unsigned char>('a' + k);
-      AntiChange(e.unit, sorvan_str + 1);
-      sorvan_str[4] = 0;
-      return;
-    }
-  }
-}
-
-}  // namespace scan
 
 }  // namespace sv

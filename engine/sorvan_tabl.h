@@ -12,8 +12,11 @@ constexpr size_t kCandidateBufferSize = 20000;  // composer
 constexpr size_t kRootBufferSize = 200;         // root practice
 constexpr size_t kSectionBufferSize = 8000;     // word-group practice
 
-extern unsigned char* table[26];
-extern unsigned short table_len[26];
+// The loaded sections and their lengths, all null and 0 when none is
+// loaded. Read-only: the loader and UnloadSorvanTable change them, and the
+// index built beside them, together.
+extern unsigned char* const (&table)[26];
+extern const unsigned short (&table_len)[26];
 
 // Finds and loads ssorvan.dat; ends the program with a message on failure.
 void sorvan_init();
@@ -23,7 +26,9 @@ void sorvan_init();
 // before (if any) stays in place.
 bool LoadSorvanTable(const char* path, std::string* error);
 bool SorvanTableLoaded();
-// Gives the loaded table's memory back; SorvanTableLoaded() is false after.
+// Gives the loaded table's memory back and forgets its index: the table as
+// before its first load, so every lookup finds nothing until the next load.
+// SorvanTableLoaded() is false after.
 void UnloadSorvanTable();
 
 void sorvanchange(const unsigned char* bm, unsigned char* pt);
@@ -43,7 +48,7 @@ int fromSORVANtoJNM6(const unsigned char* bm, unsigned char* find,
                      size_t find_size = kSectionBufferSize);
 void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_str);
 
-// One entry of a loaded section, for the scans here and for table tools.
+// One entry of a loaded section, for the lookups here and for table tools.
 struct SorvanEntry {
   int offset = 0;                       // of the code unit, in the section
   const unsigned char* unit = nullptr;  // the 2-byte code unit

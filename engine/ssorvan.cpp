@@ -10,7 +10,6 @@
 
 #include "base/screen.h"
 #include "engine/sorvan_tabl.h"
-#include "engine/ssorvan_testing.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
 #include "ui/getkey.h"
@@ -477,8 +476,5 @@ void ResetSorvan() {
   PromptBkColor = 0;
   help_color = 0;
 }
-
-const unsigned char* SorvanBm() { return bm; }
-int SorvanCandidateCount() { return num; }
 
 }  // namespace sv

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "engine/sorvan_tabl.h"
-#include "engine/sorvan_tabl_scan.h"
 #include "platform/platform.h"
+#include "tests/support/linear_lookup.h"
 #include "tests/support/table_file.h"
 #include "tests/support/test_machine.h"
 
 namespace {
 
+namespace linear = svtest::linear_lookup;
 using Lookup = int (*)(const unsigned char*, unsigned char*, size_t);
 
 struct Entry {
@@ -64,7 +65,7 @@ class SorvanIndex : public ::testing::TestWithParam<bool> {
     std::memset(b, 0x55, sizeof b);
     const unsigned char* w = reinterpret_cast<const unsigned char*>(text.data());
     sv::fromLMtoSORVAN(w, static_cast<int>(text.size()), a);
-    sv::scan::fromLMtoSORVAN(w, static_cast<int>(text.size()), b);
+    linear::fromLMtoSORVAN(w, static_cast<int>(text.size()), b);
     ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << "text of " << text.size() << " bytes";
   }
 
@@ -77,13 +78,13 @@ TEST_P(SorvanIndex, GivenEveryCodeOfTheTableWhenLookedUpThenIndexAndScanAgree) {
   for (const Entry& e : entries_) codes.insert(e.code);
   std::mt19937 rng(15);
   for (const std::string& code : codes) {
-    Same(sv::fromSORVANtoJNM3, sv::scan::fromSORVANtoJNM3, code);
+    Same(sv::fromSORVANtoJNM3, linear::fromSORVANtoJNM3, code);
     // One wildcard made of it in its own section: some of keys 2-4 as '/'.
     std::string wild = code + std::string(4 - code.size(), '\0');
     const unsigned mask = 1 + rng() % 7;
     for (int i = 1; i < 4; ++i)
       if (mask & (1u << (i - 1))) wild[i] = '/';
-    Same(sv::fromSORVANtoJNM4, sv::scan::fromSORVANtoJNM4, wild.c_str());
+    Same(sv::fromSORVANtoJNM4, linear::fromSORVANtoJNM4, wild.c_str());
     if (HasFatalFailure()) return;
   }
 }
@@ -97,15 +98,15 @@ TEST_P(SorvanIndex, GivenRandomTypedCodesWhenLookedUpThenIndexAndScanAgree) {
     const int len = static_cast<int>(rng() % 6);
     for (int i = 0; i < len; ++i) code += keys[rng() % keys.size()];
     const size_t size = round % 3 == 0 ? rng() % 200 : sv::kCandidateBufferSize;
-    Same(sv::fromSORVANtoJNM3, sv::scan::fromSORVANtoJNM3, code, size);
-    Same(sv::fromSORVANtoJNM4, sv::scan::fromSORVANtoJNM4, code, size);
-    if (round % 10 == 0) Same(sv::fromSORVANtoJNM2, sv::scan::fromSORVANtoJNM2, code, size);
+    Same(sv::fromSORVANtoJNM3, linear::fromSORVANtoJNM3, code, size);
+    Same(sv::fromSORVANtoJNM4, linear::fromSORVANtoJNM4, code, size);
+    if (round % 10 == 0) Same(sv::fromSORVANtoJNM2, linear::fromSORVANtoJNM2, code, size);
     if (HasFatalFailure()) return;
   }
   // The widest leading wildcards, whose lists fill the composer's buffer.
   for (const char* code : {"//b/", "///b", "/b//", "//", "/a/", "//a", "/z//", "/b/b"}) {
-    Same(sv::fromSORVANtoJNM2, sv::scan::fromSORVANtoJNM2, code);
-    Same(sv::fromSORVANtoJNM2, sv::scan::fromSORVANtoJNM2, code, 997);
+    Same(sv::fromSORVANtoJNM2, linear::fromSORVANtoJNM2, code);
+    Same(sv::fromSORVANtoJNM2, linear::fromSORVANtoJNM2, code, 997);
   }
 }
 

@@ -186,6 +186,43 @@ TEST_F(SorvanTable, GivenDamagedFileWhenLoadingThenRefusedAndTableKept) {
   EXPECT_EQ(Lookup("b"), (Strings{"一"}));
 }
 
+std::string Reverse(const char* text) {
+  unsigned char code[10];
+  std::memset(code, 0x55, sizeof code);
+  sv::fromLMtoSORVAN(U(text), static_cast<int>(std::strlen(text)), code);
+  return reinterpret_cast<char*>(code);
+}
+
+// Unloading gives the sections back and forgets what was built from them:
+// every kind of lookup then finds nothing, and a table loaded after it is
+// the only one answered from.
+TEST_F(SorvanTable, GivenUnloadedTableWhenLookingUpThenNothingFoundAndAReloadAnswersAlone) {
+  sv::UnloadSorvanTable();
+  EXPECT_FALSE(sv::SorvanTableLoaded());
+  for (const char* code : {"b", "ghi", "dddd", "/c", "//h", "x/", "x//y", "g/i"})
+    EXPECT_EQ(Lookup(code), Strings{}) << "code '" << code << "' after unloading";
+  unsigned char buf[sv::kSectionBufferSize];
+  EXPECT_EQ(sv::fromSORVANtoJNM6(U("g"), buf), 0);
+  for (const char* text : {"森", "国", "中国人", "一"})
+    EXPECT_EQ(Reverse(text), "") << text << " after unloading";
+
+  dir_.Write("other.dat", svtest::TableFile({{"b", "人"}, {"gc", "中国"}, {"xc", "光"}}));
+  std::string error;
+  ASSERT_TRUE(sv::LoadSorvanTable(dir_.File("other.dat").c_str(), &error)) << error;
+  const struct {
+    const char* code;
+    Strings want;
+  } cases[] = {
+      {"b", {"人"}},      {"gc", {"中国"}}, {"ghi", {}},      {"dddd", {}},
+      {"/c", {"光xc"}},   {"x/", {"光xc"}}, {"x//y", {}},     {"g/i", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lookup(c.code), c.want) << "code '" << c.code << "'";
+  EXPECT_EQ(Reverse("光"), "xc");
+  EXPECT_EQ(Reverse("中国"), "gc");
+  EXPECT_EQ(Reverse("国"), "");
+  EXPECT_EQ(Reverse("一"), "");
+}
+
 class SorvanInit : public ::testing::Test {
  protected:
   // Runs sorvan_init and returns the exit status, or -1 when it returned.

@@ -9,7 +9,6 @@
 #include "base/screen.h"
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
-#include "engine/ssorvan_testing.h"
 #include "platform/platform.h"
 #include "tests/support/running_system.h"
 #include "tests/support/table_file.h"
@@ -59,6 +58,14 @@ class ComposerBase : public ::testing::Test, protected svtest::RunningSystem {
 
   // The text runs of the prompt line as the screen reads back: "X TEXT | ...".
   std::string PromptLine() { return Screen().RunsOf(prompt_y); }
+
+  // The code typed so far, as ShowBm draws it in columns 11 to 14.
+  std::string TypedCode() {
+    sv::ShowBm();
+    std::string code = Screen().Row(prompt_y, 11).substr(0, 4);
+    code.erase(code.find_last_not_of(' ') + 1);
+    return code;
+  }
 
   // The pixel row of the prompt line on CGA, EGA, Hercules and VGA.
   static constexpr int kPromptY[] = {176, 326, 324, 456};
@@ -130,7 +137,7 @@ TEST_F(ComposerOnVga, GivenKeySequencesWhenComposingThenTakenPassedCommittedAndB
     EXPECT_EQ(verdicts, c.verdicts) << c.name;
     EXPECT_EQ(committed, c.committed) << c.name;
     EXPECT_EQ(tm.m().bells() - bells_before, c.bells) << c.name;
-    EXPECT_STREQ(reinterpret_cast<const char*>(sv::SorvanBm()), c.bm_after) << c.name;
+    EXPECT_EQ(TypedCode(), c.bm_after) << c.name;
   }
 }
 
@@ -167,7 +174,8 @@ TEST_F(ComposerOnVga, GivenThreeKeysWhenEnterThenCodeAndListAreaBlankAndCountZer
   EXPECT_FALSE(Blank(19, 69));
   tm.Type("{Enter}");
   EXPECT_TRUE(ReadAll().empty());
-  EXPECT_EQ(sv::SorvanCandidateCount(), 0);
+  unsigned char chin[257];
+  EXPECT_EQ(sv::SORVAN(' ', chin), 0);  // no candidate left for a space to commit
   EXPECT_TRUE(Blank(11, 14));
   EXPECT_TRUE(Blank(19, 69));
   EXPECT_EQ(PromptLine(), "3 Sorvan: | 74 [ | 78 0]");

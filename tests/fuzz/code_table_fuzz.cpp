@@ -1,7 +1,8 @@
 // The code table's loader and lookups on a table file of any bytes. A file
 // that is refused leaves the table loaded before in place; a loaded one is
 // made of whole entries, and every lookup keeps to the buffer it is given:
-// a short buffer lists the first candidates of a long one, in the same order.
+// a short buffer lists the first candidates of a long one, in the same order,
+// and the indexed lookups answer as the plain scans over the sections.
 // The table checker of sorvan-table runs on every table that loads.
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "engine/sorvan_tabl_layout.h"
 #include "platform/platform.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/linear_lookup.h"
 #include "tools/sorvan-table/table_tool.h"
 
 namespace {
@@ -52,6 +54,21 @@ void CheckLookup(Lookup lookup, const std::string& code, size_t small) {
     if (first[k] != all[k]) Broken("a short buffer lists other candidates: " + code);
 }
 
+// The lookup of a typed code against the plain scan of its kind.
+void CheckAgainstScan(const std::string& code) {
+  namespace linear = svtest::linear_lookup;
+  unsigned char bm[6] = {0};
+  std::memcpy(bm, code.data(), std::min<size_t>(code.size(), 5));
+  const int kind = sv::sort_bm(bm);
+  if (kind == 0) return;
+  const Lookup scan = kind <= 2 ? linear::fromSORVANtoJNM2
+                      : kind == 3 ? linear::fromSORVANtoJNM3 : linear::fromSORVANtoJNM4;
+  static std::vector<unsigned char> indexed(kBigBuffer), scanned(kBigBuffer);
+  const int n = sv::fromSORVANtoLM(bm, indexed.data(), indexed.size());
+  if (n != scan(bm, scanned.data(), scanned.size()) || Records(indexed, n) != Records(scanned, n))
+    Broken("the index answers otherwise than the scan: " + code);
+}
+
 // The typed code of an entry, as the table checker names it.
 std::string CodeOf(int section, int offset) {
   const std::string entry = sorvan_table::DescribeEntry(section, offset);
@@ -84,7 +101,10 @@ void CheckLoaded(const std::string& file, size_t small) {
       }
     }
   }
-  for (const std::string& code : codes) CheckLookup(sv::fromSORVANtoLM, code, small);
+  for (const std::string& code : codes) {
+    CheckLookup(sv::fromSORVANtoLM, code, small);
+    CheckAgainstScan(code);
+  }
   for (const char* key : {"a", "b", "z"}) CheckLookup(sv::fromSORVANtoJNM6, key, small);
   for (const std::string& text : texts) {
     unsigned char hint[10];
@@ -93,6 +113,11 @@ void CheckLoaded(const std::string& file, size_t small) {
                        static_cast<int>(text.size()), hint);
     if (hint[0] != 0 && (hint[0] < 'b' || hint[0] > 'z' || hint[4] != 0))
       Broken("the hint's code is not a key and up to three more");
+    unsigned char scanned[10];
+    std::memset(scanned, 0x55, sizeof scanned);
+    svtest::linear_lookup::fromLMtoSORVAN(reinterpret_cast<const unsigned char*>(text.data()),
+                                          static_cast<int>(text.size()), scanned);
+    if (std::memcmp(hint, scanned, sizeof hint) != 0) Broken("the hint is not the scan's");
   }
   for (const sorvan_table::Breach& b : sorvan_table::CheckLoadedTable())
     if (b.offset >= 0) sorvan_table::DescribeEntry(b.section, b.offset);
