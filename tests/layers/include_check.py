@@ -56,7 +56,15 @@ def is_code_table(path):
 # Each rule: its text, whether it covers the including file, whether the
 # include breaks it. `src` is the including file, `dst` the included path
 # (None for an SDL header) and `sdl` whether it is an SDL header.
+# What a host may include of the rest of the tree: the machine and the door
+# (and the report, a host-side tool of its own).
+HOST_DOOR = ("shell/host.h", "report/report.h")
+
 RULES = [
+    ("a host sees only the machine and the door (shell/host.h)",
+     lambda src: folder_of(src) == "frontend",
+     lambda src, dst, sdl: dst is not None
+     and folder_of(dst) not in {"frontend", "machine", ""} and dst not in HOST_DOOR),
     ("nothing outside frontend/ and tests/ includes SDL",
      lambda src: folder_of(src) not in {"frontend", "tests"},
      lambda src, dst, sdl: sdl),
