@@ -38,8 +38,8 @@ bool HaveMachine();
 constexpr unsigned long kDefaultFreeMemory = 600000;
 // The services as a fresh run finds them: no graphics mode and the default
 // colours and fill, no half-delivered extended key, the generator seeded
-// with 1, `free_memory` bytes of heap free, no write failure injected and no
-// live figures.
+// with 1, `free_memory` bytes of heap free, the installed file system as a
+// fresh run finds it (FileSystem::ResetForRun) and no live figures.
 // The machine and the data directory are the host's and stay as they are.
 // Part of the run-wide reset (shell/run_state.h).
 void ResetServices(unsigned long free_memory);
@@ -171,10 +171,11 @@ const char* searchpath(const char* filename);
 void SetDataDirectory(const std::string& dir);
 
 // Streams in untranslated byte mode (the "b" of a mode changes nothing on this
-// host). Thin wrappers over the C library so tests can inject failures
-// (platform/platform_testing.h). A stream opened only for reading is a file on
-// the disk: a FIFO, a device or a directory is refused as a missing file is,
-// so no read can hang or run on for ever.
+// host). Thin wrappers over the C library; what opens a file for writing,
+// writes or seeks goes through the installed file system
+// (platform/file_system.h). A stream opened only for reading is a file on the
+// disk: a FIFO, a device or a directory is refused as a missing file is, so
+// no read can hang or run on for ever.
 // sv::FILE is a type of its own, not the C library's FILE: with the host's
 // FILE, argument-dependent lookup would also find ::fgetc and friends and
 // every call from system code would be ambiguous. Defined in files.cpp (it
@@ -185,10 +186,8 @@ int fclose(FILE* f);
 size_t fread(void* buf, size_t size, size_t n, FILE* f);
 size_t fwrite(const void* buf, size_t size, size_t n, FILE* f);
 int fseek(FILE* f, long offset, int whence);
-long ftell(FILE* f);
 void rewind(FILE* f);
 int fgetc(FILE* f);
-int feof(FILE* f);
 int fflush(FILE* f);
 int fprintf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int fscanf(FILE* f, const char* format, ...) __attribute__((format(scanf, 2, 3)));
@@ -207,7 +206,7 @@ int chsize(FILE* f, long length);
 // Low-level handles: read only (the font file), or for appending whole
 // lines that must reach the disk as they are (the history): every write goes
 // to the end of the file, in one piece, and fsync waits until it is on disk.
-// The write failures of platform_testing.h apply to open_append and write.
+// open_append and write go through the installed file system.
 int open_readonly(const char* name);  // -1 on failure
 int open_append(const char* name);    // made if missing; also readable; -1 on failure
 long lseek(int handle, long offset, int whence);

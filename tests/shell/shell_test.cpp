@@ -7,8 +7,8 @@
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "platform/platform_testing.h"
 #include "shell/startup.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
 #include "tests/support/utf8.h"
@@ -162,7 +162,7 @@ TEST_F(StartUp, GivenARunAbandonedInTheMenuWhenTheNextRunStartsThenItFindsAFresh
   const size_t tones = tm.m().tones().size();
   // What a test or the last run may have left: a spent heap, a failure.
   sv::SetFreeMemory(100);
-  sv::FailWritesTo("user.tst");
+  svtest::FailWritesTo("user.tst");
 
   // From the bar's first state, with the heap and the disk as at start-up:
   // A logs in, resets the record, and the exit saves it.
