@@ -36,10 +36,10 @@ bool HaveMachine();
 
 // What coreleft reports at the start of a run unless the host says otherwise.
 constexpr unsigned long kDefaultFreeMemory = 600000;
-// The services as a fresh run finds them: no graphics mode and the default
-// colours and fill, no half-delivered extended key, the generator seeded
-// with 1, `free_memory` bytes of heap free, the installed file system as a
-// fresh run finds it (FileSystem::ResetForRun) and no live figures.
+// The services as a fresh run finds them: the default colour and fill, no
+// half-delivered extended key, the generator seeded with 1, `free_memory`
+// bytes of heap free, the installed file system as a fresh run finds it
+// (FileSystem::ResetForRun) and no live figures.
 // The machine and the data directory are the host's and stay as they are.
 // Part of the run-wide reset (shell/run_state.h).
 void ResetServices(unsigned long free_memory);
@@ -58,22 +58,19 @@ struct WindowClosed {};
 
 [[noreturn]] void exit(int status);
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-int puts_raw(const char* text);  // text to standard output, no line end added
 
 // ---------------------------------------------------------------- graphics
-// Adapter codes of detectgraph.
-enum { CGA = 1, EGA = 3, HERCMONO = 7, VGA = 9 };
+// The fill patterns setfillstyle knows (any other leaves the style as it
+// is), and the one way putimage puts an image back.
 enum { SOLID_FILL = 1, CLOSE_DOT_FILL = 11 };
 enum { COPY_PUT = 0 };
 
+// detectgraph: the adapter codes 1, 3, 7, 9 and each one's highest mode.
 void detectgraph(int* driver, int* mode);
 void initgraph(int* driver, int* mode, const char* path);
 void closegraph();
 void cleardevice();
-int getmaxx();
-int getmaxy();
 void setcolor(int color);
-int getcolor();
 void line(int x1, int y1, int x2, int y2);
 void rectangle(int left, int top, int right, int bottom);
 void setfillstyle(int pattern, int color);
@@ -81,9 +78,6 @@ void bar(int left, int top, int right, int bottom);
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* bitmap);
 void putimage(int left, int top, const void* bitmap, int op);
-void putpixel(int x, int y, int color);
-unsigned getpixel(int x, int y);
-bool graphics_active();  // between initgraph and closegraph
 
 // ---------------------------------------------------------------- hardware
 void outportb(unsigned port, unsigned char value);
@@ -97,7 +91,6 @@ inline void pokeb(unsigned segment, unsigned offset, unsigned char value) {
 inline void poke_planes(unsigned segment, unsigned offset, uint32_t planes) {
   machine().PokePlanes(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset), planes);
 }
-unsigned char peekb(unsigned segment, unsigned offset);
 // What video memory holds in pixel rows [top, top + n), every plane, row
 // after row (rows off the screen hold nothing): a picture of them, so that a
 // writer can tell later whether anything drew there since.

@@ -182,7 +182,7 @@ TEST(Output, GivenPrintfWhenLongerThanAnyBufferThenAllOfItReachesTheConsole) {
   const std::string long_text(3000, 'x');
   EXPECT_EQ(sv::printf("%s|%d", long_text.c_str(), 42), 3003);
   EXPECT_EQ(t.m().console_text(), long_text + "|42");
-  sv::puts_raw("\x07");
+  sv::printf("\a");
   EXPECT_EQ(t.m().bells(), 1u);
   try {
     sv::exit(3);
@@ -215,8 +215,7 @@ TEST(RunState, GivenStateInTheServicesWhenTheMachineIsChosenAgainThenAllOfItStay
   const int second = sv::rand();
   LeaveStateBehind(t);
   sv::SetMachine(&t.m());
-  EXPECT_TRUE(sv::graphics_active());
-  EXPECT_EQ(sv::getcolor(), 3);
+  EXPECT_EQ(t.DrawingColor(), 3);
   EXPECT_EQ(sv::getch(), 72);
   EXPECT_EQ(sv::rand(), second);
   EXPECT_EQ(sv::coreleft(), 100u);
@@ -228,8 +227,7 @@ TEST(RunState, GivenStateInTheServicesWhenResetThenAFreshRunFindsTheDefaults) {
   TempDir dir;
   LeaveStateBehind(t);
   sv::ResetServices(250000);
-  EXPECT_FALSE(sv::graphics_active());
-  EXPECT_EQ(sv::getcolor(), 15);
+  EXPECT_EQ(t.DrawingColor(), 15);
   EXPECT_EQ(sv::getch(), 'q');  // the owed scan code is gone, the typed key is not
   EXPECT_EQ(sv::rand(), 346);   // seed 1
   EXPECT_EQ(sv::coreleft(), 250000u);

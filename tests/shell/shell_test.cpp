@@ -63,7 +63,7 @@ TEST_F(StartUp, GivenEscInTheUserListAtStartUpThenTheProgramEndsWithStatusZero) 
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(r.ended_by_exit);
   EXPECT_FALSE(r.window_closed);
-  EXPECT_FALSE(sv::graphics_active());
+  EXPECT_FALSE(tm.m().graphics_mode());
   EXPECT_FALSE(sv::user_logged_in);
   EXPECT_FALSE(sv::HanziConstructed());
   EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
@@ -74,7 +74,7 @@ TEST_F(StartUp, GivenAResetRecordWhenTheLearnerExitsThenTheRecordIsSavedAndGraph
   tm.Type(std::string("x{Down}{Enter}") + kClearUnit + kExitFromUsers);
   const sv::RunResult r = sv::RunSystem();
   EXPECT_EQ(r.status, 0);
-  EXPECT_FALSE(sv::graphics_active());
+  EXPECT_FALSE(tm.m().graphics_mode());
   EXPECT_EQ(dir.Read("user.tst"), Rec("A") + Rec("B", 2));
 }
 

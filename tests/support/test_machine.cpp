@@ -51,6 +51,19 @@ unsigned char TestMachine::VideoByte(int y, int x, int plane) const {
   return machine_.PeekB(segment, offset);
 }
 
+int TestMachine::DrawingColor() {
+  const uint8_t index = machine_.In(0x3C4), mask = machine_.map_mask();
+  const uint8_t old = machine_.Pixel(0, 0);
+  machine_.Out(0x3C4, 2);
+  machine_.Out(0x3C5, 0x0F);
+  sv::line(0, 0, 0, 0);
+  const int color = machine_.Pixel(0, 0);
+  machine_.SetPixel(0, 0, old);
+  machine_.Out(0x3C5, mask);
+  machine_.Out(0x3C4, index);
+  return color;
+}
+
 TempDir::TempDir() {
   char cwd[4096];
   if (::getcwd(cwd, sizeof cwd)) old_cwd_ = cwd;

@@ -36,6 +36,11 @@ class TestMachine {
   std::string Dump() const;
   // Byte of video memory at pixel row y, byte column x (plane for EGA/VGA).
   unsigned char VideoByte(int y, int x, int plane = 0) const;
+  // The colour the graphics services draw lines in now, as the screen shows
+  // it (lit is 15 on the two-colour adapters): one pixel drawn with every
+  // plane enabled, then put back with the sequencer as it was. The machine
+  // must be the current one.
+  int DrawingColor();
 
  private:
   pcm::Machine machine_;
