@@ -26,12 +26,20 @@ void Machine::SetMapMask(uint8_t mask) {
 
 bool Machine::SpeakerOn() const { return (port61_ & 3) == 3; }
 
+void Machine::KeepTones(size_t count) {
+  kept_tones_ = count;
+  while (tones_.size() > kept_tones_) tones_.pop_front();
+}
+
 void Machine::FinishTone() {
   Tone t;
   t.divisor = divisor_;
   t.frequency_hz = divisor_ ? kTimerClock / divisor_ : 0;
   t.steps = tone_steps_;
-  tones_.push_back(t);
+  if (kept_tones_ > 0) {
+    if (tones_.size() == kept_tones_) tones_.pop_front();
+    tones_.push_back(t);
+  }
   tone_steps_ = 0;
   if (host_) host_->OnTone(t);
 }

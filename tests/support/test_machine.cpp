@@ -17,6 +17,8 @@
 namespace svtest {
 
 TestMachine::TestMachine(pcm::Adapter adapter) : machine_(adapter) {
+  machine_.KeepTones(kTestTones);
+  machine_.KeepConsole(kTestConsoleBytes);
   sv::SetMachine(&machine_);
   sv::ResetRunState();
   int driver = 0, mode = 0;

@@ -19,7 +19,10 @@ namespace svtest {
 
 // A machine of the given adapter, current for the platform services, with
 // every run-wide state reset (shell/run_state.h), then in graphics mode with
-// graph_driver/graph_screen set for its profile.
+// graph_driver/graph_screen set for its profile. It keeps the last
+// kTestTones tones and kTestConsoleBytes console bytes for the tests to read.
+constexpr size_t kTestTones = 1 << 16;
+constexpr size_t kTestConsoleBytes = 1 << 20;
 class TestMachine {
  public:
   explicit TestMachine(pcm::Adapter adapter);
