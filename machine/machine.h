@@ -27,9 +27,13 @@ struct KeyStroke {
   uint8_t scan = 0;
 };
 
+// The timer's input clock as this PC counts it, the one the system's own
+// divisors are worked out from: a tone sounds at kTimerClockHz / divisor.
+constexpr unsigned kTimerClockHz = 1192576;
+
 // One speaker tone, as the timer divisor and gate decided it.
 struct Tone {
-  unsigned frequency_hz = 0;  // 1 192 576 / divisor, 0 when the divisor is 0
+  unsigned frequency_hz = 0;  // kTimerClockHz / divisor, 0 when the divisor is 0
   unsigned divisor = 0;
   unsigned steps = 0;         // delay steps the gate stayed open
 };
@@ -189,9 +193,10 @@ class Machine {
   long CalendarSeconds() const;  // epoch seconds of day_start + time of day
   void set_wall_clock(std::function<WallTime()> clock) { wall_clock_ = std::move(clock); }
 
-  // --- speaker: the tone sounding now (gate open), if any. Each tone goes
-  // to OnTone as it ends.
+  // --- speaker: the tone sounding now (gate open), if any, and its pitch
+  // (0 when silent or the divisor is 0). Each tone goes to OnTone as it ends.
   bool SpeakerOn() const;
+  unsigned SpeakerFrequencyHz() const;
   unsigned timer_divisor() const { return divisor_; }
   // Delay steps while the gate is open are counted into the tone.
   void DelaySteps(unsigned steps);

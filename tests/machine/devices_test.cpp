@@ -18,8 +18,9 @@ struct RecordingHost : pcm::MachineHost {
 };
 
 // What the speaker routine does: command, divisor low and high, gate on,
-// delay, gate back.
-void PlayTone(Machine& m, unsigned fre, unsigned steps) {
+// delay, gate back. The pitch the machine said it sounded while the gate was
+// open.
+unsigned PlayTone(Machine& m, unsigned fre, unsigned steps) {
   m.Out(0x43, 0xB6);
   const unsigned divisor = 1192576u / fre;
   m.Out(0x42, divisor & 0xFF);
@@ -27,8 +28,11 @@ void PlayTone(Machine& m, unsigned fre, unsigned steps) {
   const uint8_t kept = m.In(0x61);
   m.Out(0x61, kept | 3);
   EXPECT_TRUE(m.SpeakerOn());
+  const unsigned sounded_hz = m.SpeakerFrequencyHz();
   m.DelaySteps(steps);
   m.Out(0x61, kept);
+  EXPECT_EQ(m.SpeakerFrequencyHz(), 0u);
+  return sounded_hz;
 }
 
 TEST(Speaker, GivenTimerProgrammedWhenGateOpensAndClosesThenOneToneIsRecorded) {
@@ -40,7 +44,7 @@ TEST(Speaker, GivenTimerProgrammedWhenGateOpensAndClosesThenOneToneIsRecorded) {
     RecordingHost host;
     m.set_host(&host);
     m.Out(0x61, 0x30);  // other bits of the port are kept as written
-    PlayTone(m, c.fre, 9);
+    EXPECT_EQ(PlayTone(m, c.fre, 9), c.hz);
     EXPECT_EQ(m.In(0x61), 0x30);
     EXPECT_FALSE(m.SpeakerOn());
     ASSERT_EQ(m.tones().size(), 1u) << c.fre;
@@ -57,6 +61,7 @@ TEST(Speaker, GivenGateClosedWhenDelayingThenNoToneAndNoSteps) {
   m.KeepTones(8);
   m.DelaySteps(50);
   m.Out(0x61, 0x01);  // gate without speaker data: silent
+  EXPECT_EQ(m.SpeakerFrequencyHz(), 0u);
   m.DelaySteps(50);
   m.Out(0x61, 0x00);
   EXPECT_TRUE(m.tones().empty());
