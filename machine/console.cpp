@@ -8,8 +8,16 @@ constexpr int kTextCols = 80, kTextRows = 25;
 constexpr uint8_t kBel = 0x07;
 }  // namespace
 
+void Machine::KeepConsole(size_t bytes) {
+  kept_console_ = bytes;
+  if (console_.size() > kept_console_) console_.erase(0, console_.size() - kept_console_);
+}
+
 void Machine::ConsoleWrite(const std::string& bytes) {
-  console_ += bytes;
+  if (kept_console_ > 0) {
+    console_ += bytes;
+    if (console_.size() > kept_console_) console_.erase(0, console_.size() - kept_console_);
+  }
   std::string text;
   text.reserve(bytes.size());
   for (char c : bytes) {

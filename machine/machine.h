@@ -27,9 +27,13 @@ struct KeyStroke {
   uint8_t scan = 0;
 };
 
+// The timer's input clock as this PC counts it, the one the system's own
+// divisors are worked out from: a tone sounds at kTimerClockHz / divisor.
+constexpr unsigned kTimerClockHz = 1192576;
+
 // One speaker tone, as the timer divisor and gate decided it.
 struct Tone {
-  unsigned frequency_hz = 0;  // 1 192 576 / divisor, 0 when the divisor is 0
+  unsigned frequency_hz = 0;  // kTimerClockHz / divisor, 0 when the divisor is 0
   unsigned divisor = 0;
   unsigned steps = 0;         // delay steps the gate stayed open
 };
@@ -189,22 +193,30 @@ class Machine {
   long CalendarSeconds() const;  // epoch seconds of day_start + time of day
   void set_wall_clock(std::function<WallTime()> clock) { wall_clock_ = std::move(clock); }
 
-  // --- speaker: the tone sounding now (gate open), if any.
+  // --- speaker: the tone sounding now (gate open), if any, and its pitch
+  // (0 when silent or the divisor is 0). Each tone goes to OnTone as it ends.
   bool SpeakerOn() const;
+  unsigned SpeakerFrequencyHz() const;
   unsigned timer_divisor() const { return divisor_; }
   // Delay steps while the gate is open are counted into the tone.
   void DelaySteps(unsigned steps);
-  const std::vector<Tone>& tones() const { return tones_; }  // every tone so far
   unsigned bells() const { return bells_; }
 
-  // --- console: the system's standard output. The bytes are kept (BEL
-  // included), each BEL counts a bell and calls OnBell, the rest goes to
-  // OnConsoleOutput, and the text is drawn as a BIOS teletype would: into the
-  // text buffer in text mode, into video memory in graphics mode (8 x 16 cells,
-  // colour 15 on 0, all planes whatever the Map Mask; past the last row it
-  // wraps to the top). LF starts a new line, as the C library's text-mode
-  // standard output turns it into CR LF.
+  // --- console: the system's standard output. Each BEL counts a bell and
+  // calls OnBell, the rest goes to OnConsoleOutput, and the text is drawn as a
+  // BIOS teletype would: into the text buffer in text mode, into video memory
+  // in graphics mode (8 x 16 cells, colour 15 on 0, all planes whatever the
+  // Map Mask; past the last row it wraps to the top). LF starts a new line,
+  // as the C library's text-mode standard output turns it into CR LF.
   void ConsoleWrite(const std::string& bytes);
+
+  // --- what the machine keeps of its tones and console bytes for a host or
+  // test that asks: nothing until asked, then the last `count` tones and the
+  // last `bytes` bytes written to the console (BEL included), oldest first;
+  // 0 keeps nothing again.
+  void KeepTones(size_t count);
+  void KeepConsole(size_t bytes);
+  const std::deque<Tone>& tones() const { return tones_; }
   const std::string& console_text() const { return console_; }
 
  private:
@@ -239,13 +251,15 @@ class Machine {
   unsigned divisor_ = 0;
   uint8_t port61_ = 0;
   unsigned tone_steps_ = 0;
-  std::vector<Tone> tones_;
+  size_t kept_tones_ = 0;
+  std::deque<Tone> tones_;
   unsigned bells_ = 0;
   std::deque<KeyStroke> keys_;
   uint32_t hundredths_ = 10u * 3600u * 100u;
   long day_start_ = 1798156800;  // 2026-12-25 00:00:00 UTC, a fixed day
   uint32_t sub_hundredth_ms_ = 0;
   std::function<WallTime()> wall_clock_;
+  size_t kept_console_ = 0;
   std::string console_;
   // teletype cursor: cell column and row of the current mode
   int cursor_col_ = 0;

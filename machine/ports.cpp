@@ -14,7 +14,6 @@ constexpr uint16_t kSeqIndex = 0x3C4, kSeqData = 0x3C5;
 constexpr uint16_t kGcIndex = 0x3CE, kGcData = 0x3CF;
 constexpr uint16_t kTimer2 = 0x42, kTimerCommand = 0x43, kSystemControl = 0x61;
 constexpr uint8_t kSeqMapMask = 2, kGcReadMap = 4;
-constexpr uint32_t kTimerClock = 1192576;  // what the system divides by
 }  // namespace
 
 void Machine::SetMapMask(uint8_t mask) {
@@ -26,12 +25,24 @@ void Machine::SetMapMask(uint8_t mask) {
 
 bool Machine::SpeakerOn() const { return (port61_ & 3) == 3; }
 
+unsigned Machine::SpeakerFrequencyHz() const {
+  return SpeakerOn() && divisor_ ? kTimerClockHz / divisor_ : 0;
+}
+
+void Machine::KeepTones(size_t count) {
+  kept_tones_ = count;
+  while (tones_.size() > kept_tones_) tones_.pop_front();
+}
+
 void Machine::FinishTone() {
   Tone t;
   t.divisor = divisor_;
-  t.frequency_hz = divisor_ ? kTimerClock / divisor_ : 0;
+  t.frequency_hz = divisor_ ? kTimerClockHz / divisor_ : 0;
   t.steps = tone_steps_;
-  tones_.push_back(t);
+  if (kept_tones_ > 0) {
+    if (tones_.size() == kept_tones_) tones_.pop_front();
+    tones_.push_back(t);
+  }
   tone_steps_ = 0;
   if (host_) host_->OnTone(t);
 }

@@ -1,7 +1,6 @@
-// Files: the search path, byte streams and read-only handles, with the
-// failure injection the tests use.
+// Files: the search path, byte streams and read-only handles. What opens a
+// file for writing or changes one goes through the installed FileSystem.
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
-#include "platform/platform_testing.h"
 
 namespace sv {
 
@@ -24,14 +23,9 @@ struct FILE {
 namespace {
 
 std::string data_directory;
-std::string fail_writes_to;  // base name; empty when off
-long write_budget = -1;      // bytes fwrite may still write; -1 when off
-bool fail_commits = false;
-void (*pause_file_call)() = nullptr;
-
-void PauseFileCall() {
-  if (pause_file_call) pause_file_call();
-}
+// Constant-initialised: usable from any static initialiser.
+constinit HostFileSystem host_files;
+constinit FileSystem* files = &host_files;
 
 bool IsFile(const std::string& path) {
   struct stat st;
@@ -43,11 +37,6 @@ std::string Join(const std::string& dir, const char* name) {
   path += '/';
   path.append(name);
   return path;
-}
-
-const char* BaseName(const char* name) {
-  const char* slash = std::strrchr(name, '/');
-  return slash ? slash + 1 : name;
 }
 
 bool WritingMode(const char* mode) {
@@ -72,25 +61,9 @@ std::FILE* OpenRegularForReading(const char* name) {
   return f;
 }
 
-bool WritesFailTo(const char* name) {
-  return !fail_writes_to.empty() && ::strcasecmp(BaseName(name), fail_writes_to.c_str()) == 0;
-}
-
-// What of `bytes` the budget still lets through.
-size_t Allowed(size_t bytes) {
-  if (write_budget >= 0 && static_cast<unsigned long>(write_budget) < bytes) return write_budget;
-  return bytes;
-}
-
-// Writes through the budget: only what is left of it reaches the file.
-size_t BudgetedWrite(const void* buf, size_t bytes, std::FILE* f) {
-  const size_t allowed = Allowed(bytes);
-  const size_t done = allowed ? std::fwrite(buf, 1, allowed, f) : 0;
-  if (write_budget >= 0) write_budget -= static_cast<long>(done);
-  return done;
-}
-
 }  // namespace
+
+void SetFileSystem(FileSystem* fs) { files = fs ? fs : &host_files; }
 
 void SetDataDirectory(const std::string& dir) { data_directory = dir; }
 
@@ -123,25 +96,11 @@ const char* searchpath(const char* filename) {
   return nullptr;
 }
 
-void FailWritesTo(const char* name) { fail_writes_to = name ? BaseName(name) : ""; }
-void FailWritesAfter(long bytes) { write_budget = bytes < 0 ? -1 : bytes; }
-void FailCommits(bool on) { fail_commits = on; }
-void PauseBeforeSeeksAndWrites(void (*pause)()) { pause_file_call = pause; }
-
-void ResetFileState() {
-  FailWritesTo(nullptr);
-  FailWritesAfter(-1);
-  FailCommits(false);
-  PauseBeforeSeeksAndWrites(nullptr);
-}
+void ResetFileState() { files->ResetForRun(); }
 
 FILE* fopen(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
-  if (WritingMode(mode) && WritesFailTo(name)) {
-    errno = EACCES;
-    return nullptr;
-  }
-  std::FILE* f = WritingMode(mode) ? std::fopen(name, mode) : OpenRegularForReading(name);
+  std::FILE* f = WritingMode(mode) ? files->OpenWriting(name, mode) : OpenRegularForReading(name);
   return f ? new FILE{f} : nullptr;
 }
 
@@ -155,32 +114,26 @@ int fclose(FILE* f) {
 size_t fread(void* buf, size_t size, size_t n, FILE* f) { return std::fread(buf, size, n, f->f); }
 
 size_t fwrite(const void* buf, size_t size, size_t n, FILE* f) {
-  PauseFileCall();
-  if (size == 0 || n == 0) return 0;
-  if (n > SIZE_MAX / size) return 0;
-  return BudgetedWrite(buf, size * n, f->f) / size;
+  // A write of nothing still reaches the file system, as every write does.
+  const bool some = size != 0 && n != 0 && n <= SIZE_MAX / size;
+  const size_t done = files->WriteStream(f->f, buf, some ? size * n : 0);
+  return some ? done / size : 0;
 }
 
-int fseek(FILE* f, long offset, int whence) {
-  PauseFileCall();
-  return std::fseek(f->f, offset, whence);
-}
-long ftell(FILE* f) { return std::ftell(f->f); }
+int fseek(FILE* f, long offset, int whence) { return files->SeekStream(f->f, offset, whence); }
 void rewind(FILE* f) {
-  PauseFileCall();
-  std::rewind(f->f);
+  files->SeekStream(f->f, 0, SEEK_SET);
+  std::clearerr(f->f);
 }
 int fgetc(FILE* f) { return std::fgetc(f->f); }
-int feof(FILE* f) { return std::feof(f->f); }
 int fflush(FILE* f) { return f ? std::fflush(f->f) : std::fflush(nullptr); }
 
 int fprintf(FILE* f, const char* format, ...) {
-  PauseFileCall();
   va_list ap;
   va_start(ap, format);
   const std::string text = FormatV(format, ap);
   va_end(ap);
-  return BudgetedWrite(text.data(), text.size(), f->f) == text.size() ? static_cast<int>(text.size()) : -1;
+  return files->WriteStream(f->f, text.data(), text.size()) == text.size() ? static_cast<int>(text.size()) : -1;
 }
 
 int fscanf(FILE* f, const char* format, ...) {
@@ -211,18 +164,7 @@ int lockfile(FILE* f, bool exclusive) {
   return r == 0 ? 0 : -1;
 }
 
-int fcommit(FILE* f) {
-  if (!f || std::fflush(f->f) != 0) return EOF;
-  if (fail_commits) {
-    errno = EIO;
-    return EOF;
-  }
-  int r;
-  do {
-    r = ::fsync(::fileno(f->f));
-  } while (r != 0 && errno == EINTR);
-  return r == 0 ? 0 : EOF;
-}
+int fcommit(FILE* f) { return f ? files->CommitStream(f->f) : EOF; }
 
 int chsize(FILE* f, long length) {
   if (!f || length < 0 || std::fflush(f->f) != 0) return -1;
@@ -231,14 +173,7 @@ int chsize(FILE* f, long length) {
 
 int open_readonly(const char* name) { return name ? ::open(name, O_RDONLY) : -1; }
 
-int open_append(const char* name) {
-  if (!name) return -1;
-  if (WritesFailTo(name)) {
-    errno = EACCES;
-    return -1;
-  }
-  return ::open(name, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-}
+int open_append(const char* name) { return name ? files->OpenAppend(name) : -1; }
 
 long lseek(int handle, long offset, int whence) { return static_cast<long>(::lseek(handle, offset, whence)); }
 
@@ -247,17 +182,7 @@ int read(int handle, void* buf, unsigned len) {
   return n < 0 ? -1 : static_cast<int>(n);
 }
 
-int write(int handle, const void* buf, unsigned len) {
-  const size_t allowed = Allowed(len);
-  if (allowed == 0 && len > 0) {
-    errno = ENOSPC;
-    return -1;
-  }
-  const ssize_t n = ::write(handle, buf, allowed);
-  if (n < 0) return -1;
-  if (write_budget >= 0) write_budget -= static_cast<long>(n);
-  return static_cast<int>(n);
-}
+int write(int handle, const void* buf, unsigned len) { return files->Write(handle, buf, len); }
 
 int fsync(int handle) { return ::fsync(handle); }
 

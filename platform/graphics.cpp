@@ -1,4 +1,4 @@
-// BGI-style graphics on the emulated adapter. Everything draws through the
+// BGI-style graphics on the emulated adapter: the calls the system makes. Everything draws through the
 // machine's pixel writers (SetPixel, and FillRow and PutRow for spans), so on
 // the planar adapters the current Map Mask decides which planes a drawing
 // reaches, as it would on the card.
@@ -16,26 +16,14 @@ namespace sv {
 
 namespace {
 
-// The BGI's fill patterns, one byte a row, MSB leftmost, aligned to the screen.
-const uint8_t kFillPatterns[12][8] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // EMPTY_FILL
-    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // SOLID_FILL
-    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},  // LINE_FILL
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // LTSLASH_FILL
-    {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},  // SLASH_FILL
-    {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},  // BKSLASH_FILL
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // LTBKSLASH_FILL
-    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // HATCH_FILL
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // XHATCH_FILL
-    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},  // INTERLEAVE_FILL
-    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // WIDE_DOT_FILL
-    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // CLOSE_DOT_FILL
-};
+// The fill patterns the system uses, one byte a row, MSB leftmost, aligned to
+// the screen.
+const uint8_t kSolidFill[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+const uint8_t kCloseDotFill[8] = {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00};
 
 struct GraphicsState {
-  bool active = false;
   int color = 15;
-  int fill_pattern = SOLID_FILL;
+  const uint8_t* fill_pattern = kSolidFill;
   int fill_color = 15;
 };
 GraphicsState g;
@@ -57,8 +45,6 @@ void Order(int* a, int* b) {
 
 void ResetGraphicsState() { g = GraphicsState{}; }
 
-bool graphics_active() { return g.active; }
-
 void detectgraph(int* driver, int* mode) {
   const pcm::Machine& m = machine();
   if (driver) *driver = pcm::AdapterCode(m.adapter());
@@ -77,14 +63,12 @@ void initgraph(int* driver, int* mode, const char* /*path: the drivers are built
   if (driver && *driver == 0) detectgraph(driver, mode);  // DETECT
   machine().SetGraphicsMode(true);
   g = GraphicsState{};
-  g.active = true;
   g.color = g.fill_color = MaxColor();
 }
 
 void closegraph() {
   if (!HaveMachine()) return;
   machine().SetGraphicsMode(false);
-  g.active = false;
 }
 
 void cleardevice() {
@@ -92,20 +76,8 @@ void cleardevice() {
   for (int y = 0; y < m.height(); ++y) m.FillRow(y, 0, m.width() - 1, 0x00, 0);
 }
 
-int getmaxx() { return machine().width() - 1; }
-int getmaxy() { return machine().height() - 1; }
-
 // Colours are kept as given: the two-colour adapters light every colour but 0.
 void setcolor(int color) { g.color = color & 0x0F; }
-int getcolor() { return g.color; }
-
-void putpixel(int x, int y, int color) { machine().SetPixel(x, y, static_cast<uint8_t>(color & 0x0F)); }
-
-unsigned getpixel(int x, int y) {
-  const pcm::Machine& m = machine();
-  const uint8_t c = m.Pixel(x, y);
-  return m.planar() ? c : (c ? 1u : 0u);
-}
 
 void line(int x1, int y1, int x2, int y2) {
   pcm::Machine& m = machine();
@@ -130,8 +102,13 @@ void rectangle(int left, int top, int right, int bottom) {
 }
 
 void setfillstyle(int pattern, int color) {
-  if (pattern < 0 || pattern > CLOSE_DOT_FILL) return;  // unknown: the style stays
-  g.fill_pattern = pattern;
+  if (pattern == SOLID_FILL) {
+    g.fill_pattern = kSolidFill;
+  } else if (pattern == CLOSE_DOT_FILL) {
+    g.fill_pattern = kCloseDotFill;
+  } else {
+    return;  // unknown: the style stays
+  }
   g.fill_color = color & 0x0F;
 }
 
@@ -143,7 +120,7 @@ void bar(int left, int top, int right, int bottom) {
   top = std::max(top, 0);
   right = std::min(right, m.width() - 1);
   bottom = std::min(bottom, m.height() - 1);
-  const uint8_t* pat = kFillPatterns[g.fill_pattern];
+  const uint8_t* pat = g.fill_pattern;
   const uint8_t c = static_cast<uint8_t>(g.fill_color & 0x0F);
   for (int y = top; y <= bottom; ++y) m.FillRow(y, left, right, pat[y & 7], c);
 }
@@ -182,7 +159,7 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   }
 }
 
-void putimage(int left, int top, const void* bitmap, int op) {
+void putimage(int left, int top, const void* bitmap, int /*op: COPY_PUT, the one the system uses*/) {
   pcm::Machine& m = machine();
   const uint8_t* in = static_cast<const uint8_t*>(bitmap);
   const unsigned w = GetLe16(in), h = GetLe16(in + 2), planes = GetLe16(in + 4);
@@ -197,24 +174,16 @@ void putimage(int left, int top, const void* bitmap, int op) {
     m.Out(0x3C4, 2);
     m.Out(0x3C5, 0x0F);
   }
-  // Row by row: the image's colours, combined with the screen's where the
-  // operation asks for them, set as one span (off-screen pixels are skipped).
-  std::vector<uint8_t> row(w), old(op >= 1 && op <= 3 ? w : 0);
+  // Row by row: the image's colours set as one span (off-screen pixels are
+  // skipped).
+  std::vector<uint8_t> row(w);
   for (unsigned y = 0; y < h; ++y) {
     const int sy = top + static_cast<int>(y);
     if (sy < 0 || sy >= m.height()) continue;
-    if (!old.empty()) m.GetRow(sy, left, static_cast<int>(w), old.data());
     for (unsigned x = 0; x < w; ++x) {
       uint8_t c = 0;
       for (unsigned pl = 0; pl < planes; ++pl)
         if (p[(y * planes + pl) * row_bytes + x / 8] & (0x80 >> (x & 7))) c |= planes == 1 ? 15 : 1 << pl;
-      switch (op) {
-        case 1: c ^= old[x]; break;        // XOR_PUT
-        case 2: c |= old[x]; break;        // OR_PUT
-        case 3: c &= old[x]; break;        // AND_PUT
-        case 4: c = ~c & 0x0F; break;      // NOT_PUT
-        default: break;                    // COPY_PUT
-      }
       row[x] = c;
     }
     m.PutRow(sy, left, static_cast<int>(w), row.data());

@@ -45,12 +45,6 @@ int printf(const char* format, ...) {
   return static_cast<int>(text.size());
 }
 
-int puts_raw(const char* text) {
-  const std::string s = text ? text : "";
-  machine().ConsoleWrite(s);
-  return static_cast<int>(s.size());
-}
-
 std::string FormatV(const char* format, va_list ap) {
   va_list copy;
   va_copy(copy, ap);
@@ -66,10 +60,6 @@ std::string FormatV(const char* format, va_list ap) {
 
 void outportb(unsigned port, unsigned char value) { machine().Out(static_cast<uint16_t>(port), value); }
 unsigned char inportb(unsigned port) { return machine().In(static_cast<uint16_t>(port)); }
-
-unsigned char peekb(unsigned segment, unsigned offset) {
-  return machine().PeekB(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset));
-}
 
 void copy_video_rows(int top, int n, std::string* picture) { machine().CopyRows(top, n, picture); }
 

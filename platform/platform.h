@@ -35,10 +35,10 @@ bool HaveMachine();
 
 // What coreleft reports at the start of a run unless the host says otherwise.
 constexpr unsigned long kDefaultFreeMemory = 600000;
-// The services as a fresh run finds them: no graphics mode and the default
-// colours and fill, no half-delivered extended key, the generator seeded
-// with 1, `free_memory` bytes of heap free, no write failure injected and no
-// observer of the key waits.
+// The services as a fresh run finds them: the default colour and fill, no
+// half-delivered extended key, the generator seeded with 1, `free_memory`
+// bytes of heap free, the installed file system as a fresh run finds it
+// (FileSystem::ResetForRun) and no observer of the key waits.
 // The machine and the data directory are the host's and stay as they are.
 // Part of the run-wide reset (shell/run_state.h).
 void ResetServices(unsigned long free_memory);
@@ -52,22 +52,19 @@ struct ProgramExit {
 
 [[noreturn]] void exit(int status);
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-int puts_raw(const char* text);  // text to standard output, no line end added
 
 // ---------------------------------------------------------------- graphics
-// Adapter codes of detectgraph.
-enum { CGA = 1, EGA = 3, HERCMONO = 7, VGA = 9 };
+// The fill patterns setfillstyle knows (any other leaves the style as it
+// is), and the one way putimage puts an image back.
 enum { SOLID_FILL = 1, CLOSE_DOT_FILL = 11 };
 enum { COPY_PUT = 0 };
 
+// detectgraph: the adapter codes 1, 3, 7, 9 and each one's highest mode.
 void detectgraph(int* driver, int* mode);
 void initgraph(int* driver, int* mode, const char* path);
 void closegraph();
 void cleardevice();
-int getmaxx();
-int getmaxy();
 void setcolor(int color);
-int getcolor();
 void line(int x1, int y1, int x2, int y2);
 void rectangle(int left, int top, int right, int bottom);
 void setfillstyle(int pattern, int color);
@@ -75,9 +72,6 @@ void bar(int left, int top, int right, int bottom);
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* bitmap);
 void putimage(int left, int top, const void* bitmap, int op);
-void putpixel(int x, int y, int color);
-unsigned getpixel(int x, int y);
-bool graphics_active();  // between initgraph and closegraph
 
 // ---------------------------------------------------------------- hardware
 void outportb(unsigned port, unsigned char value);
@@ -91,7 +85,6 @@ inline void pokeb(unsigned segment, unsigned offset, unsigned char value) {
 inline void poke_planes(unsigned segment, unsigned offset, uint32_t planes) {
   machine().PokePlanes(static_cast<uint16_t>(segment), static_cast<uint16_t>(offset), planes);
 }
-unsigned char peekb(unsigned segment, unsigned offset);
 // What video memory holds in pixel rows [top, top + n), every plane, row
 // after row (rows off the screen hold nothing): a picture of them, so that a
 // writer can tell later whether anything drew there since.
@@ -156,10 +149,11 @@ const char* searchpath(const char* filename);
 void SetDataDirectory(const std::string& dir);
 
 // Streams in untranslated byte mode (the "b" of a mode changes nothing on this
-// host). Thin wrappers over the C library so tests can inject failures
-// (platform/platform_testing.h). A stream opened only for reading is a file on
-// the disk: a FIFO, a device or a directory is refused as a missing file is,
-// so no read can hang or run on for ever.
+// host). Thin wrappers over the C library; what opens a file for writing,
+// writes or seeks goes through the installed file system
+// (platform/file_system.h). A stream opened only for reading is a file on the
+// disk: a FIFO, a device or a directory is refused as a missing file is, so
+// no read can hang or run on for ever.
 // sv::FILE is a type of its own, not the C library's FILE: with the host's
 // FILE, argument-dependent lookup would also find ::fgetc and friends and
 // every call from system code would be ambiguous. Defined in files.cpp (it
@@ -170,10 +164,8 @@ int fclose(FILE* f);
 size_t fread(void* buf, size_t size, size_t n, FILE* f);
 size_t fwrite(const void* buf, size_t size, size_t n, FILE* f);
 int fseek(FILE* f, long offset, int whence);
-long ftell(FILE* f);
 void rewind(FILE* f);
 int fgetc(FILE* f);
-int feof(FILE* f);
 int fflush(FILE* f);
 int fprintf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int fscanf(FILE* f, const char* format, ...) __attribute__((format(scanf, 2, 3)));
@@ -192,7 +184,7 @@ int chsize(FILE* f, long length);
 // Low-level handles: read only (the font file), or for appending whole
 // lines that must reach the disk as they are (the history): every write goes
 // to the end of the file, in one piece, and fsync waits until it is on disk.
-// The write failures of platform_testing.h apply to open_append and write.
+// open_append and write go through the installed file system.
 int open_readonly(const char* name);  // -1 on failure
 int open_append(const char* name);    // made if missing; also readable; -1 on failure
 long lseek(int handle, long offset, int whence);

@@ -10,7 +10,6 @@
 #include "base/scope_exit.h"
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
-#include "ui/reader_testing.h"
 #include "ui/section_file.h"
 #include "platform/platform.h"
 #include "ui/getkey.h"
@@ -22,8 +21,6 @@ constexpr int kMaxSectionBytes = 20000;
 constexpr unsigned char kEnd = '^';
 constexpr unsigned char kCR = '\r';
 constexpr unsigned char kLF = '\n';
-// How many times the text area has been drawn in this run.
-unsigned long pages_drawn = 0;
 }  // namespace
 
 Window win;
@@ -47,12 +44,9 @@ FILE* Reader::text_fp = nullptr;
 unsigned char Reader::text_buff[20001] = {kEnd};
 unsigned char* Reader::text_point = Reader::text_buff;
 
-unsigned long ReaderPagesDrawn() { return pages_drawn; }
-
 void Reader::Reset() {
   text_buff[0] = kEnd;
   text_point = text_buff;
-  pages_drawn = 0;
   win = Window();
 }
 
@@ -189,7 +183,6 @@ void Reader::SetPage() {
       }
     }
   }
-  ++pages_drawn;
 }
 
 }  // namespace sv

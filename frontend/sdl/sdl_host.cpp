@@ -20,7 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned kTimerHz = 1193182;
 constexpr unsigned kBellHz = 800;
 constexpr int kBellMs = 120;
 // How long the speaker stays open after its last sound: a burst of sounds
@@ -498,8 +497,8 @@ void SdlHost::OnConsoleOutput(const std::string& bytes) {
 void SdlHost::Present() { Render(false); }
 
 void SdlHost::Delay(unsigned steps) {
-  const unsigned divisor = machine_.timer_divisor();
-  if (machine_.SpeakerOn() && divisor) speaker_.Play(kTimerHz / divisor, steps);
+  // The pitch the machine says it sounds, from its own timer clock.
+  if (const unsigned hz = machine_.SpeakerFrequencyHz()) speaker_.Play(hz, steps);
   // Many short delays add up to their full length: sleep to a running
   // deadline, started afresh after a pause.
   const auto now = Clock::now();

@@ -73,8 +73,8 @@ TEST_P(ScreenDump, GivenStateInTheServicesWhenTheScreenIsReadThenAllOfItStays) {
   ASSERT_EQ(sv::getch(), 0);  // the scan code is still owed
   const std::string first = tm.Dump();
   EXPECT_EQ(tm.Dump(), first);
-  EXPECT_TRUE(sv::graphics_active());
-  EXPECT_EQ(sv::getcolor(), 2);
+  EXPECT_TRUE(tm.m().graphics_mode());
+  EXPECT_EQ(tm.DrawingColor(), tm.m().planar() ? 2 : 15);
   EXPECT_EQ(sv::getch(), 0x3B);
   EXPECT_EQ(sv::rand(), next);
 }

@@ -18,8 +18,9 @@ struct RecordingHost : pcm::MachineHost {
 };
 
 // What the speaker routine does: command, divisor low and high, gate on,
-// delay, gate back.
-void PlayTone(Machine& m, unsigned fre, unsigned steps) {
+// delay, gate back. The pitch the machine said it sounded while the gate was
+// open.
+unsigned PlayTone(Machine& m, unsigned fre, unsigned steps) {
   m.Out(0x43, 0xB6);
   const unsigned divisor = 1192576u / fre;
   m.Out(0x42, divisor & 0xFF);
@@ -27,8 +28,11 @@ void PlayTone(Machine& m, unsigned fre, unsigned steps) {
   const uint8_t kept = m.In(0x61);
   m.Out(0x61, kept | 3);
   EXPECT_TRUE(m.SpeakerOn());
+  const unsigned sounded_hz = m.SpeakerFrequencyHz();
   m.DelaySteps(steps);
   m.Out(0x61, kept);
+  EXPECT_EQ(m.SpeakerFrequencyHz(), 0u);
+  return sounded_hz;
 }
 
 TEST(Speaker, GivenTimerProgrammedWhenGateOpensAndClosesThenOneToneIsRecorded) {
@@ -36,10 +40,11 @@ TEST(Speaker, GivenTimerProgrammedWhenGateOpensAndClosesThenOneToneIsRecorded) {
       {100, 11925, 100}, {4900, 243, 4907}, {19, 62767, 19}};
   for (const auto& c : cases) {
     Machine m(Adapter::Vga);
+    m.KeepTones(8);
     RecordingHost host;
     m.set_host(&host);
     m.Out(0x61, 0x30);  // other bits of the port are kept as written
-    PlayTone(m, c.fre, 9);
+    EXPECT_EQ(PlayTone(m, c.fre, 9), c.hz);
     EXPECT_EQ(m.In(0x61), 0x30);
     EXPECT_FALSE(m.SpeakerOn());
     ASSERT_EQ(m.tones().size(), 1u) << c.fre;
@@ -53,8 +58,10 @@ TEST(Speaker, GivenTimerProgrammedWhenGateOpensAndClosesThenOneToneIsRecorded) {
 
 TEST(Speaker, GivenGateClosedWhenDelayingThenNoToneAndNoSteps) {
   Machine m(Adapter::Ega);
+  m.KeepTones(8);
   m.DelaySteps(50);
   m.Out(0x61, 0x01);  // gate without speaker data: silent
+  EXPECT_EQ(m.SpeakerFrequencyHz(), 0u);
   m.DelaySteps(50);
   m.Out(0x61, 0x00);
   EXPECT_TRUE(m.tones().empty());
@@ -65,6 +72,7 @@ TEST(Speaker, GivenGateClosedWhenDelayingThenNoToneAndNoSteps) {
 
 TEST(Console, GivenTextWithBellWhenWrittenThenBellCountedAndTextPassedOn) {
   Machine m(Adapter::Vga);
+  m.KeepConsole(64);
   RecordingHost host;
   m.set_host(&host);
   m.ConsoleWrite("A\x07\nB");
@@ -76,6 +84,39 @@ TEST(Console, GivenTextWithBellWhenWrittenThenBellCountedAndTextPassedOn) {
   EXPECT_EQ(m.TextChar(0, 0), 'A');
   EXPECT_EQ(m.TextChar(0, 1), 'B');
   EXPECT_EQ(m.TextChar(1, 0), ' ');
+}
+
+// Tones and console bytes are kept only when asked for, and only the last
+// ones: a machine that runs for days holds no more than it was told to.
+TEST(Keeping, GivenNothingAskedThenNothingKeptAndWhenAskedThenOnlyTheLast) {
+  Machine m(Adapter::Vga);
+  RecordingHost host;
+  m.set_host(&host);
+  PlayTone(m, 100, 1);
+  m.ConsoleWrite("abc\x07");
+  EXPECT_TRUE(m.tones().empty());
+  EXPECT_EQ(m.console_text(), "");
+  EXPECT_EQ(host.tones.size(), 1u);  // the host is told all the same
+  EXPECT_EQ(host.output, "abc");
+  EXPECT_EQ(m.bells(), 1u);
+
+  m.KeepTones(2);
+  m.KeepConsole(4);
+  for (unsigned fre : {100u, 200u, 400u}) PlayTone(m, fre, 1);
+  m.ConsoleWrite("defg");
+  m.ConsoleWrite("h\x07");
+  ASSERT_EQ(m.tones().size(), 2u);
+  EXPECT_EQ(m.tones()[0].frequency_hz, 200u);
+  EXPECT_EQ(m.tones()[1].frequency_hz, 400u);
+  EXPECT_EQ(m.console_text(), "fgh\x07");
+
+  m.KeepTones(1);  // fewer: the oldest go
+  ASSERT_EQ(m.tones().size(), 1u);
+  EXPECT_EQ(m.tones()[0].frequency_hz, 400u);
+  m.KeepConsole(0);
+  m.ConsoleWrite("x");
+  EXPECT_EQ(m.console_text(), "");
+  EXPECT_EQ(host.tones.size(), 4u);
 }
 
 class ConsoleInGraphics : public ::testing::TestWithParam<Adapter> {};

@@ -21,13 +21,9 @@ TEST_P(Graphics, GivenInitgraphThenModeDetectedScreenClearAndWhiteIsDefault) {
   int driver = -1, mode = -1;
   sv::detectgraph(&driver, &mode);
   EXPECT_EQ(driver, pcm::AdapterCode(GetParam()));
-  EXPECT_TRUE(sv::graphics_active());
   EXPECT_TRUE(t.m().graphics_mode());
-  EXPECT_EQ(sv::getcolor(), MaxColor(t));
-  EXPECT_EQ(sv::getmaxx(), t.m().width() - 1);
-  EXPECT_EQ(sv::getmaxy(), t.m().height() - 1);
+  EXPECT_EQ(t.DrawingColor(), Shown(MaxColor(t)));
   sv::closegraph();
-  EXPECT_FALSE(sv::graphics_active());
   EXPECT_FALSE(t.m().graphics_mode());
 }
 
@@ -84,7 +80,7 @@ TEST_P(Graphics, GivenSavedRectangleWhenPutBackThenEveryPixelComesBackUnchanged)
   std::srand(7);
   const int left = 5, top = 3, right = 173, bottom = 90;
   for (int y = top - 1; y <= bottom + 1; ++y)
-    for (int x = left - 1; x <= right + 1; ++x) sv::putpixel(x, y, std::rand() & MaxColor(t));
+    for (int x = left - 1; x <= right + 1; ++x) t.m().SetPixel(x, y, std::rand() & MaxColor(t));
   const std::vector<uint8_t> before = t.m().Frame();
 
   std::vector<unsigned char> image(sv::imagesize(left, top, right, bottom));
@@ -130,11 +126,11 @@ TEST_P(PlanarGraphics, GivenMaskLeftOnOnePlaneWhenDrawingThenOnlyThatPlaneIsWrit
   EXPECT_EQ(t.m().Pixel(9, 0), 14);
   EXPECT_EQ(t.m().Pixel(9, 1), 6);
   EXPECT_EQ(t.m().PlaneByte(0, 0), 0x00);
-  EXPECT_EQ(sv::peekb(0xA000, 1), 0x00);  // plane 0 read
+  EXPECT_EQ(t.m().PeekB(0xA000, 1), 0x00);  // plane 0 read
   // Once every plane is enabled again, colours come out right.
   sv::outportb(0x3C5, 0x0F);
   sv::bar(0, 0, 7, 3);
-  EXPECT_EQ(sv::getpixel(0, 0), 15u);
+  EXPECT_EQ(t.m().Pixel(0, 0), 15);
 }
 
 // A saved image is written back plane by plane by the driver itself: the

@@ -9,7 +9,7 @@
 
 #include "base/screen.h"
 #include "platform/platform.h"
-#include "platform/platform_testing.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -182,7 +182,7 @@ TEST(Output, GivenPrintfWhenLongerThanAnyBufferThenAllOfItReachesTheConsole) {
   const std::string long_text(3000, 'x');
   EXPECT_EQ(sv::printf("%s|%d", long_text.c_str(), 42), 3003);
   EXPECT_EQ(t.m().console_text(), long_text + "|42");
-  sv::puts_raw("\x07");
+  sv::printf("\a");
   EXPECT_EQ(t.m().bells(), 1u);
   try {
     sv::exit(3);
@@ -204,7 +204,7 @@ void LeaveStateBehind(TestMachine& t) {
   sv::srand(7);
   sv::rand();
   sv::SetFreeMemory(100);
-  sv::FailWritesTo("user.tst");
+  svtest::FailWritesTo("user.tst");
 }
 
 TEST(RunState, GivenStateInTheServicesWhenTheMachineIsChosenAgainThenAllOfItStays) {
@@ -215,8 +215,7 @@ TEST(RunState, GivenStateInTheServicesWhenTheMachineIsChosenAgainThenAllOfItStay
   const int second = sv::rand();
   LeaveStateBehind(t);
   sv::SetMachine(&t.m());
-  EXPECT_TRUE(sv::graphics_active());
-  EXPECT_EQ(sv::getcolor(), 3);
+  EXPECT_EQ(t.DrawingColor(), 3);
   EXPECT_EQ(sv::getch(), 72);
   EXPECT_EQ(sv::rand(), second);
   EXPECT_EQ(sv::coreleft(), 100u);
@@ -228,15 +227,14 @@ TEST(RunState, GivenStateInTheServicesWhenResetThenAFreshRunFindsTheDefaults) {
   TempDir dir;
   LeaveStateBehind(t);
   sv::ResetServices(250000);
-  EXPECT_FALSE(sv::graphics_active());
-  EXPECT_EQ(sv::getcolor(), 15);
+  EXPECT_EQ(t.DrawingColor(), 15);
   EXPECT_EQ(sv::getch(), 'q');  // the owed scan code is gone, the typed key is not
   EXPECT_EQ(sv::rand(), 346);   // seed 1
   EXPECT_EQ(sv::coreleft(), 250000u);
   sv::FILE* f = sv::fopen("user.tst", "wb");
   EXPECT_NE(f, nullptr);
   sv::fclose(f);
-  sv::FailWritesAfter(0);
+  svtest::FailWritesAfter(0);
   sv::ResetServices(sv::kDefaultFreeMemory);
   f = sv::fopen("out.bin", "wb");
   EXPECT_EQ(sv::fwrite("ab", 1, 2, f), 2u);
@@ -286,7 +284,7 @@ TEST(Files, GivenWritesToNameFailWhenOpenedThenOnlyWritingModesFail) {
   TestMachine t(Adapter::Vga);
   TempDir dir;
   dir.Write("user.tst", "abc");
-  sv::FailWritesTo("user.tst");
+  svtest::FailWritesTo("user.tst");
   EXPECT_EQ(sv::fopen("user.tst", "r+b"), nullptr);
   EXPECT_EQ(sv::fopen(dir.File("USER.TST").c_str(), "wb"), nullptr);
   EXPECT_EQ(sv::fopen("user.tst", "ab"), nullptr);
@@ -298,7 +296,7 @@ TEST(Files, GivenWritesToNameFailWhenOpenedThenOnlyWritingModesFail) {
   sv::FILE* other = sv::fopen("lfb.tmp", "wb");
   EXPECT_NE(other, nullptr);
   sv::fclose(other);
-  sv::FailWritesTo(nullptr);
+  svtest::FailWritesTo(nullptr);
   f = sv::fopen("user.tst", "r+b");
   EXPECT_NE(f, nullptr);
   sv::fclose(f);
@@ -307,7 +305,7 @@ TEST(Files, GivenWritesToNameFailWhenOpenedThenOnlyWritingModesFail) {
 TEST(Files, GivenDiskFullAfterBudgetWhenWritingThenOnlyWhatFitsIsWritten) {
   TestMachine t(Adapter::Vga);
   TempDir dir;
-  sv::FailWritesAfter(10);
+  svtest::FailWritesAfter(10);
   sv::FILE* f = sv::fopen("out.bin", "wb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(sv::fwrite("12345678", 1, 8, f), 8u);
@@ -315,7 +313,7 @@ TEST(Files, GivenDiskFullAfterBudgetWhenWritingThenOnlyWhatFitsIsWritten) {
   EXPECT_EQ(sv::fwrite("z", 1, 1, f), 0u);
   EXPECT_LT(sv::fprintf(f, "%d", 5), 0);
   sv::fclose(f);
-  sv::FailWritesAfter(-1);
+  svtest::FailWritesAfter(-1);
   EXPECT_EQ(dir.Read("out.bin"), "12345678ab");
   f = sv::fopen("out.bin", "ab");
   EXPECT_EQ(sv::fprintf(f, "%s%d", "x", 7), 2);

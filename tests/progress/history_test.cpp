@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/platform_testing.h"
 #include "progress/history.h"
 #include "progress/text.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/test_machine.h"
 #include "tests/support/utf8.h"
 
@@ -206,9 +206,9 @@ TEST(HistoryAppend, GivenAWriteFailingAtEveryByteWhenAppendingThenOnlyWholeLines
   for (size_t k = 0; k <= whole; ++k) {
     SCOPED_TRACE("write fails after " + std::to_string(k) + " of " + std::to_string(whole) + " bytes");
     svtest::WriteFile(dir.File("history.jsonl"), a + "\n" + b + "\n");
-    sv::FailWritesAfter(static_cast<long>(k));
+    svtest::FailWritesAfter(static_cast<long>(k));
     EXPECT_EQ(sv::AppendHistory(cut), k >= whole);
-    sv::FailWritesAfter(-1);
+    svtest::FailWritesAfter(-1);
     ASSERT_TRUE(sv::AppendHistory(next));
     int skipped = 0;
     const std::vector<std::string> read = Texts(sv::ReadHistory(sv::kHistoryFile, &skipped));
@@ -224,9 +224,9 @@ TEST(HistoryAppend, GivenAWriteFailingAtEveryByteWhenAppendingThenOnlyWholeLines
 
 TEST(HistoryAppend, GivenTheFileCannotBeOpenedWhenAppendingThenItSaysSoAndNothingIsWritten) {
   svtest::TempDir dir;
-  sv::FailWritesTo("history.jsonl");
+  svtest::FailWritesTo("history.jsonl");
   EXPECT_FALSE(sv::AppendHistory(Line(1)));
-  sv::FailWritesTo(nullptr);
+  svtest::FailWritesTo(nullptr);
   EXPECT_EQ(dir.Read("history.jsonl"), "");
 }
 

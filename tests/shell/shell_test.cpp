@@ -7,8 +7,8 @@
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
-#include "platform/platform_testing.h"
 #include "shell/startup.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
 #include "tests/support/utf8.h"
@@ -63,7 +63,7 @@ TEST_F(StartUp, GivenEscInTheUserListAtStartUpThenTheProgramEndsWithStatusZero) 
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(r.ended_by_exit);
   EXPECT_FALSE(r.window_closed);
-  EXPECT_FALSE(sv::graphics_active());
+  EXPECT_FALSE(tm.m().graphics_mode());
   EXPECT_FALSE(sv::user_logged_in);
   EXPECT_FALSE(sv::HanziConstructed());
   EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
@@ -74,7 +74,7 @@ TEST_F(StartUp, GivenAResetRecordWhenTheLearnerExitsThenTheRecordIsSavedAndGraph
   tm.Type(std::string("x{Down}{Enter}") + kClearUnit + kExitFromUsers);
   const sv::RunResult r = sv::RunSystem();
   EXPECT_EQ(r.status, 0);
-  EXPECT_FALSE(sv::graphics_active());
+  EXPECT_FALSE(tm.m().graphics_mode());
   EXPECT_EQ(dir.Read("user.tst"), Rec("A") + Rec("B", 2));
 }
 
@@ -162,7 +162,7 @@ TEST_F(StartUp, GivenARunAbandonedInTheMenuWhenTheNextRunStartsThenItFindsAFresh
   const size_t tones = tm.m().tones().size();
   // What a test or the last run may have left: a spent heap, a failure.
   sv::SetFreeMemory(100);
-  sv::FailWritesTo("user.tst");
+  svtest::FailWritesTo("user.tst");
 
   // From the bar's first state, with the heap and the disk as at start-up:
   // A logs in, resets the record, and the exit saves it.

@@ -17,6 +17,8 @@
 namespace svtest {
 
 TestMachine::TestMachine(pcm::Adapter adapter) : machine_(adapter) {
+  machine_.KeepTones(kTestTones);
+  machine_.KeepConsole(kTestConsoleBytes);
   sv::SetMachine(&machine_);
   sv::ResetRunState();
   int driver = 0, mode = 0;
@@ -49,6 +51,19 @@ unsigned char TestMachine::VideoByte(int y, int x, int plane) const {
   if (!machine_.RowAddress(y, x, &segment, &offset)) return 0;
   if (machine_.planar()) return machine_.PlaneByte(plane, offset);
   return machine_.PeekB(segment, offset);
+}
+
+int TestMachine::DrawingColor() {
+  const uint8_t index = machine_.In(0x3C4), mask = machine_.map_mask();
+  const uint8_t old = machine_.Pixel(0, 0);
+  machine_.Out(0x3C4, 2);
+  machine_.Out(0x3C5, 0x0F);
+  sv::line(0, 0, 0, 0);
+  const int color = machine_.Pixel(0, 0);
+  machine_.SetPixel(0, 0, old);
+  machine_.Out(0x3C5, mask);
+  machine_.Out(0x3C4, index);
+  return color;
 }
 
 TempDir::TempDir() {

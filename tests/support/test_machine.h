@@ -19,7 +19,10 @@ namespace svtest {
 
 // A machine of the given adapter, current for the platform services, with
 // every run-wide state reset (shell/run_state.h), then in graphics mode with
-// graph_driver/graph_screen set for its profile.
+// graph_driver/graph_screen set for its profile. It keeps the last
+// kTestTones tones and kTestConsoleBytes console bytes for the tests to read.
+constexpr size_t kTestTones = 1 << 16;
+constexpr size_t kTestConsoleBytes = 1 << 20;
 class TestMachine {
  public:
   explicit TestMachine(pcm::Adapter adapter);
@@ -36,6 +39,11 @@ class TestMachine {
   std::string Dump() const;
   // Byte of video memory at pixel row y, byte column x (plane for EGA/VGA).
   unsigned char VideoByte(int y, int x, int plane = 0) const;
+  // The colour the graphics services draw lines in now, as the screen shows
+  // it (lit is 15 on the two-colour adapters): one pixel drawn with every
+  // plane enabled, then put back with the sequencer as it was. The machine
+  // must be the current one.
+  int DrawingColor();
 
  private:
   pcm::Machine machine_;

@@ -8,7 +8,6 @@
 
 #include "base/screen.h"
 #include "ui/reader.h"
-#include "ui/reader_testing.h"
 #include "platform/platform.h"
 #include "tests/support/key_feed.h"
 #include "tests/support/running_system.h"
@@ -29,6 +28,23 @@ std::string NumberedLines(int code, int lines) {
   }
   return s + "\r\n^";
 }
+
+// Keys fed as the reader asks for them, counting the screens the learner is
+// shown: each time the reader takes a key after the picture changed, one more.
+class ShownKeys : public KeyFeed {
+ public:
+  explicit ShownKeys(svtest::TestMachine& tm) : KeyFeed(tm), m_(tm.m()) {}
+  void Present() override {
+    if (m_.video_generation() == seen_) return;
+    seen_ = m_.video_generation();
+    ++screens;
+  }
+  unsigned long screens = 0;
+
+ private:
+  const pcm::Machine& m_;
+  uint64_t seen_ = m_.video_generation();
+};
 
 class Reader : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
  protected:
@@ -69,7 +85,7 @@ class Reader : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::
     return kWindows[static_cast<int>(GetParam())];
   }
 
-  KeyFeed keys;
+  ShownKeys keys;
 };
 
 TEST_P(Reader, GivenASectionWhenShownThenAnEmptyFirstRowThenItsLines) {
@@ -140,10 +156,9 @@ TEST_P(ReaderOnVga, GivenQueuedUpArrowsWhenReadThenTheyMoveTogetherWithOneRedraw
   keys.Add("{PgDn}");                // top: line 18
   keys.Add("{Up}{Up}{Up}{Up}");      // four lines back at once
   keys.Add("{dump}{Esc}");
-  unsigned long before = sv::ReaderPagesDrawn();
   Show(1, NumberedLines(1, 40));
   EXPECT_EQ(TopLine(), "L14");
-  EXPECT_EQ(sv::ReaderPagesDrawn() - before, 3u);  // first page, PgDn, the arrows
+  EXPECT_EQ(keys.screens, 3u);  // first page, PgDn, the arrows
   EXPECT_EQ(Row(0), "L14");
 }
 

@@ -7,7 +7,7 @@
 
 #include "ui/reader.h"
 #include "platform/platform.h"
-#include "platform/platform_testing.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
 #include "users/user.h"
@@ -106,7 +106,7 @@ class RoomOnKey : public pcm::MachineHost {
   explicit RoomOnKey(pcm::Machine& m) : m_(m) {}
   void WaitForKey() override {
     if (++waits > 1) throw sv::KeysExhausted{};  // the reader's wait
-    sv::FailWritesAfter(-1);
+    svtest::FailWritesAfter(-1);
     m_.PushKey({'x', 0x2D});
   }
   int waits = 0;
@@ -119,7 +119,7 @@ TEST_F(Ranking, GivenAFullDiskWhileWritingTheTableThenItAsksToRetryAndShowsItWho
   dir.Write("user.tst", Rec("U1", 0, 0, 0, 5, 0) + Rec("U2", 0, 0, 0, 9, 0));
   SetUser("U1", 0, 0, 0, 5, 0);
   user.Save();
-  sv::FailWritesAfter(200);  // the ranking's table is cut short
+  svtest::FailWritesAfter(200);  // the ranking's table is cut short
   RoomOnKey host(tm.m());
   tm.m().set_host(&host);
   EXPECT_THROW(user.List(), sv::KeysExhausted);

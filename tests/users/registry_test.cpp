@@ -9,7 +9,7 @@
 #include "engine/sorvan_tabl.h"
 #include "engine/ssorvan.h"
 #include "platform/platform.h"
-#include "platform/platform_testing.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
 #include "users/registry.h"
@@ -255,9 +255,9 @@ TEST_F(Registry, GivenADiskThatFailsTheSaveWhenSavingThenItAsksToRetryAndLosesNo
     void (*mend)();
   };
   const Fault faults[] = {
-      {"write protected", [] { sv::FailWritesTo("user.tst"); }, [] { sv::FailWritesTo(nullptr); }},
+      {"write protected", [] { svtest::FailWritesTo("user.tst"); }, [] { svtest::FailWritesTo(nullptr); }},
       // Written but not yet on the disk is not saved.
-      {"not committed", [] { sv::FailCommits(true); }, [] { sv::FailCommits(false); }},
+      {"not committed", [] { svtest::FailCommits(true); }, [] { svtest::FailCommits(false); }},
   };
   const std::string before = Rec("A", 1) + Rec("B", 2);
   for (const Fault& f : faults) {
@@ -284,7 +284,7 @@ class UnprotectAndType : public pcm::MachineHost {
   UnprotectAndType(TestMachine& tm, std::string keys) : tm_(tm), keys_(std::move(keys)) {}
   void WaitForKey() override {
     ++waits;
-    sv::FailWritesTo(nullptr);
+    svtest::FailWritesTo(nullptr);
     tm_.Type(keys_);
     keys_.clear();
   }
@@ -296,7 +296,7 @@ class UnprotectAndType : public pcm::MachineHost {
 };
 
 TEST_F(Registry, GivenNoRegistryOnAProtectedDiskWhenLoggingInThenItAsksToRetryThenRegisters) {
-  sv::FailWritesTo("user.tst");
+  svtest::FailWritesTo("user.tst");
   UnprotectAndType host(tm, "x" "AB{Enter}");  // the answer to the prompt, then the name
   tm.m().set_host(&host);
   EXPECT_EQ(user.Init(), 1);
@@ -311,7 +311,7 @@ TEST_F(Registry, GivenAFullDiskWhenSavingThenTheRecordsStayAndALaterSaveFitsTheG
   const std::string before = Rec("A", 1) + Rec("B", 2);
   dir.Write("user.tst", before);
   SetUser("C", 7);
-  sv::FailWritesAfter(10);
+  svtest::FailWritesAfter(10);
   tm.Type("x");  // one retry, then the prompt waits for good
   EXPECT_THROW(user.Save(), sv::KeysExhausted);
   const std::string after = dir.Read("user.tst");
@@ -323,7 +323,7 @@ TEST_F(Registry, GivenAFullDiskWhenSavingThenTheRecordsStayAndALaterSaveFitsTheG
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(console.find(prompt, first + 1), std::string::npos);
 
-  sv::FailWritesAfter(-1);
+  svtest::FailWritesAfter(-1);
   user.Save();
   EXPECT_EQ(dir.Read("user.tst"), before + Rec("C", 7));
 }

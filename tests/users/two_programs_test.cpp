@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/platform_testing.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/key_feed.h"
 #include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
@@ -56,7 +56,7 @@ int ResultOf(int program, int round, int saves) { return program * 1000 + round 
 int RunProgram(TestMachine& tm, int program) {
   pauses.seed(7919u * (program + 1));
   // Pauses between what was read and what is written, too.
-  sv::PauseBeforeSeeksAndWrites(Pause);
+  svtest::PauseBeforeSeeksAndWrites(Pause);
   PausingKeys keys(tm);
   int faults = 0;
   for (int round = 0; round < kRounds; ++round) {

@@ -1,12 +1,13 @@
-// Hooks only tests use: failures injected into the file services, so a test
-// can see what the system does when a disk is write-protected or full. The
-// run-wide reset (shell/run_state.h) turns them off.
+// A disk that fails as a test asks, so a test can see what the system does
+// when a disk is write-protected or full. Asking for a failure puts it under
+// the file services (platform/file_system.h); the run-wide reset
+// (shell/run_state.h) mends it.
 #pragma once
 
-namespace sv {
+namespace svtest {
 
-// Every fopen of `name` (base name compared) in a mode that writes, and every
-// open_append of it, fails while set; nullptr clears.
+// Every fopen of `name` (base name compared, case ignored) in a mode that
+// writes, and every open_append of it, fails while set; nullptr clears.
 void FailWritesTo(const char* name);
 // Every fwrite and write fails after `bytes` more bytes were written (disk
 // full): the write that crosses the limit writes only what is left; -1 off.
@@ -18,4 +19,4 @@ void FailCommits(bool on);
 // with it.
 void PauseBeforeSeeksAndWrites(void (*pause)());
 
-}  // namespace sv
+}  // namespace svtest

@@ -1,0 +1,45 @@
+// Where the file services meet the disk: every open for writing, every write
+// and every seek of the streams and handles of platform.h goes through the
+// installed FileSystem, so a host can put a disk of its own under the system
+// (one that fails, for a test). Reading goes straight to the host.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace sv {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // A stream in a mode that writes ("w", "a" or "+"); nullptr on failure.
+  virtual std::FILE* OpenWriting(const char* name, const char* mode) = 0;
+  // Bytes of `buf` that reached the stream.
+  virtual size_t WriteStream(std::FILE* f, const void* buf, size_t bytes) = 0;
+  virtual int SeekStream(std::FILE* f, long offset, int whence) = 0;
+  // Flushes the stream and waits until the disk holds it: 0, else EOF.
+  virtual int CommitStream(std::FILE* f) = 0;
+  // A handle that appends, made if missing; -1 on failure.
+  virtual int OpenAppend(const char* name) = 0;
+  // Bytes written through the handle, -1 on failure.
+  virtual int Write(int handle, const void* buf, unsigned len) = 0;
+  // The disk as a fresh run finds it; part of the run-wide reset.
+  virtual void ResetForRun() {}
+};
+
+// The host's own disk: the C library and POSIX.
+class HostFileSystem : public FileSystem {
+ public:
+  std::FILE* OpenWriting(const char* name, const char* mode) override;
+  size_t WriteStream(std::FILE* f, const void* buf, size_t bytes) override;
+  int SeekStream(std::FILE* f, long offset, int whence) override;
+  int CommitStream(std::FILE* f) override;
+  int OpenAppend(const char* name) override;
+  int Write(int handle, const void* buf, unsigned len) override;
+};
+
+// The file system the services use from now on; nullptr: the host's own.
+// It stays installed across runs.
+void SetFileSystem(FileSystem* files);
+
+}  // namespace sv
