@@ -27,7 +27,7 @@ struct World {
     std::string error;
     if (!sv::LoadSorvanTable(svtest::BuiltData("ssorvan.dat").c_str(), &error)) std::abort();
   }
-  svtest::RunningSystem system{pcm::Adapter::Vga};
+  svtest::RunningSystem system{emu::Adapter::Vga};
 };
 
 World& world() {

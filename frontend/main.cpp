@@ -82,7 +82,7 @@ bool EnterDirectory(const fs::path& dir, std::string* error) {
   return true;
 }
 
-int RunSystemReporting(pcm::Machine& machine, const sv::SystemOptions& options,
+int RunSystemReporting(emu::Machine& machine, const sv::SystemOptions& options,
                        const std::function<void(const sv::RunResult&)>& after) {
   try {
     sv::RunResult r = sv::RunSystemOn(machine, options);
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     frontend::FillWorkingDirectory(".", data_dir);
   }
 
-  pcm::Machine machine(o.adapter);
+  emu::Machine machine(o.adapter);
   sv::SystemOptions run;
   run.free_memory = o.free_memory;
   run.weak_practice = o.weak;

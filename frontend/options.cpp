@@ -121,7 +121,7 @@ std::string TakeOption(int id, const char* written, Options* o, const char** hea
   unsigned long long v = 0;
   switch (id) {
     case kAdapter:
-      if (!pcm::ParseAdapter(value, &o->adapter))
+      if (!emu::ParseAdapter(value, &o->adapter))
         return "--adapter needs one of cga, ega, hercules, vga, not '" + value + "'";
       return "";
     case kKeyMs:

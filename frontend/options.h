@@ -9,7 +9,7 @@
 namespace frontend {
 
 struct Options {
-  pcm::Adapter adapter = pcm::Adapter::Vga;
+  emu::Adapter adapter = emu::Adapter::Vga;
   std::optional<std::string> data_dir;  // becomes the working directory
   bool headless = false;
   std::optional<std::string> keys;      // key script file, "-" for stdin

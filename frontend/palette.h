@@ -20,13 +20,13 @@ inline constexpr std::array<Rgb, 16> kStandardPalette = {{
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
 
-inline bool TwoColour(pcm::Adapter a) {
-  return a == pcm::Adapter::Cga || a == pcm::Adapter::Hercules;
+inline bool TwoColour(emu::Adapter a) {
+  return a == emu::Adapter::Cga || a == emu::Adapter::Hercules;
 }
 
 // The palette a front end shows an adapter's colour indices in: the two-colour
 // adapters light every non-zero index white.
-inline std::array<Rgb, 16> PaletteFor(pcm::Adapter a) {
+inline std::array<Rgb, 16> PaletteFor(emu::Adapter a) {
   std::array<Rgb, 16> p = kStandardPalette;
   if (TwoColour(a))
     for (size_t i = 1; i < p.size(); ++i) p[i] = {0xFF, 0xFF, 0xFF};

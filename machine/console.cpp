@@ -1,7 +1,7 @@
 // The system's standard output, shown as a BIOS teletype shows it.
 #include "machine/machine.h"
 
-namespace pcm {
+namespace emu {
 
 namespace {
 constexpr int kTextCols = 80, kTextRows = 25;
@@ -88,4 +88,4 @@ void Machine::TeletypeChar(uint8_t ch) {
   if (++cursor_col_ >= cols) new_line();
 }
 
-}  // namespace pcm
+}  // namespace emu

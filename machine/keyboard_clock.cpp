@@ -1,7 +1,7 @@
 // The BIOS key buffer and the time of day.
 #include "machine/machine.h"
 
-namespace pcm {
+namespace emu {
 
 namespace {
 constexpr uint32_t kHundredthsPerDay = 24u * 3600u * 100u;
@@ -40,8 +40,8 @@ long Machine::CalendarSeconds() const {
   return day_start_ + static_cast<long>(hundredths_ / 100);
 }
 
-}  // namespace pcm
+}  // namespace emu
 
-namespace pcm {
+namespace emu {
 KeyStroke Machine::PeekKey() const { return keys_.empty() ? KeyStroke{} : keys_.front(); }
-}  // namespace pcm
+}  // namespace emu

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-namespace pcm {
+namespace emu {
 
 namespace {
 constexpr int kTextCols = 80;
@@ -146,4 +146,4 @@ std::vector<uint8_t> Machine::Frame() const {
   return out;
 }
 
-}  // namespace pcm
+}  // namespace emu

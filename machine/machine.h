@@ -1,7 +1,8 @@
 // The emulated PC: video memory of the four adapters, the port bus, timer
 // channel 2 with the speaker gate, a BIOS-like key buffer, a clock and console
 // output. Plain C++ with no I/O, so every test can build one in memory; the
-// front ends show it and feed it through MachineHost.
+// front ends show it and feed it through MachineHost. Namespace emu: the
+// emulated machine, apart from the system (sv) that runs on it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace pcm {
+namespace emu {
 
 enum class Adapter { Cga, Ega, Hercules, Vga };
 
@@ -271,4 +272,4 @@ class Machine {
 // MSB the leftmost pixel.
 const uint8_t* RomGlyph(uint8_t code);
 
-}  // namespace pcm
+}  // namespace emu

@@ -7,7 +7,7 @@
 //   speaker sounds while both are set.
 #include "machine/machine.h"
 
-namespace pcm {
+namespace emu {
 
 namespace {
 constexpr uint16_t kSeqIndex = 0x3C4, kSeqData = 0x3C5;
@@ -112,4 +112,4 @@ uint8_t Machine::In(uint16_t port) {
   }
 }
 
-}  // namespace pcm
+}  // namespace emu

@@ -1,7 +1,7 @@
 // The emulated ROM's 8 x 16 character set, generated at build time.
 #include "machine/machine.h"
 
-namespace pcm {
+namespace emu {
 
 namespace {
 const uint8_t kRomFont[256][16] = {
@@ -11,4 +11,4 @@ const uint8_t kRomFont[256][16] = {
 
 const uint8_t* RomGlyph(uint8_t code) { return kRomFont[code]; }
 
-}  // namespace pcm
+}  // namespace emu

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace pcm {
+namespace emu {
 
 // A key of the typing block: its scan code and the character it gives without
 // and with Shift (0 where Shift gives none).
@@ -79,4 +79,4 @@ inline constexpr uint8_t kDelete = 0x53;
 inline constexpr uint8_t kF12 = 0x86;
 }  // namespace scan
 
-}  // namespace pcm
+}  // namespace emu

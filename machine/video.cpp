@@ -13,7 +13,7 @@
 
 #include "machine/machine.h"
 
-namespace pcm {
+namespace emu {
 
 namespace {
 
@@ -244,4 +244,4 @@ void Machine::ClearVideo() {
   std::fill(planes_.begin(), planes_.end(), 0);
 }
 
-}  // namespace pcm
+}  // namespace emu

@@ -24,7 +24,7 @@ long time(long* t) {
 }
 
 void getdate(struct date* d) {
-  const pcm::Machine& m = machine();
+  const emu::Machine& m = machine();
   const long calendar = m.CalendarSeconds();
   // The time of day may be local time while the calendar seconds count from
   // the epoch in UTC: the difference, within a day, is the zone's offset,

@@ -35,7 +35,7 @@ int MaxColor() { return machine().planar() ? 15 : 1; }
 // MSB of the first byte.
 constexpr unsigned kImageHeader = 6;
 
-unsigned PlanesOf(const pcm::Machine& m) { return m.planar() ? 4 : 1; }
+unsigned PlanesOf(const emu::Machine& m) { return m.planar() ? 4 : 1; }
 
 void Order(int* a, int* b) {
   if (*a > *b) std::swap(*a, *b);
@@ -46,15 +46,15 @@ void Order(int* a, int* b) {
 void ResetGraphicsState() { g = GraphicsState{}; }
 
 void detectgraph(int* driver, int* mode) {
-  const pcm::Machine& m = machine();
-  if (driver) *driver = pcm::AdapterCode(m.adapter());
+  const emu::Machine& m = machine();
+  if (driver) *driver = emu::AdapterCode(m.adapter());
   // The highest mode of each driver: CGAHI 4, EGAHI 1, HERCMONOHI 0, VGAHI 2.
   int hi = 0;
   switch (m.adapter()) {
-    case pcm::Adapter::Cga: hi = 4; break;
-    case pcm::Adapter::Ega: hi = 1; break;
-    case pcm::Adapter::Hercules: hi = 0; break;
-    case pcm::Adapter::Vga: hi = 2; break;
+    case emu::Adapter::Cga: hi = 4; break;
+    case emu::Adapter::Ega: hi = 1; break;
+    case emu::Adapter::Hercules: hi = 0; break;
+    case emu::Adapter::Vga: hi = 2; break;
   }
   if (mode) *mode = hi;
 }
@@ -72,7 +72,7 @@ void closegraph() {
 }
 
 void cleardevice() {
-  pcm::Machine& m = machine();
+  emu::Machine& m = machine();
   for (int y = 0; y < m.height(); ++y) m.FillRow(y, 0, m.width() - 1, 0x00, 0);
 }
 
@@ -80,7 +80,7 @@ void cleardevice() {
 void setcolor(int color) { g.color = color & 0x0F; }
 
 void line(int x1, int y1, int x2, int y2) {
-  pcm::Machine& m = machine();
+  emu::Machine& m = machine();
   const uint8_t c = static_cast<uint8_t>(g.color & 0x0F);
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
@@ -113,7 +113,7 @@ void setfillstyle(int pattern, int color) {
 }
 
 void bar(int left, int top, int right, int bottom) {
-  pcm::Machine& m = machine();
+  emu::Machine& m = machine();
   Order(&left, &right);
   Order(&top, &bottom);
   left = std::max(left, 0);
@@ -134,7 +134,7 @@ unsigned imagesize(int left, int top, int right, int bottom) {
 }
 
 void getimage(int left, int top, int right, int bottom, void* bitmap) {
-  const pcm::Machine& m = machine();
+  const emu::Machine& m = machine();
   Order(&left, &right);
   Order(&top, &bottom);
   const unsigned w = static_cast<unsigned>(right - left + 1);
@@ -160,7 +160,7 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
 }
 
 void putimage(int left, int top, const void* bitmap, int /*op: COPY_PUT, the one the system uses*/) {
-  pcm::Machine& m = machine();
+  emu::Machine& m = machine();
   const uint8_t* in = static_cast<const uint8_t*>(bitmap);
   const unsigned w = GetLe16(in), h = GetLe16(in + 2), planes = GetLe16(in + 4);
   if (planes != 1 && planes != 4) return;  // not one of ours

@@ -18,15 +18,15 @@ void BeforeKeyWait() {
 
 // The host shows the screen and waits until a key is in the buffer; with no
 // host, or when the host has none to give, the run is out of keys.
-void AwaitKey(pcm::Machine& m) {
+void AwaitKey(emu::Machine& m) {
   BeforeKeyWait();
   if (m.host()) m.host()->Present();
   if (!m.KeyWaiting() && m.host()) m.host()->WaitForKey();
   if (!m.KeyWaiting()) throw KeysExhausted{};
 }
 
-pcm::KeyStroke WaitKey() {
-  pcm::Machine& m = machine();
+emu::KeyStroke WaitKey() {
+  emu::Machine& m = machine();
   AwaitKey(m);
   polled_empty = false;
   return m.PopKey();
@@ -48,7 +48,7 @@ int getch() {
     pending_scan = -1;
     return scan;
   }
-  const pcm::KeyStroke k = WaitKey();
+  const emu::KeyStroke k = WaitKey();
   if (k.ascii == 0) {
     pending_scan = k.scan;
     return 0;
@@ -57,10 +57,10 @@ int getch() {
 }
 
 int bioskey(int cmd) {
-  pcm::Machine& m = machine();
+  emu::Machine& m = machine();
   switch (cmd) {
     case 0: {
-      const pcm::KeyStroke k = WaitKey();
+      const emu::KeyStroke k = WaitKey();
       return k.scan << 8 | k.ascii;
     }
     case 1: {
@@ -76,7 +76,7 @@ int bioskey(int cmd) {
       }
       polled_empty = !m.KeyWaiting();
       if (polled_empty) return 0;
-      const pcm::KeyStroke k = m.PeekKey();
+      const emu::KeyStroke k = m.PeekKey();
       return (k.scan << 8 | k.ascii) ? (k.scan << 8 | k.ascii) : 1;
     }
     default:

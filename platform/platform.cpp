@@ -9,13 +9,13 @@
 
 namespace sv {
 
-pcm::Machine* detail::current_machine = nullptr;
+emu::Machine* detail::current_machine = nullptr;
 
 namespace {
 uint64_t machines_set = 0;
 }  // namespace
 
-void SetMachine(pcm::Machine* m) {
+void SetMachine(emu::Machine* m) {
   detail::current_machine = m;
   ++machines_set;
 }
@@ -70,7 +70,7 @@ bool same_video_rows(int top, int n, const std::string& picture) {
 VideoMark video_mark() { return {machines_set, machine().video_generation()}; }
 
 void delay_steps(unsigned steps) {
-  pcm::Machine& m = machine();
+  emu::Machine& m = machine();
   m.DelaySteps(steps);
   if (m.host()) m.host()->Delay(steps);
 }

@@ -21,13 +21,13 @@ namespace sv {
 // ---------------------------------------------------------------- the run
 // The machine the services act on. Set by the host (front end or test) before
 // any system code runs; choosing it changes nothing else.
-void SetMachine(pcm::Machine* m);
+void SetMachine(emu::Machine* m);
 namespace detail {
-extern pcm::Machine* current_machine;
+extern emu::Machine* current_machine;
 [[noreturn]] void NoMachine();
 }  // namespace detail
 // Inline: every byte the text writers store comes through here.
-inline pcm::Machine& machine() {
+inline emu::Machine& machine() {
   if (detail::current_machine == nullptr) detail::NoMachine();
   return *detail::current_machine;
 }

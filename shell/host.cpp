@@ -8,7 +8,7 @@
 
 namespace sv {
 
-RunResult RunSystemOn(pcm::Machine& machine, const SystemOptions& options) {
+RunResult RunSystemOn(emu::Machine& machine, const SystemOptions& options) {
   SetDataDirectory(options.data_directory);
   SetWeakPractice(options.weak_practice);
   SetMachine(&machine);

@@ -38,7 +38,7 @@ struct RunResult {
 // the next run. KeysExhausted propagates to the caller; on WindowClosed,
 // and after a fatal error (exit()), the logged-in learner's record is saved
 // as the exit command does.
-RunResult RunSystemOn(pcm::Machine& machine, const SystemOptions& options);
+RunResult RunSystemOn(emu::Machine& machine, const SystemOptions& options);
 
 // The text on the screen of the machine the system runs on, read back from
 // its pixels with the font the system loaded.

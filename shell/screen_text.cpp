@@ -252,7 +252,7 @@ struct ByteColours {
 // The frame as columns of 8-pixel bytes, the unit that glyphs are drawn in.
 class ScreenBytes {
  public:
-  ScreenBytes(const pcm::Machine& m) : width_(m.width()), height_(m.height()), cols_(m.width() / 8) {
+  ScreenBytes(const emu::Machine& m) : width_(m.width()), height_(m.height()), cols_(m.width() / 8) {
     bytes_.resize(static_cast<size_t>(height_) * cols_);
     if (m.graphics_mode()) {
       // Straight from video memory: the same colours as the frame, without
@@ -608,11 +608,11 @@ std::vector<ScreenText::Run> TextRuns(std::vector<Match> cells, const ScreenByte
 }  // namespace
 
 ScreenText ReadScreenText() {
-  const pcm::Machine& m = machine();
+  const emu::Machine& m = machine();
   ScreenText text;
   text.width = m.width();
   text.height = m.height();
-  text.profile = ProfileOfAdapter(pcm::AdapterCode(m.adapter()));
+  text.profile = ProfileOfAdapter(emu::AdapterCode(m.adapter()));
   if (!HanziConstructed()) return text;
 
   const ScreenBytes s(m);

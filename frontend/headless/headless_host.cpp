@@ -71,7 +71,7 @@ void HeadlessHost::PollKeys() {
   if (e && e->kind == ScriptEvent::Kind::Key) TakeKey();
 }
 
-void HeadlessHost::OnTone(const pcm::Tone& tone) {
+void HeadlessHost::OnTone(const emu::Tone& tone) {
   if (!config_.tone_log) return;
   std::fprintf(config_.tone_log, "%u %u %u\n", tone.frequency_hz, tone.divisor, tone.steps);
   std::fflush(config_.tone_log);

@@ -17,9 +17,9 @@ struct HeadlessConfig {
   std::FILE* tone_log = nullptr;  // not owned; nullptr for none
 };
 
-class HeadlessHost : public pcm::MachineHost {
+class HeadlessHost : public emu::MachineHost {
  public:
-  HeadlessHost(pcm::Machine& machine, KeyScript& script, HeadlessConfig config)
+  HeadlessHost(emu::Machine& machine, KeyScript& script, HeadlessConfig config)
       : machine_(machine), script_(script), config_(std::move(config)) {}
 
   // Carries out the script's tokens up to its next key and puts that key
@@ -28,7 +28,7 @@ class HeadlessHost : public pcm::MachineHost {
   // Puts the script's next event into the buffer when it is a key; runs no
   // token and never ends the run.
   void PollKeys() override;
-  void OnTone(const pcm::Tone& tone) override;
+  void OnTone(const emu::Tone& tone) override;
   void OnBell() override;
   void OnConsoleOutput(const std::string& bytes) override;
 
@@ -39,7 +39,7 @@ class HeadlessHost : public pcm::MachineHost {
   void RunTokens();
   void TakeKey();
 
-  pcm::Machine& machine_;
+  emu::Machine& machine_;
   KeyScript& script_;
   HeadlessConfig config_;
 };

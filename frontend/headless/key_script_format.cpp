@@ -15,13 +15,13 @@ struct NamedKey {
   uint8_t scan;
 };
 const NamedKey kNamed[] = {
-    {"Esc", 27, pcm::scan::kEsc},     {"Enter", 13, pcm::scan::kEnter},
-    {"Backspace", 8, pcm::scan::kBackspace}, {"Tab", 9, pcm::scan::kTab},
-    {"Space", 32, pcm::scan::kSpace}, {"Up", 0, pcm::scan::kUp},
-    {"Down", 0, pcm::scan::kDown},    {"Left", 0, pcm::scan::kLeft},
-    {"Right", 0, pcm::scan::kRight},  {"PgUp", 0, pcm::scan::kPgUp},
-    {"PgDn", 0, pcm::scan::kPgDn},    {"F1", 0, pcm::scan::kF1},
-    {"Ctrl+2", 0, pcm::scan::kTwo},
+    {"Esc", 27, emu::scan::kEsc},     {"Enter", 13, emu::scan::kEnter},
+    {"Backspace", 8, emu::scan::kBackspace}, {"Tab", 9, emu::scan::kTab},
+    {"Space", 32, emu::scan::kSpace}, {"Up", 0, emu::scan::kUp},
+    {"Down", 0, emu::scan::kDown},    {"Left", 0, emu::scan::kLeft},
+    {"Right", 0, emu::scan::kRight},  {"PgUp", 0, emu::scan::kPgUp},
+    {"PgDn", 0, emu::scan::kPgDn},    {"F1", 0, emu::scan::kF1},
+    {"Ctrl+2", 0, emu::scan::kTwo},
 };
 
 bool EqualNoCase(const std::string& a, const char* b) {
@@ -34,11 +34,11 @@ bool EqualNoCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-bool KeyForChar(char c, pcm::KeyStroke* out) {
+bool KeyForChar(char c, emu::KeyStroke* out) {
   if (c < 0x20 || c > 0x7E) return false;
-  const pcm::TypingKey* key = pcm::TypingKeyFor(c);
+  const emu::TypingKey* key = emu::TypingKeyFor(c);
   if (!key) return false;
-  *out = pcm::KeyStroke{static_cast<uint8_t>(c), key->scan};
+  *out = emu::KeyStroke{static_cast<uint8_t>(c), key->scan};
   return true;
 }
 
@@ -91,7 +91,7 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std:
     bool known = false;
     for (const NamedKey& k : kNamed) {
       if (EqualNoCase(token, k.name)) {
-        e.key = pcm::KeyStroke{k.ascii, k.scan};
+        e.key = emu::KeyStroke{k.ascii, k.scan};
         known = true;
         break;
       }

@@ -25,7 +25,7 @@ namespace frontend {
 struct ScriptEvent {
   enum class Kind { Key, Wait, Shot, Dump };
   Kind kind = Kind::Key;
-  pcm::KeyStroke key;         // Kind::Key
+  emu::KeyStroke key;         // Kind::Key
   uint32_t wait_ms = 0;  // Kind::Wait
   std::string name;      // Kind::Shot: letters, digits, '-', '_', '.'
 };
@@ -40,6 +40,6 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptEvent>* out, std:
 
 // The key of a printable ASCII character (0x20..0x7E) on a US keyboard; false
 // for any other byte.
-bool KeyForChar(char c, pcm::KeyStroke* out);
+bool KeyForChar(char c, emu::KeyStroke* out);
 
 }  // namespace frontend

@@ -13,7 +13,7 @@ class HostClock {
  public:
   using Now = std::function<std::chrono::system_clock::time_point()>;
   explicit HostClock(Now now);
-  pcm::WallTime Read() const;
+  emu::WallTime Read() const;
 
  private:
   Now now_;

@@ -5,7 +5,7 @@
 namespace frontend {
 namespace {
 
-namespace scan = pcm::scan;
+namespace scan = emu::scan;
 
 struct KeyRow {
   SDL_Scancode sdl;
@@ -17,7 +17,7 @@ struct KeyRow {
 // A key of the PC's typing block, named by the character it gives unshifted;
 // its scan code and shifted character come from the PC's table.
 constexpr KeyRow Typing(SDL_Scancode sdl, char normal) {
-  const pcm::TypingKey* k = pcm::TypingKeyFor(normal);
+  const emu::TypingKey* k = emu::TypingKeyFor(normal);
   return {sdl, k->scan, k->normal, k->shifted};
 }
 
@@ -112,8 +112,8 @@ constexpr KeypadRow kKeypad[] = {
     {SDL_SCANCODE_KP_PERIOD, scan::kDelete, '.'},
 };
 
-pcm::KeyStroke Stroke(uint8_t ascii, uint8_t scan) {
-  pcm::KeyStroke k;
+emu::KeyStroke Stroke(uint8_t ascii, uint8_t scan) {
+  emu::KeyStroke k;
   k.ascii = ascii;
   k.scan = scan;
   return k;
@@ -121,7 +121,7 @@ pcm::KeyStroke Stroke(uint8_t ascii, uint8_t scan) {
 
 }  // namespace
 
-std::optional<pcm::KeyStroke> MapKey(SDL_Scancode scancode, Uint16 mod) {
+std::optional<emu::KeyStroke> MapKey(SDL_Scancode scancode, Uint16 mod) {
   const bool shift = (mod & KMOD_SHIFT) != 0;
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   const bool alt = (mod & KMOD_ALT) != 0;

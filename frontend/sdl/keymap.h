@@ -14,7 +14,7 @@ namespace frontend {
 
 // The key stroke of pressing `scancode` with modifiers `mod` (KMOD_* bits),
 // or nothing for keys the PC does not see (modifiers alone, unmapped keys).
-std::optional<pcm::KeyStroke> MapKey(SDL_Scancode scancode, Uint16 mod);
+std::optional<emu::KeyStroke> MapKey(SDL_Scancode scancode, Uint16 mod);
 
 // Alt+Enter and F11 switch between window and full screen.
 bool IsFullscreenToggle(SDL_Scancode scancode, Uint16 mod);

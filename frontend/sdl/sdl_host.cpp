@@ -151,7 +151,7 @@ void Speaker::Rest() {
 
 // ---------------------------------------------------------------- window
 
-std::unique_ptr<SdlHost> SdlHost::Open(pcm::Machine& machine, std::string* error,
+std::unique_ptr<SdlHost> SdlHost::Open(emu::Machine& machine, std::string* error,
                                        const WindowOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = SDL_GetError();
@@ -404,7 +404,7 @@ bool SdlHost::HandleEvent(const SDL_Event& e, bool feed_machine) {
         if (!e.key.repeat) ToggleFullscreen();
         return false;
       }
-      std::optional<pcm::KeyStroke> stroke = MapKey(k.scancode, k.mod);
+      std::optional<emu::KeyStroke> stroke = MapKey(k.scancode, k.mod);
       if (!stroke) return false;
       if (feed_machine) {
         machine_.PushKey(*stroke);
@@ -483,7 +483,7 @@ void SdlHost::PollKeys() {
   UpdateTitle();
 }
 
-void SdlHost::OnTone(const pcm::Tone&) {}
+void SdlHost::OnTone(const emu::Tone&) {}
 
 void SdlHost::OnBell() { speaker_.Bell(); }
 

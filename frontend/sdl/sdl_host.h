@@ -68,16 +68,16 @@ struct WindowOptions {
   HostClock::Now now = std::chrono::system_clock::now;
 };
 
-class SdlHost : public pcm::MachineHost {
+class SdlHost : public emu::MachineHost {
  public:
   // Opens the window; nullptr and `error` set when there is no display.
-  static std::unique_ptr<SdlHost> Open(pcm::Machine& machine, std::string* error,
+  static std::unique_ptr<SdlHost> Open(emu::Machine& machine, std::string* error,
                                        const WindowOptions& options = {});
   ~SdlHost() override;
 
   void WaitForKey() override;
   void PollKeys() override;
-  void OnTone(const pcm::Tone& tone) override;
+  void OnTone(const emu::Tone& tone) override;
   void OnBell() override;
   void OnConsoleOutput(const std::string& bytes) override;
   void Present() override;
@@ -98,7 +98,7 @@ class SdlHost : public pcm::MachineHost {
   SDL_Window* window() const { return window_; }
 
  private:
-  explicit SdlHost(pcm::Machine& machine) : machine_(machine) {}
+  explicit SdlHost(emu::Machine& machine) : machine_(machine) {}
   // Handles every pending event; returns true when a key was pressed.
   bool HandleEvent(const SDL_Event& e, bool feed_machine);
   // Shows the machine's picture when it changed (or always, with `force`).
@@ -122,7 +122,7 @@ class SdlHost : public pcm::MachineHost {
   // handles every event there is then, and draws what changed.
   void AwaitEvents(bool feed_machine, bool* key_pressed);
 
-  pcm::Machine& machine_;
+  emu::Machine& machine_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // only with the accelerated renderer
   SDL_Texture* texture_ = nullptr;

@@ -235,7 +235,7 @@ class SorvanInit : public ::testing::Test {
     return -1;
   }
   svtest::TempDir dir_;
-  svtest::TestMachine machine_{pcm::Adapter::Vga};
+  svtest::TestMachine machine_{emu::Adapter::Vga};
 };
 
 TEST_F(SorvanInit, GivenFailuresWhenLoadingThenMessageAndStatus1) {

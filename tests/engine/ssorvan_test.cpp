@@ -21,7 +21,7 @@ using svtest::U8;
 
 class ComposerBase : public ::testing::Test, protected svtest::RunningSystem {
  protected:
-  explicit ComposerBase(pcm::Adapter adapter)
+  explicit ComposerBase(emu::Adapter adapter)
       : RunningSystem(adapter), prompt_y(kPromptY[static_cast<int>(adapter)]) {
     svtest::CompileFixtureTable(dir, "engine/table.tsv");
     PaintWhite();
@@ -74,10 +74,10 @@ class ComposerBase : public ::testing::Test, protected svtest::RunningSystem {
 
 class ComposerOnVga : public ComposerBase {
  protected:
-  ComposerOnVga() : ComposerBase(pcm::Adapter::Vga) {}
+  ComposerOnVga() : ComposerBase(emu::Adapter::Vga) {}
 };
 
-class Composer : public ::testing::WithParamInterface<pcm::Adapter>, public ComposerBase {
+class Composer : public ::testing::WithParamInterface<emu::Adapter>, public ComposerBase {
  protected:
   Composer() : ComposerBase(GetParam()) {}
 };
@@ -197,7 +197,7 @@ TEST_F(ComposerOnVga, GivenHintWhenPromptingThenWaitsWithoutTakingTheKey) {
 TEST_P(Composer, GivenAnyAdapterWhenPreparingThenSeparatorLineAboveThePromptLine) {
   EXPECT_EQ(sv::prompt_line, prompt_y);
   const int y = prompt_y - 3;
-  pcm::Machine& m = tm.m();
+  emu::Machine& m = tm.m();
   const int w = m.width();
   EXPECT_EQ(m.Pixel(2, y), 0);
   EXPECT_EQ(m.Pixel(w - 3, y), 0);
@@ -234,7 +234,7 @@ TEST_P(Composer, GivenKeysWhenTheLineRedrawsOnlyWhatChangedThenItShowsWhatAWhole
       {"d", true, true},  {"e", true, true},           {"f", true, true},
       {"b", true, true},
   };
-  pcm::Machine& m = tm.m();
+  emu::Machine& m = tm.m();
   const int max_col = sv::graph_screen.MaxCol;
   auto paint = [&](int first, int last) {  // text columns first..last, every plane
     m.Out(0x3C4, 2);

@@ -160,7 +160,7 @@ class HeadlessHost : public ::testing::Test {
     return frontend::HeadlessHost(machine_, script_, config);
   }
 
-  pcm::Machine machine_{pcm::Adapter::Cga};
+  emu::Machine machine_{emu::Adapter::Cga};
   frontend::KeyScript script_;
   svtest::TempDir dir_;
 };
@@ -183,7 +183,7 @@ TEST_F(HeadlessHost, GivenScriptWhenSystemAsksForKeysThenTokensRunFirstAndClockA
   host.WaitForKey();
   EXPECT_TRUE(std::filesystem::exists(dir_.File("s.png")));
   ASSERT_EQ(machine_.KeysQueued(), 1u);
-  const pcm::KeyStroke f1 = machine_.PopKey();
+  const emu::KeyStroke f1 = machine_.PopKey();
   EXPECT_EQ(f1.ascii, 0);
   EXPECT_EQ(f1.scan, 0x3B);
   EXPECT_EQ(machine_.hundredths_of_day() - start, 150u);
@@ -232,7 +232,7 @@ TEST_F(HeadlessHost, GivenTonesAndBellsThenToneLogHasOneLineEach) {
   std::FILE* log = std::fopen(log_path.c_str(), "w");
   ASSERT_TRUE(log);
   frontend::HeadlessHost host = Host("", log);
-  pcm::Tone tone;
+  emu::Tone tone;
   tone.frequency_hz = 1000;
   tone.divisor = 1192;
   tone.steps = 40;

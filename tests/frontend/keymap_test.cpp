@@ -49,7 +49,7 @@ TEST(KeyMap, GivenHostKeysWhenMappedThenPcKeyStrokes) {
       {SDL_SCANCODE_F11, KMOD_NONE, -1, -1},
   };
   for (const Case& c : cases) {
-    const std::optional<pcm::KeyStroke> k = frontend::MapKey(c.key, c.mod);
+    const std::optional<emu::KeyStroke> k = frontend::MapKey(c.key, c.mod);
     if (c.ascii < 0) {
       EXPECT_FALSE(k) << SDL_GetScancodeName(c.key);
       continue;

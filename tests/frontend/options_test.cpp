@@ -14,7 +14,7 @@ frontend::ParseResult Parse(std::vector<const char*> args) {
 TEST(Options, GivenNothingWhenParsedThenWindowOnVga) {
   const frontend::ParseResult r = Parse({});
   EXPECT_EQ(r.error, "");
-  EXPECT_EQ(r.options.adapter, pcm::Adapter::Vga);
+  EXPECT_EQ(r.options.adapter, emu::Adapter::Vga);
   EXPECT_FALSE(r.options.headless);
   EXPECT_EQ(r.options.key_ms, 500u);
   EXPECT_FALSE(r.options.data_dir);
@@ -35,7 +35,7 @@ TEST(Options, GivenEveryOptionWhenParsedThenEachIsKept) {
       Parse({"--headless", "--adapter=hercules", "--data-dir=/tmp/d", "--keys=-", "--key-ms=0",
              "--shots=s", "--tone-log=t.log", "--free-memory=4294967295", "--weak"});
   ASSERT_EQ(r.error, "");
-  EXPECT_EQ(r.options.adapter, pcm::Adapter::Hercules);
+  EXPECT_EQ(r.options.adapter, emu::Adapter::Hercules);
   EXPECT_EQ(*r.options.data_dir, "/tmp/d");
   EXPECT_EQ(*r.options.keys, "-");
   EXPECT_EQ(r.options.key_ms, 0u);

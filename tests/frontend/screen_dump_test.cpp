@@ -13,7 +13,7 @@ namespace svtest {
 namespace {
 
 // The read-back matches the glyphs of the built font.
-class ScreenDump : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
+class ScreenDump : public ::testing::TestWithParam<emu::Adapter>, protected RunningSystem {
  protected:
   ScreenDump() : RunningSystem(GetParam()) {}
 };

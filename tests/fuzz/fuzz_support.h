@@ -81,9 +81,9 @@ inline void StartSystem() {
 
 // Ends the system's run when its keys are used up, also in a loop that only
 // polls for a key, as a headless run does at the end of its script.
-class KeysRunOut : public pcm::MachineHost {
+class KeysRunOut : public emu::MachineHost {
  public:
-  explicit KeysRunOut(pcm::Machine& m) : m_(m) { m_.set_host(this); }
+  explicit KeysRunOut(emu::Machine& m) : m_(m) { m_.set_host(this); }
   ~KeysRunOut() override { m_.set_host(nullptr); }
   KeysRunOut(const KeysRunOut&) = delete;
   KeysRunOut& operator=(const KeysRunOut&) = delete;
@@ -92,21 +92,21 @@ class KeysRunOut : public pcm::MachineHost {
   }
 
  private:
-  pcm::Machine& m_;
+  emu::Machine& m_;
 };
 
-inline constexpr pcm::KeyStroke kEsc{27, pcm::scan::kEsc};
-inline constexpr pcm::KeyStroke kEnter{13, pcm::scan::kEnter};
-inline constexpr pcm::KeyStroke kBackspace{8, pcm::scan::kBackspace};
-inline constexpr pcm::KeyStroke kUp{0, pcm::scan::kUp};
-inline constexpr pcm::KeyStroke kDown{0, pcm::scan::kDown};
-inline constexpr pcm::KeyStroke kPgUp{0, pcm::scan::kPgUp};
-inline constexpr pcm::KeyStroke kPgDn{0, pcm::scan::kPgDn};
-inline constexpr pcm::KeyStroke kF1{0, pcm::scan::kF1};
+inline constexpr emu::KeyStroke kEsc{27, emu::scan::kEsc};
+inline constexpr emu::KeyStroke kEnter{13, emu::scan::kEnter};
+inline constexpr emu::KeyStroke kBackspace{8, emu::scan::kBackspace};
+inline constexpr emu::KeyStroke kUp{0, emu::scan::kUp};
+inline constexpr emu::KeyStroke kDown{0, emu::scan::kDown};
+inline constexpr emu::KeyStroke kPgUp{0, emu::scan::kPgUp};
+inline constexpr emu::KeyStroke kPgDn{0, emu::scan::kPgDn};
+inline constexpr emu::KeyStroke kF1{0, emu::scan::kF1};
 
 // A key of character code `b`, as the composer hands a chosen byte on.
-inline pcm::KeyStroke Byte(uint8_t b) { return pcm::KeyStroke{b, 0}; }
+inline emu::KeyStroke Byte(uint8_t b) { return emu::KeyStroke{b, 0}; }
 
-inline pcm::Adapter AdapterOf(uint8_t b) { return svtest::AllAdapters()[b % 4]; }
+inline emu::Adapter AdapterOf(uint8_t b) { return svtest::AllAdapters()[b % 4]; }
 
 }  // namespace svfuzz

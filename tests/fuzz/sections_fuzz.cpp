@@ -19,12 +19,12 @@ using svfuzz::Broken;
 
 constexpr int kMaxSectionBytes = 20000;
 
-void Read(svfuzz::Input& in, pcm::Machine& m) {
+void Read(svfuzz::Input& in, emu::Machine& m) {
   const int code = in.Byte() % 12;
   const int keys = in.Byte() % 16;
   for (int k = 0; k < keys; ++k) {
     const uint8_t b = in.Byte();
-    const pcm::KeyStroke moves[] = {svfuzz::kUp, svfuzz::kDown, svfuzz::kPgUp, svfuzz::kPgDn};
+    const emu::KeyStroke moves[] = {svfuzz::kUp, svfuzz::kDown, svfuzz::kPgUp, svfuzz::kPgDn};
     m.PushKey(b % 5 < 4 ? moves[b % 5] : svfuzz::Byte(b));
   }
   // An arrow's run of presses drops the first other key after it.
@@ -64,7 +64,7 @@ void Read(svfuzz::Input& in, pcm::Machine& m) {
 // The keys that type the loaded article right, as the walkers take it: spaces
 // and line ends are not typed, a character is its two bytes, other bytes are
 // themselves. False when a byte cannot be typed as a key the composer passes.
-bool RightKeys(std::vector<pcm::KeyStroke>* keys, int* typed) {
+bool RightKeys(std::vector<emu::KeyStroke>* keys, int* typed) {
   for (const unsigned char* p = sv::Sorvantest::text_buff; *p != '^';) {
     if (*p == ' ') {
       ++p;
@@ -86,12 +86,12 @@ bool RightKeys(std::vector<pcm::KeyStroke>* keys, int* typed) {
   return true;
 }
 
-void Test(svfuzz::Input& in, pcm::Machine& m, bool right) {
-  std::vector<pcm::KeyStroke> keys;
+void Test(svfuzz::Input& in, emu::Machine& m, bool right) {
+  std::vector<emu::KeyStroke> keys;
   const int n = in.Byte() % 64;
   for (int k = 0; k < n; ++k) {
     const uint8_t b = in.Byte();
-    const pcm::KeyStroke special[] = {svfuzz::kEsc, svfuzz::kBackspace, svfuzz::kF1};
+    const emu::KeyStroke special[] = {svfuzz::kEsc, svfuzz::kBackspace, svfuzz::kF1};
     keys.push_back(b % 8 < 3 ? special[b % 8] : svfuzz::Byte(in.Byte()));
   }
   svfuzz::Scratch().Write("testtext.txt", in.Rest());
@@ -101,14 +101,14 @@ void Test(svfuzz::Input& in, pcm::Machine& m, bool right) {
   test.InitTest();
   test.LoadText();
   int typed = 0;
-  std::vector<pcm::KeyStroke> right_keys;
+  std::vector<emu::KeyStroke> right_keys;
   if (right && RightKeys(&right_keys, &typed)) {
     keys = right_keys;
     keys.push_back(svfuzz::Byte('n'));  // no second test
   } else {
     right = false;
   }
-  for (const pcm::KeyStroke& k : keys) m.PushKey(k);
+  for (const emu::KeyStroke& k : keys) m.PushKey(k);
   bool ran_out = false;
   try {
     test.PlayText();

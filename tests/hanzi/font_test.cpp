@@ -37,7 +37,7 @@ Matrix Read(unsigned char qu, unsigned char wei) {
 // A machine and an empty working directory; each test writes its own font.
 class FontFile : public ::testing::Test, protected RunningSystem {
  protected:
-  FontFile() : RunningSystem(pcm::Adapter::Vga, {}) {}
+  FontFile() : RunningSystem(emu::Adapter::Vga, {}) {}
 };
 
 struct Place {

@@ -14,7 +14,7 @@
 namespace svtest {
 namespace {
 
-class TextDrawing : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
+class TextDrawing : public ::testing::TestWithParam<emu::Adapter>, protected RunningSystem {
  protected:
   TextDrawing() : RunningSystem(GetParam(), {}) { StartHanzi(dir, PatternFont()); }
 
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, TextDrawing, ::testing::ValuesIn(AllAdapters(
                          svtest::AdapterParamName);
 
 TEST(TextFormatting, GivenFormattedTextWhenLongerThan80BytesThenItIsCut) {
-  RunningSystem s(pcm::Adapter::Hercules, {});  // 90 columns: room to see a 81st byte
+  RunningSystem s(emu::Adapter::Hercules, {});  // 90 columns: room to see a 81st byte
   StartHanzi(s.dir, PatternFont());
   const std::string long_text(100, 'A');
   sv::hanzi.PutString(1, 50, 15, 0, "%s", long_text.c_str());

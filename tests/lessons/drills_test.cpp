@@ -43,7 +43,7 @@ std::string KeyFor(const unsigned char* root) {
   return "";
 }
 
-class Drills : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
+class Drills : public ::testing::TestWithParam<emu::Adapter>, protected svtest::RunningSystem {
  protected:
   Drills() : RunningSystem(GetParam()), keys(tm) {
     svtest::CompileFixtureTable(dir, "lessons/table.txt");
@@ -88,7 +88,7 @@ TEST_P(Drills, GivenARootPageWhenItsKeysAreTypedThenItHoldsHalfTheWidthInRootsAn
   zy.Init();
   zy.SetPage();
   const int places = zy.wide / 2;
-  EXPECT_EQ(places, GetParam() == pcm::Adapter::Hercules ? 40 : 35);
+  EXPECT_EQ(places, GetParam() == emu::Adapter::Hercules ? 40 : 35);
   std::string script;
   for (int i = 0; i < places; ++i) {
     std::string key = KeyFor(zy.buf + 2 * i);
@@ -169,7 +169,7 @@ const RunCase kRunCases[] = {
 
 // Each group takes 5 s: 3 items and Esc are 20 s, so 3 * 60 / 20 = 9 a minute.
 template <class Drill>
-void PlayRun(KeyFeed& keys, pcm::Machine& m, Drill& drill, const RunCase& c,
+void PlayRun(KeyFeed& keys, emu::Machine& m, Drill& drill, const RunCase& c,
              KeyGroup (*item)(Drill&, int)) {
   m.SetTimeOfDay(c.hour, c.minute, c.second, 0);
   keys.ms_per_group = 5000;
@@ -319,7 +319,7 @@ TEST_P(DrillsOnVga, GivenNoMemoryForTheSectionListingWhenAPageIsMadeThenTheProgr
 
 INSTANTIATE_TEST_SUITE_P(Adapters, Drills, ::testing::ValuesIn(svtest::AllAdapters()),
                          svtest::AdapterParamName);
-INSTANTIATE_TEST_SUITE_P(Vga, DrillsOnVga, ::testing::Values(pcm::Adapter::Vga),
+INSTANTIATE_TEST_SUITE_P(Vga, DrillsOnVga, ::testing::Values(emu::Adapter::Vga),
                          svtest::AdapterParamName);
 
 }  // namespace

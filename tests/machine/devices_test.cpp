@@ -5,14 +5,14 @@
 
 namespace {
 
-using pcm::Adapter;
-using pcm::Machine;
+using emu::Adapter;
+using emu::Machine;
 
-struct RecordingHost : pcm::MachineHost {
-  std::vector<pcm::Tone> tones;
+struct RecordingHost : emu::MachineHost {
+  std::vector<emu::Tone> tones;
   int bells = 0;
   std::string output;
-  void OnTone(const pcm::Tone& t) override { tones.push_back(t); }
+  void OnTone(const emu::Tone& t) override { tones.push_back(t); }
   void OnBell() override { ++bells; }
   void OnConsoleOutput(const std::string& s) override { output += s; }
 };
@@ -123,7 +123,7 @@ class ConsoleInGraphics : public ::testing::TestWithParam<Adapter> {};
 
 // The cell at text column `col`, row `row` shows `ch` in colour 15 on 0.
 ::testing::AssertionResult CellShows(const Machine& m, int col, int row, char ch) {
-  const uint8_t* g = pcm::RomGlyph(static_cast<uint8_t>(ch));
+  const uint8_t* g = emu::RomGlyph(static_cast<uint8_t>(ch));
   for (int r = 0; r < 16; ++r) {
     for (int b = 0; b < 8; ++b) {
       const uint8_t want = (g[r] & (0x80 >> b)) ? 15 : 0;
@@ -189,7 +189,7 @@ TEST(Clock, GivenStartWhenAdvancedThenTimeOfDayAndCalendarMoveTogether) {
 
 TEST(Clock, GivenAWallClockThenItIsReadInsteadOfTheVirtualOneUntilTakenAway) {
   Machine m(Adapter::Vga);
-  pcm::WallTime now{(13u * 3600 + 5 * 60 + 7) * 100 + 42, 1800000000};
+  emu::WallTime now{(13u * 3600 + 5 * 60 + 7) * 100 + 42, 1800000000};
   m.set_wall_clock([&] { return now; });
   EXPECT_EQ(m.hundredths_of_day(), now.hundredths_of_day);
   EXPECT_EQ(m.CalendarSeconds(), 1800000000);

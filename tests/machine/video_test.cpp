@@ -8,8 +8,8 @@
 
 namespace {
 
-using pcm::Adapter;
-using pcm::Machine;
+using emu::Adapter;
+using emu::Machine;
 
 struct AddressCase {
   Adapter adapter;
@@ -18,7 +18,7 @@ struct AddressCase {
 };
 
 void PrintTo(const AddressCase& c, std::ostream* os) {
-  *os << pcm::AdapterName(c.adapter) << " row " << c.row << " column " << c.column;
+  *os << emu::AdapterName(c.adapter) << " row " << c.row << " column " << c.column;
 }
 
 class VideoLayout : public ::testing::TestWithParam<AddressCase> {};
@@ -188,7 +188,7 @@ TEST_P(EveryAdapter, GivenPixelsAndTextThenTheFrameHoldsEveryPixelAsTheScreenHas
   std::vector<uint8_t> f = m.Frame();
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 24; ++x) {
-      const bool lit = pcm::RomGlyph(m.TextChar(x / 8, 0))[y] & (0x80 >> (x % 8));
+      const bool lit = emu::RomGlyph(m.TextChar(x / 8, 0))[y] & (0x80 >> (x % 8));
       ASSERT_EQ(f[static_cast<size_t>(y) * 640 + x], lit ? 7 : 0) << x << "," << y;
     }
   m.SetGraphicsMode(true);

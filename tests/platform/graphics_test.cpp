@@ -8,7 +8,7 @@
 
 namespace {
 
-using pcm::Adapter;
+using emu::Adapter;
 using svtest::TestMachine;
 
 class Graphics : public ::testing::TestWithParam<Adapter> {};
@@ -20,7 +20,7 @@ TEST_P(Graphics, GivenInitgraphThenModeDetectedScreenClearAndWhiteIsDefault) {
   TestMachine t(GetParam());
   int driver = -1, mode = -1;
   sv::detectgraph(&driver, &mode);
-  EXPECT_EQ(driver, pcm::AdapterCode(GetParam()));
+  EXPECT_EQ(driver, emu::AdapterCode(GetParam()));
   EXPECT_TRUE(t.m().graphics_mode());
   EXPECT_EQ(t.DrawingColor(), Shown(MaxColor(t)));
   sv::closegraph();

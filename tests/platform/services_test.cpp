@@ -14,14 +14,14 @@
 
 namespace {
 
-using pcm::Adapter;
+using emu::Adapter;
 using svtest::TempDir;
 using svtest::TestMachine;
 
-struct CountingHost : pcm::MachineHost {
+struct CountingHost : emu::MachineHost {
   int presents = 0, waits = 0, polls = 0;
   unsigned delayed = 0;
-  pcm::Machine* feed_on_wait = nullptr;
+  emu::Machine* feed_on_wait = nullptr;
   void Present() override { ++presents; }
   void WaitForKey() override {
     ++waits;

@@ -294,7 +294,7 @@ TEST(HistoryAppend, GivenAWriterKilledAtRandomPointsWhenReadThenEveryLineIsWhole
 // ---------------------------------------------------------------- the PC's time
 
 TEST(HistoryTime, GivenThePcClockWhenALineIsDatedThenItIsThePcsDateAndTimeOfDay) {
-  svtest::TestMachine tm(pcm::Adapter::Vga);
+  svtest::TestMachine tm(emu::Adapter::Vga);
   EXPECT_EQ(sv::PcDateTime(), "2026-12-25T10:00:00");
   tm.m().SetTimeOfDay(23, 59, 59, 50);
   tm.m().AdvanceMs(1500);  // past midnight: the next day

@@ -41,7 +41,7 @@ std::string Bytes(const unsigned char* p, size_t n = 2) {
 
 class RunHistory : public ::testing::Test, protected svtest::RunningSystem {
  protected:
-  RunHistory() : RunningSystem(pcm::Adapter::Vga), keys(tm) {
+  RunHistory() : RunningSystem(emu::Adapter::Vga), keys(tm) {
     svtest::CompileFixtureTable(dir, "lessons/table.txt");
     sv::InitSorvan();
     sv::SetSorvanColor(0, 15);

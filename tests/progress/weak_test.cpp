@@ -105,7 +105,7 @@ TEST(WeakestItems, GivenOldAndRecentMissesWhenRankedThenRecentRunsWeighMoreAndHi
 
 class WeakPages : public ::testing::Test, protected svtest::RunningSystem {
  protected:
-  WeakPages() : RunningSystem(pcm::Adapter::Vga), keys(tm) {
+  WeakPages() : RunningSystem(emu::Adapter::Vga), keys(tm) {
     svtest::CompileFixtureTable(dir, "lessons/table.txt");
     sv::InitSorvan();
     sv::SetSorvanColor(0, 15);

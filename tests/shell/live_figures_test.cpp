@@ -18,7 +18,7 @@ namespace {
 
 class LiveFiguresTest : public ::testing::Test, protected RunningSystem {
  protected:
-  LiveFiguresTest() : RunningSystem(pcm::Adapter::Vga) {
+  LiveFiguresTest() : RunningSystem(emu::Adapter::Vga) {
     std::memcpy(name, "LI\xc3\xf7                ", 20);  // LI明
     sv::InstallLiveFigures();
   }

@@ -27,10 +27,10 @@ TEST(FreshRun, GivenARunEndedBetweenTheTwoBytesOfACharacterWhenTheNextTypesOneTh
   const std::string zhong = "中";  // GB2312
   {
     // The echo holds the first byte back for its partner, which never comes.
-    RunningSystem last(pcm::Adapter::Vga, kAllBuiltData);
+    RunningSystem last(emu::Adapter::Vga, kAllBuiltData);
     FreeTestUntilTheKeysRunOut(last, zhong.substr(0, 1));
   }
-  RunningSystem next(pcm::Adapter::Vga, kAllBuiltData);  // from the run-wide reset on
+  RunningSystem next(emu::Adapter::Vga, kAllBuiltData);  // from the run-wide reset on
   FreeTestUntilTheKeysRunOut(next, zhong);
   EXPECT_TRUE(next.Screen().Has(U8(u8"中"))) << next.Screen().dump();
 }

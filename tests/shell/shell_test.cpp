@@ -19,7 +19,7 @@
 namespace svtest {
 namespace {
 
-class Splash : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
+class Splash : public ::testing::TestWithParam<emu::Adapter>, protected RunningSystem {
  protected:
   Splash() : RunningSystem(GetParam(), kAllBuiltData) {}
 };
@@ -45,7 +45,7 @@ TEST_P(Splash, GivenAnyProfileThenTheSplashLinesSitTwentyRowsApartInTheBody) {
 INSTANTIATE_TEST_SUITE_P(Adapters, Splash, ::testing::ValuesIn(AllAdapters()), AdapterParamName);
 
 // Ends the run as a closed window does once the keys are used up.
-class CloseWhenIdle : public pcm::MachineHost {
+class CloseWhenIdle : public emu::MachineHost {
  public:
   void WaitForKey() override { throw sv::WindowClosed{}; }
 };

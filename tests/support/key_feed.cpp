@@ -19,7 +19,7 @@ std::vector<frontend::ScriptEvent> Parse(const std::string& script) {
 
 KeyGroup KeyGroup::Bytes(const std::string& bytes) {
   KeyGroup g;
-  for (unsigned char b : bytes) g.keys.push_back(pcm::KeyStroke{b, 0});
+  for (unsigned char b : bytes) g.keys.push_back(emu::KeyStroke{b, 0});
   return g;
 }
 
@@ -42,7 +42,7 @@ void KeyFeed::AddEachByte(const std::string& bytes) {
 }
 
 void KeyFeed::Feed() {
-  pcm::Machine& m = tm_.m();
+  emu::Machine& m = tm_.m();
   if (m.KeyWaiting()) return;
   if (groups_.empty() && next) {
     KeyGroup g = next();
@@ -60,7 +60,7 @@ void KeyFeed::Feed() {
       case frontend::ScriptEvent::Kind::Shot: break;  // pictures are the headless runner's
     }
   }
-  for (const pcm::KeyStroke& k : g.keys) m.PushKey(k);
+  for (const emu::KeyStroke& k : g.keys) m.PushKey(k);
 }
 
 }  // namespace svtest

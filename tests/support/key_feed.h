@@ -25,11 +25,11 @@ struct KeyGroup {
   static KeyGroup Bytes(const std::string& bytes);
 
   std::string script;
-  std::vector<pcm::KeyStroke> keys;
+  std::vector<emu::KeyStroke> keys;
   bool empty() const { return script.empty() && keys.empty(); }
 };
 
-class KeyFeed : public pcm::MachineHost {
+class KeyFeed : public emu::MachineHost {
  public:
   // Becomes the machine's host for its lifetime.
   explicit KeyFeed(TestMachine& tm);

@@ -22,7 +22,7 @@ void CopyBuiltData(const std::string& to, const std::vector<std::string>& files)
   }
 }
 
-RunningSystem::RunningSystem(pcm::Adapter adapter, const std::vector<std::string>& data)
+RunningSystem::RunningSystem(emu::Adapter adapter, const std::vector<std::string>& data)
     : tm(adapter) {
   CopyBuiltData(dir.path(), data);
   if (std::find(data.begin(), data.end(), "R-IDOZI.dat") != data.end()) sv::ConstructHanzi();

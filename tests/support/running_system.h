@@ -23,7 +23,7 @@ void CopyBuiltData(const std::string& to, const std::vector<std::string>& files 
 
 class RunningSystem {
  public:
-  explicit RunningSystem(pcm::Adapter adapter,
+  explicit RunningSystem(emu::Adapter adapter,
                          const std::vector<std::string>& data = {"R-IDOZI.dat"});
   ~RunningSystem();
   RunningSystem(const RunningSystem&) = delete;
@@ -44,7 +44,7 @@ class RunningSystem {
 // file.
 class SystemTest : public ::testing::Test, protected RunningSystem {
  protected:
-  SystemTest() : RunningSystem(pcm::Adapter::Vga, kAllBuiltData) {}
+  SystemTest() : RunningSystem(emu::Adapter::Vga, kAllBuiltData) {}
 };
 
 }  // namespace svtest

@@ -16,7 +16,7 @@
 
 namespace svtest {
 
-TestMachine::TestMachine(pcm::Adapter adapter) : machine_(adapter) {
+TestMachine::TestMachine(emu::Adapter adapter) : machine_(adapter) {
   machine_.KeepTones(kTestTones);
   machine_.KeepConsole(kTestConsoleBytes);
   sv::SetMachine(&machine_);
@@ -24,7 +24,7 @@ TestMachine::TestMachine(pcm::Adapter adapter) : machine_(adapter) {
   int driver = 0, mode = 0;
   sv::detectgraph(&driver, &mode);
   sv::initgraph(&driver, &mode, "bgi");
-  sv::graph_driver.Init(pcm::AdapterCode(adapter));
+  sv::graph_driver.Init(emu::AdapterCode(adapter));
   sv::graph_screen.Init(sv::graph_driver.graph_driver);
 }
 
@@ -105,12 +105,12 @@ std::string Fixture(const std::string& name) { return std::string(SORVAN_SOURCE_
 
 std::string BuiltData(const std::string& name) { return std::string(SORVAN_DATA_BUILD_DIR) + "/" + name; }
 
-std::vector<pcm::Adapter> AllAdapters() {
-  return {pcm::Adapter::Cga, pcm::Adapter::Ega, pcm::Adapter::Hercules, pcm::Adapter::Vga};
+std::vector<emu::Adapter> AllAdapters() {
+  return {emu::Adapter::Cga, emu::Adapter::Ega, emu::Adapter::Hercules, emu::Adapter::Vga};
 }
 
-std::string AdapterParamName(const ::testing::TestParamInfo<pcm::Adapter>& info) {
-  return pcm::AdapterName(info.param);
+std::string AdapterParamName(const ::testing::TestParamInfo<emu::Adapter>& info) {
+  return emu::AdapterName(info.param);
 }
 
 }  // namespace svtest

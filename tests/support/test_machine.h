@@ -10,10 +10,10 @@
 
 #include "machine/machine.h"
 
-namespace pcm {
+namespace emu {
 // How a test parameter of an adapter is shown: by its name.
 inline void PrintTo(Adapter a, std::ostream* os) { *os << AdapterName(a); }
-}  // namespace pcm
+}  // namespace emu
 
 namespace svtest {
 
@@ -25,13 +25,13 @@ constexpr size_t kTestTones = 1 << 16;
 constexpr size_t kTestConsoleBytes = 1 << 20;
 class TestMachine {
  public:
-  explicit TestMachine(pcm::Adapter adapter);
+  explicit TestMachine(emu::Adapter adapter);
   ~TestMachine();
   TestMachine(const TestMachine&) = delete;
   TestMachine& operator=(const TestMachine&) = delete;
 
-  pcm::Machine& m() { return machine_; }
-  const pcm::Machine& m() const { return machine_; }
+  emu::Machine& m() { return machine_; }
+  const emu::Machine& m() const { return machine_; }
   // Queues keys written in the key-script syntax: "abc{Enter}{F1}{Up}".
   void Type(const std::string& script);
   // The screen's text as the headless {dump} reads it (needs a loaded font).
@@ -46,7 +46,7 @@ class TestMachine {
   int DrawingColor();
 
  private:
-  pcm::Machine machine_;
+  emu::Machine machine_;
 };
 
 // A fresh empty directory made the working directory for the test's life.
@@ -75,7 +75,7 @@ std::string BuiltData(const std::string& name);
 
 // All four adapters, for TEST_P, and the name of each case: the adapter's
 // ("cga", "ega", "hercules", "vga").
-std::vector<pcm::Adapter> AllAdapters();
-std::string AdapterParamName(const ::testing::TestParamInfo<pcm::Adapter>& info);
+std::vector<emu::Adapter> AllAdapters();
+std::string AdapterParamName(const ::testing::TestParamInfo<emu::Adapter>& info);
 
 }  // namespace svtest

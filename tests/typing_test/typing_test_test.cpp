@@ -32,7 +32,7 @@ const std::string kRen = "人";
 
 // Keys come one at a time, a second apart, each time the system waits or
 // polls.
-class TypingTest : public ::testing::TestWithParam<pcm::Adapter>,
+class TypingTest : public ::testing::TestWithParam<emu::Adapter>,
                           protected svtest::RunningSystem {
  protected:
   TypingTest() : RunningSystem(GetParam()), keys(tm) {

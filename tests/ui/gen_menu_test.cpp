@@ -20,7 +20,7 @@ std::string Repeat(const std::string& key, int n) {
 
 class PopUpList : public ::testing::Test, protected RunningSystem {
  protected:
-  PopUpList() : RunningSystem(pcm::Adapter::Vga) { PaintWhite(); }
+  PopUpList() : RunningSystem(emu::Adapter::Vga) { PaintWhite(); }
   // n entries "user01" .. padded to 20 bytes, as the user list has them.
   void MakeEntries(int n) {
     texts.clear();

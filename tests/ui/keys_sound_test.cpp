@@ -12,13 +12,13 @@ namespace svtest {
 namespace {
 
 TEST(GetKey, GivenExtendedKeysWhenReadThenTheyFoldInto256PlusTheScanCode) {
-  TestMachine tm(pcm::Adapter::Vga);
+  TestMachine tm(emu::Adapter::Vga);
   tm.Type("a{Up}{Ctrl+2}{Esc}{F1}{PgDn}");
   for (int expected : {97, 328, 259, 27, 315, 337}) EXPECT_EQ(sv::GetKey(), expected);
 }
 
 TEST(Sound, GivenAFrequencyWhenSoundedThenTheDivisorIsProgrammedAndTheGateRestored) {
-  TestMachine tm(pcm::Adapter::Vga);
+  TestMachine tm(emu::Adapter::Vga);
   const unsigned char gate = sv::inportb(0x61);
   sv::Sound::GenSound(100, 9);
   sv::Sound::GenSound(4900, 9);
@@ -31,7 +31,7 @@ TEST(Sound, GivenAFrequencyWhenSoundedThenTheDivisorIsProgrammedAndTheGateRestor
 }
 
 TEST(Sound, GivenEitherSoundOptionWhenWarningThen49TonesSweepOnlyWithSoundOn) {
-  TestMachine tm(pcm::Adapter::Vga);
+  TestMachine tm(emu::Adapter::Vga);
   sv::Sound::WarnSound();  // sound is off at the start of a run
   EXPECT_TRUE(tm.m().tones().empty());
   EXPECT_EQ(tm.m().timer_divisor(), 0u);  // the timer was never programmed

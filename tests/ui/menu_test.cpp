@@ -14,7 +14,7 @@ namespace {
 
 class MenuBar : public ::testing::Test, protected RunningSystem {
  protected:
-  MenuBar() : RunningSystem(pcm::Adapter::Vga) {
+  MenuBar() : RunningSystem(emu::Adapter::Vga) {
     PaintWhite();
     menu.Init();
   }
@@ -84,7 +84,7 @@ TEST_F(MenuBar, GivenNoMemoryForTheSaveUnderWhenTheBarIsPlayedThenTheProgramEnds
 }
 
 TEST(MenuBarOnHercules, GivenTheWiderScreenWhenTheBarIsDrawnThenTheEmblemEndsOneColumnBeforeTheLast) {
-  RunningSystem s(pcm::Adapter::Hercules);
+  RunningSystem s(emu::Adapter::Hercules);
   s.PaintWhite();
   sv::Menu().Init();
   const std::string lines = s.Screen().Lines();

@@ -42,11 +42,11 @@ class ShownKeys : public KeyFeed {
   unsigned long screens = 0;
 
  private:
-  const pcm::Machine& m_;
+  const emu::Machine& m_;
   uint64_t seen_ = m_.video_generation();
 };
 
-class Reader : public ::testing::TestWithParam<pcm::Adapter>, protected svtest::RunningSystem {
+class Reader : public ::testing::TestWithParam<emu::Adapter>, protected svtest::RunningSystem {
  protected:
   Reader() : RunningSystem(GetParam()), keys(tm) {}
 
@@ -271,9 +271,9 @@ TEST_P(ReaderBuffer, GivenALoneLineFeedWhenScrollingUpThenNothingBeforeTheBuffer
   EXPECT_EQ(sv::Reader::text_point, sv::Reader::text_buff);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vga, ReaderOnVga, ::testing::Values(pcm::Adapter::Vga),
+INSTANTIATE_TEST_SUITE_P(Vga, ReaderOnVga, ::testing::Values(emu::Adapter::Vga),
                          svtest::AdapterParamName);
-INSTANTIATE_TEST_SUITE_P(Vga, ReaderBuffer, ::testing::Values(pcm::Adapter::Vga),
+INSTANTIATE_TEST_SUITE_P(Vga, ReaderBuffer, ::testing::Values(emu::Adapter::Vga),
                          svtest::AdapterParamName);
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace svtest {
 namespace {
 
-class Windows : public ::testing::TestWithParam<pcm::Adapter>, protected RunningSystem {
+class Windows : public ::testing::TestWithParam<emu::Adapter>, protected RunningSystem {
  protected:
   Windows() : RunningSystem(GetParam()) { PaintWhite(); }
   // A colour as this adapter shows it.

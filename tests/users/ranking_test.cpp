@@ -101,9 +101,9 @@ TEST_F(Ranking, GivenNamesWithTheEndMarkOrControlBytesThenEveryLearnerIsShownInW
 
 // A key host that gives the disk room again when the learner answers the
 // retry prompt.
-class RoomOnKey : public pcm::MachineHost {
+class RoomOnKey : public emu::MachineHost {
  public:
-  explicit RoomOnKey(pcm::Machine& m) : m_(m) {}
+  explicit RoomOnKey(emu::Machine& m) : m_(m) {}
   void WaitForKey() override {
     if (++waits > 1) throw sv::KeysExhausted{};  // the reader's wait
     svtest::FailWritesAfter(-1);
@@ -112,7 +112,7 @@ class RoomOnKey : public pcm::MachineHost {
   int waits = 0;
 
  private:
-  pcm::Machine& m_;
+  emu::Machine& m_;
 };
 
 TEST_F(Ranking, GivenAFullDiskWhileWritingTheTableThenItAsksToRetryAndShowsItWhole) {

@@ -233,9 +233,9 @@ TEST_F(Registry, GivenClearUnitThenTheFileChangesOnlyAtTheNextSave) {
 }
 
 // A key host that mends the disk when the learner answers the retry prompt.
-class MendOnKey : public pcm::MachineHost {
+class MendOnKey : public emu::MachineHost {
  public:
-  MendOnKey(pcm::Machine& m, void (*mend)()) : m_(m), mend_(mend) {}
+  MendOnKey(emu::Machine& m, void (*mend)()) : m_(m), mend_(mend) {}
   void WaitForKey() override {
     ++waits;
     mend_();
@@ -244,7 +244,7 @@ class MendOnKey : public pcm::MachineHost {
   int waits = 0;
 
  private:
-  pcm::Machine& m_;
+  emu::Machine& m_;
   void (*mend_)();
 };
 
@@ -279,7 +279,7 @@ TEST_F(Registry, GivenADiskThatFailsTheSaveWhenSavingThenItAsksToRetryAndLosesNo
 
 // A key host that lifts the write protection at the first wait for a key and
 // types `keys` from there.
-class UnprotectAndType : public pcm::MachineHost {
+class UnprotectAndType : public emu::MachineHost {
  public:
   UnprotectAndType(TestMachine& tm, std::string keys) : tm_(tm), keys_(std::move(keys)) {}
   void WaitForKey() override {

@@ -75,7 +75,7 @@ class WindowSound : public testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     PlayInto("speaker.raw");
-    tm_.emplace(pcm::Adapter::Vga);
+    tm_.emplace(emu::Adapter::Vga);
     std::string error;
     host_ = frontend::SdlHost::Open(tm_->m(), &error);
     ASSERT_TRUE(host_) << error;

@@ -49,16 +49,16 @@ struct Scale {
 // as it opens on the offscreen driver's 1024 x 768 desktop, and in a window
 // dragged to kBigger.
 struct Shape {
-  pcm::Adapter adapter;
+  emu::Adapter adapter;
   const char* name;
   Scale opens, bigger;
 };
 constexpr int kBiggerW = 1500, kBiggerH = 1100;
 constexpr Shape kShapes[] = {
-    {pcm::Adapter::Cga, "cga", {1, 3}, {2, 5}},
-    {pcm::Adapter::Ega, "ega", {1, 2}, {2, 3}},
-    {pcm::Adapter::Hercules, "hercules", {1, 2}, {2, 3}},
-    {pcm::Adapter::Vga, "vga", {1, 1}, {2, 2}},
+    {emu::Adapter::Cga, "cga", {1, 3}, {2, 5}},
+    {emu::Adapter::Ega, "ega", {1, 2}, {2, 3}},
+    {emu::Adapter::Hercules, "hercules", {1, 2}, {2, 3}},
+    {emu::Adapter::Vga, "vga", {1, 1}, {2, 2}},
 };
 
 void PushKey(SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
@@ -83,7 +83,7 @@ void PushQuit() {
 // The window shows the machine's screen centred, black around it, and every
 // emulated pixel is a solid block of scale.x by scale.y host pixels in its
 // own colour.
-testing::AssertionResult ShowsScreen(const Picture& pic, const pcm::Machine& m, Scale scale) {
+testing::AssertionResult ShowsScreen(const Picture& pic, const emu::Machine& m, Scale scale) {
   const int fw = m.FrameWidth(), fh = m.FrameHeight();
   if (pic.px.size() != static_cast<size_t>(pic.w) * pic.h || pic.px.empty())
     return testing::AssertionFailure() << "no picture read back";
@@ -131,7 +131,7 @@ class SdlWindow : public testing::Test {
     sv::SetMachine(nullptr);
     sv::SetDataDirectory("");
   }
-  void Open(pcm::Adapter a, const frontend::WindowOptions& options = {}) {
+  void Open(emu::Adapter a, const frontend::WindowOptions& options = {}) {
     if (host_) {  // a second start in the same test
       machine_->set_host(nullptr);
       host_.reset();
@@ -185,7 +185,7 @@ class SdlWindow : public testing::Test {
 
   svtest::TempDir dir_;
   std::optional<svtest::TestMachine> tm_;
-  pcm::Machine* machine_ = nullptr;
+  emu::Machine* machine_ = nullptr;
   std::unique_ptr<frontend::SdlHost> host_;
 };
 
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, WindowJourney,
 // clock: the test does not wait for real seconds to pass on it).
 TEST_F(SdlWindow, GivenAFreeTestWhenTypingThenTheTitleNamesTheLearnerAndShowsTheSpeed) {
   using Clock = std::chrono::steady_clock;
-  Open(pcm::Adapter::Vga);
+  Open(emu::Adapter::Vga);
   struct TitleStep {
     std::function<bool(const std::string& screen, const std::string& title)> ready;
     std::function<void()> act;
@@ -357,7 +357,7 @@ TEST_F(SdlWindow, GivenAFreeTestWhenTypingThenTheTitleNamesTheLearnerAndShowsThe
 }
 
 TEST_F(SdlWindow, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysToggle) {
-  Open(pcm::Adapter::Vga);
+  Open(emu::Adapter::Vga);
   const struct {
     SDL_Scancode key;
     Uint16 mod;
@@ -373,7 +373,7 @@ TEST_F(SdlWindow, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysT
   host_->PollKeys();
   for (const auto& k : keys) {
     ASSERT_TRUE(machine_->KeyWaiting()) << SDL_GetScancodeName(k.key);
-    const pcm::KeyStroke got = machine_->PopKey();
+    const emu::KeyStroke got = machine_->PopKey();
     EXPECT_EQ(got.ascii, k.ascii) << SDL_GetScancodeName(k.key);
     EXPECT_EQ(got.scan, k.scan) << SDL_GetScancodeName(k.key);
   }
@@ -396,7 +396,7 @@ TEST_F(SdlWindow, GivenKeyEventsThenTheMachineGetsPcKeyStrokesAndFullScreenKeysT
 }
 
 TEST_F(SdlWindow, GivenTheWindowResizedOrSwitchedToFullScreenThenThePictureIsLaidOutAfresh) {
-  Open(pcm::Adapter::Cga);
+  Open(emu::Adapter::Cga);
   machine_->SetGraphicsMode(true);
   SDL_Window* win = host_->window();
   // Never smaller than the screen in its shape: 640 x 200 shown 400 rows tall.
@@ -441,7 +441,7 @@ TEST_P(WindowWithoutSound, GivenNoSoundDeviceThenItIsSaidOnceAndKeysStillWork) {
     dir_.Write("alsa.conf", d.alsa_config);
     setenv("ALSA_CONFIG_PATH", (dir_.path() + "/alsa.conf").c_str(), 1);
   }
-  Open(pcm::Adapter::Ega);
+  Open(emu::Adapter::Ega);
   testing::internal::CaptureStderr();
   for (int i = 0; i < 2; ++i) {
     machine_->Out(0x43, 0xB6);
@@ -450,7 +450,7 @@ TEST_P(WindowWithoutSound, GivenNoSoundDeviceThenItIsSaidOnceAndKeysStillWork) {
     machine_->Out(0x61, 0x03);
     host_->Delay(4);
     host_->OnBell();
-    host_->OnTone(pcm::Tone{});
+    host_->OnTone(emu::Tone{});
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "sorvan: no sound device; the speaker stays silent\n");
@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, WindowWithoutSound,
 // Waiting costs nothing: the window sleeps until the desktop has an event,
 // whether the system waits in getch or in a loop of polls (the F1 hint's).
 TEST_F(SdlWindow, GivenNoEventsWhileTheSystemWaitsThenItSleepsUntilTheKeyComes) {
-  Open(pcm::Adapter::Vga);
+  Open(emu::Adapter::Vga);
   machine_->SetGraphicsMode(true);
   PushKey(SDL_SCANCODE_X);  // the window's own first events go with it
   EXPECT_EQ(sv::getch(), 'x');
@@ -499,7 +499,7 @@ TEST_F(SdlWindow, GivenNoEventsWhileTheSystemWaitsThenItSleepsUntilTheKeyComes) 
 // A PC shows video memory as it is written: what the system draws before a
 // sound is in the window while the sound plays, before the system waits.
 TEST_F(SdlWindow, GivenAPictureDrawnBeforeASoundThenTheWindowShowsItWhileTheSoundPlays) {
-  Open(pcm::Adapter::Ega);
+  Open(emu::Adapter::Ega);
   machine_->SetGraphicsMode(true);
   PushKey(SDL_SCANCODE_X);
   EXPECT_EQ(sv::getch(), 'x');
@@ -598,7 +598,7 @@ TEST_F(WindowClock, GivenTheHostClockWhenRootsAreTypedOverAMinuteThenTheSpeedIsR
   TimePoint now = kMorning;
   frontend::WindowOptions options;
   options.now = [&] { return now; };
-  Open(pcm::Adapter::Vga, options);
+  Open(emu::Adapter::Vga, options);
   constexpr int kTyped = 12;
   std::vector<Step> steps = ToRootDrill();
   steps.push_back({U8(u8"字元练习："), [&] {
@@ -631,7 +631,7 @@ TEST_F(WindowClock, GivenTwoStartsAtDifferentTimesThenTheRootDrillsShowDifferent
     std::remove(dir_.File("user.tst").c_str());  // a new learner each time
     frontend::WindowOptions options;
     options.now = [at] { return at; };
-    Open(pcm::Adapter::Vga, options);
+    Open(emu::Adapter::Vga, options);
     std::vector<Step> steps = ToRootDrill();
     steps.push_back({U8(u8"字元练习："), [&] {
                        drawn[start] = SampleRoots();
