@@ -129,6 +129,85 @@ int RunReport(int argc, char** argv, const char* argv0) {
   return report::WriteReport(o, places);
 }
 
+// The key script of --keys: standard input, or a file that streams as
+// standard input does. A file that can be read twice is checked whole first,
+// so a broken script still ends the program before the run; a pipe is read
+// once, like standard input. Empty, or why the script cannot be used.
+std::string OpenKeyScript(const std::optional<std::string>& keys, frontend::KeyScript* script) {
+  if (!keys) return "";
+  if (*keys == "-") {
+    script->Stream(STDIN_FILENO);
+    return "";
+  }
+  const int fd = ::open(keys->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "cannot read the key script " + *keys + ": " + std::strerror(errno);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return "cannot read the key script " + *keys + ": " + std::strerror(EISDIR);
+  }
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::string error;
+    if (!frontend::KeyScript::Check(fd, &error)) return "key script " + *keys + ", " + error;
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+      return "cannot read the key script " + *keys + ": " + std::strerror(errno);
+  }
+  script->Stream(fd);
+  return "";
+}
+
+using ToneLog = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The headless runner's key script, shots directory and tone log, named
+// relative to where the program was started. Empty, or what is wrong.
+std::string PrepareHeadless(const frontend::Options& o, frontend::KeyScript* script,
+                            frontend::HeadlessConfig* config, ToneLog* tone_log) {
+  if (std::string error = OpenKeyScript(o.keys, script); !error.empty()) return error;
+  config->key_ms = o.key_ms;
+  std::error_code ec;
+  fs::path shots = fs::absolute(o.shots_dir.value_or("."), ec);
+  if (o.shots_dir) {
+    fs::create_directories(shots, ec);
+    if (!fs::is_directory(shots)) return "cannot make the shots directory " + *o.shots_dir;
+  }
+  config->shots_dir = shots.string();
+  if (o.tone_log) {
+    tone_log->reset(std::fopen(o.tone_log->c_str(), "w"));
+    if (!*tone_log) return "cannot write the tone log " + *o.tone_log + ": " + std::strerror(errno);
+    config->tone_log = tone_log->get();
+  }
+  return "";
+}
+
+int RunInWindow(emu::Machine& machine, const sv::SystemOptions& run, const frontend::Options& o) {
+#if SORVAN_WITH_SDL
+  std::string error;
+  frontend::WindowOptions window_options;
+  window_options.accelerated = o.accelerated;
+  std::unique_ptr<frontend::SdlHost> window = frontend::SdlHost::Open(machine, &error, window_options);
+  if (!window) {
+    std::fprintf(stderr,
+                 "sorvan: cannot open the window: %s\n"
+                 "To run without a window, use --headless.\n",
+                 error.c_str());
+    return 1;
+  }
+  machine.set_host(window.get());
+  int status = RunSystemReporting(machine, run, [&](const sv::RunResult& r) {
+    // A fatal message stays readable until the learner has seen it.
+    if (r.ended_by_exit && window->MessageSinceLastKey()) window->ShowUntilKey();
+  });
+  machine.set_host(nullptr);
+  return status;
+#else
+  (void)machine;
+  (void)run;
+  (void)o;
+  std::fprintf(stderr, "sorvan: built without the window; use --headless\n");
+  return 1;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,45 +231,10 @@ int main(int argc, char** argv) {
   // program was started, before it moves to its data directory.
   frontend::KeyScript script;
   frontend::HeadlessConfig config;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> tone_log(nullptr, &std::fclose);
+  ToneLog tone_log(nullptr, &std::fclose);
   if (o.headless) {
-    if (o.keys && *o.keys == "-") {
-      script.Stream(STDIN_FILENO);
-    } else if (o.keys) {
-      // A script file streams as standard input does. A file that can be
-      // read twice is checked whole first, so a broken script still ends the
-      // program before the run; a pipe is read once, like standard input.
-      const int fd = ::open(o.keys->c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(errno));
-      struct stat st;
-      if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(EISDIR));
-      }
-      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::string error;
-        if (!frontend::KeyScript::Check(fd, &error))
-          return Usage("key script " + *o.keys + ", " + error);
-        if (::lseek(fd, 0, SEEK_SET) != 0)
-          return Usage("cannot read the key script " + *o.keys + ": " + std::strerror(errno));
-      }
-      script.Stream(fd);
-    }
-    config.key_ms = o.key_ms;
-    std::error_code ec;
-    fs::path shots = fs::absolute(o.shots_dir.value_or("."), ec);
-    if (o.shots_dir) {
-      fs::create_directories(shots, ec);
-      if (!fs::is_directory(shots))
-        return Usage("cannot make the shots directory " + *o.shots_dir);
-    }
-    config.shots_dir = shots.string();
-    if (o.tone_log) {
-      tone_log.reset(std::fopen(o.tone_log->c_str(), "w"));
-      if (!tone_log)
-        return Usage("cannot write the tone log " + *o.tone_log + ": " + std::strerror(errno));
-      config.tone_log = tone_log.get();
-    }
+    if (std::string error = PrepareHeadless(o, &script, &config, &tone_log); !error.empty())
+      return Usage(error);
   }
 
   if (std::optional<fs::path> dir = WorkingDirectory(o.data_dir)) {
@@ -204,37 +248,12 @@ int main(int argc, char** argv) {
   run.free_memory = o.free_memory;
   run.weak_practice = o.weak;
   run.data_directory = data_dir.string();
+  if (!o.headless) return RunInWindow(machine, run, o);
 
-  if (o.headless) {
-    frontend::HeadlessHost host(machine, script, config);
-    machine.set_host(&host);
-    int status = RunSystemReporting(machine, run, nullptr);
-    machine.set_host(nullptr);
-    // A script that broke off at a fault ends as a bad script file does.
-    return script.failed() ? kBadCommandLine : status;
-  }
-
-#if SORVAN_WITH_SDL
-  std::string error;
-  frontend::WindowOptions window_options;
-  window_options.accelerated = o.accelerated;
-  std::unique_ptr<frontend::SdlHost> window = frontend::SdlHost::Open(machine, &error, window_options);
-  if (!window) {
-    std::fprintf(stderr,
-                 "sorvan: cannot open the window: %s\n"
-                 "To run without a window, use --headless.\n",
-                 error.c_str());
-    return 1;
-  }
-  machine.set_host(window.get());
-  int status = RunSystemReporting(machine, run, [&](const sv::RunResult& r) {
-    // A fatal message stays readable until the learner has seen it.
-    if (r.ended_by_exit && window->MessageSinceLastKey()) window->ShowUntilKey();
-  });
+  frontend::HeadlessHost host(machine, script, config);
+  machine.set_host(&host);
+  int status = RunSystemReporting(machine, run, nullptr);
   machine.set_host(nullptr);
-  return status;
-#else
-  std::fprintf(stderr, "sorvan: built without the window; use --headless\n");
-  return 1;
-#endif
+  // A script that broke off at a fault ends as a bad script file does.
+  return script.failed() ? kBadCommandLine : status;
 }
