@@ -1,0 +1,1 @@
+// nothing but a header the library shows
