@@ -1,6 +1,7 @@
-// How a key wait ends a run when no key will come: a host throws these from
-// inside a key wait, and the system's start-up sequence or its host catches
-// them, never the system's own code.
+// How a key wait ends a run when no key will come: thrown from inside a key
+// wait (by the key services when a host's keys ran dry, by a host when its
+// window closes) and caught by the start-up sequence or the host, never by
+// the system's own code.
 #pragma once
 
 namespace sv {

@@ -1,7 +1,8 @@
-// Where the file services meet the disk: every open for writing, every write
-// and every seek of the streams and handles of platform.h goes through the
-// installed FileSystem, so a host can put a disk of its own under the system
-// (one that fails, for a test). Reading goes straight to the host.
+// Where the file services meet the disk: of platform.h's streams and handles,
+// every open for writing, every write, and a stream's seek and commit go
+// through the installed FileSystem, so a host can put a disk of its own under
+// the system (one that fails, for a test). Reading, a handle's seek and
+// fsync, and cutting a file go straight to the host.
 #pragma once
 
 #include <cstddef>

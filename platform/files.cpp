@@ -1,5 +1,6 @@
-// Files: the search path, byte streams and read-only handles. What opens a
-// file for writing or changes one goes through the installed FileSystem.
+// Files: the search path, byte streams and handles. Opening a file for
+// writing, writing, and a stream's seek and commit go through the installed
+// FileSystem (platform/file_system.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

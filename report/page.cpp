@@ -253,9 +253,11 @@ std::string Ranking(const PageInput& in) {
            "</section>\n";
   }
   s += "<p class=\"note\">和程序里的龙虎榜一样，按综合测试的最好成绩排名；成绩是用户表里存下的纪录。</p>\n"
-       "<table class=\"rank-list\"><tr><th class=\"num\">名次</th><th>姓名</th><th class=\"num\">字元练习</th>"
-       "<th class=\"num\">单字练习</th><th class=\"num\">词组练习</th><th class=\"num\">综合测试</th>"
-       "<th class=\"num\">自由测试</th></tr>\n";
+       "<table class=\"rank-list\"><tr><th class=\"num\">名次</th><th>姓名</th>";
+  // The registry's records stand in the run kinds' order.
+  for (const sv::RunKindNames& names : sv::kRunKinds)
+    s += std::string("<th class=\"num\">") + names.title + "</th>";
+  s += "</tr>\n";
   for (const RankRow& r : in.ranking) {
     s += std::string("<tr class=\"rank") + (r.is_learner ? " learner" : "") + "\"><td class=\"num\">" +
          std::to_string(r.rank) + "</td><td>" + HtmlEscape(r.name) + "</td>";

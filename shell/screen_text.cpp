@@ -11,6 +11,7 @@
 
 #include "base/gb2312_text.h"
 #include "base/screen.h"
+#include "hanzi/font_layout.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
 
@@ -144,8 +145,8 @@ class GlyphIndex {
       }
 
     for (int qu = 1; qu <= 87; ++qu) {
-      if (qu >= 10 && qu <= 15) continue;
-      for (int wei = 1; wei <= 94; ++wei) {
+      if (!FontHasZone(qu)) continue;
+      for (int wei = 1; wei <= kZonePositions; ++wei) {
         Glyph g;
         g.width = 2;
         hanzi.ReadMatrix(static_cast<unsigned char>(qu), static_cast<unsigned char>(wei), g.rows.data());
