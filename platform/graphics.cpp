@@ -1,7 +1,7 @@
-// BGI-style graphics on the emulated adapter: the calls the system makes. Everything draws through the
-// machine's pixel writers (SetPixel, and FillRow and PutRow for spans), so on
-// the planar adapters the current Map Mask decides which planes a drawing
-// reaches, as it would on the card.
+// BGI-style graphics on the emulated adapter: the calls the system makes.
+// Everything draws through the machine's pixel writers (SetPixel, and FillRow
+// and PutRow for spans), so on the planar adapters the current Map Mask
+// decides which planes a drawing reaches, as it would on the card.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "lessons/practice.h"
-#include "ui/reader.h"
+#include "lessons/set.h"
 #include "platform/platform.h"
 #include "progress/run_log.h"
 #include "shell/live_figures.h"
@@ -10,8 +10,8 @@
 #include "typing_test/testfree.h"
 #include "typing_test/testsorvan.h"
 #include "ui/menu.h"
+#include "ui/reader.h"
 #include "ui/window.h"
-#include "lessons/set.h"
 #include "users/user.h"
 
 namespace sv {

@@ -10,9 +10,9 @@
 #include "base/scope_exit.h"
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
-#include "ui/section_file.h"
 #include "platform/platform.h"
 #include "ui/getkey.h"
+#include "ui/section_file.h"
 
 namespace sv {
 

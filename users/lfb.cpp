@@ -2,9 +2,9 @@
 // lfb.tmp in the reader's section format and shown with the reader.
 #include <cstdio>
 
-#include "ui/reader.h"
 #include "platform/platform.h"
 #include "ui/getkey.h"
+#include "ui/reader.h"
 #include "users/registry.h"
 #include "users/user.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/section_file.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/mktext/mktext.h"
+#include "ui/section_file.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "base/screen.h"
 #include "engine/ssorvan.h"
-#include "ui/reader.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "typing_test/testsorvan.h"
+#include "ui/reader.h"
 
 namespace {
 

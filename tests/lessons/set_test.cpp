@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "lessons/practice.h"
+#include "lessons/set.h"
 #include "tests/support/running_system.h"
 #include "ui/sound.h"
-#include "lessons/set.h"
 
 namespace svtest {
 namespace {

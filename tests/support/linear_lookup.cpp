@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "engine/sorvan_tabl_layout.h"
+
 namespace svtest::linear_lookup {
 
 namespace {
-
-constexpr int kSections = 26;
 
 // The typed code as four positions, NUL after its end.
 struct Typed {
@@ -65,7 +65,7 @@ int Wild(const unsigned char* bm, unsigned char* find, size_t find_size, bool ev
   int n = 0;
   bool full = false;
   if (every_section) {
-    for (int k = 0; k < kSections && !full; ++k)
+    for (int k = 0; k < sv::kTableSections && !full; ++k)
       WildSection(k, typed, find, find_size, &used, &n, &full);
     return n;
   }
@@ -106,7 +106,7 @@ void fromLMtoSORVAN(const unsigned char* word, int len, unsigned char* sorvan_st
   sorvan_str[0] = 0;
   if (len <= 0) return;
   // Section 'a' (symbols) is not searched; the first whole-entry match wins.
-  for (int k = 1; k < kSections; ++k) {
+  for (int k = 1; k < sv::kTableSections; ++k) {
     int pos = 0;
     sv::SorvanEntry e;
     while (sv::NextSorvanEntry(k, &pos, &e)) {

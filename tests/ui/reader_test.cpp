@@ -7,11 +7,11 @@
 #include <string>
 
 #include "base/screen.h"
-#include "ui/reader.h"
 #include "platform/platform.h"
 #include "tests/support/key_feed.h"
 #include "tests/support/running_system.h"
 #include "tests/support/utf8.h"
+#include "ui/reader.h"
 
 namespace {
 

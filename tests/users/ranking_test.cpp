@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/reader.h"
 #include "platform/platform.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
+#include "ui/reader.h"
 #include "users/user.h"
 
 namespace svtest {
