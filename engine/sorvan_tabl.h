@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/sorvan_tabl_layout.h"
+
 namespace sv {
 
 // Buffer sizes the callers give the lookups.
@@ -15,8 +17,8 @@ constexpr size_t kSectionBufferSize = 8000;     // word-group practice
 // The loaded sections and their lengths, all null and 0 when none is
 // loaded. Read-only: the loader and UnloadSorvanTable change them, and the
 // index built beside them, together.
-extern unsigned char* const (&table)[26];
-extern const unsigned short (&table_len)[26];
+extern unsigned char* const (&table)[kTableSections];
+extern const unsigned short (&table_len)[kTableSections];
 
 // Finds and loads ssorvan.dat; ends the program with a message on failure.
 void sorvan_init();
