@@ -8,6 +8,7 @@
 #include "engine/sorvan_tabl.h"
 #include "engine/sorvan_tabl_layout.h"
 #include "platform/platform.h"
+#include "tools/sorvan-table/rime_schema.h"
 #include "tools/sorvan-table/table_tool.h"
 
 namespace {
@@ -126,6 +127,16 @@ int Section(const std::string& path, const std::string& key) {
   return 0;
 }
 
+int Rime(const std::string& path, const std::string& dir, const std::string& version) {
+  std::string error;
+  bool damaged = false;
+  if (!Load(path, &error, &damaged)) return Fail(error);
+  int entries = 0, skipped = 0;
+  if (!sorvan_table::WriteRimeSchema(dir, version, &entries, &skipped, &error)) return Fail(error);
+  if (skipped > 0) std::fprintf(stderr, "sorvan-table: %d entries no keys can type left out\n", skipped);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +149,7 @@ int main(int argc, char** argv) {
   // The table lives on the engine's heap; give it room for any table.
   sv::SetFreeMemory(64ul << 20);
   if (cmd == "compile") return Compile(argc, argv);
+  if (cmd == "rime") return argc == 5 ? Rime(argv[2], argv[3], argv[4]) : Usage();
   if (argc != (cmd == "check" ? 3 : 4)) return Usage();
   if (cmd == "check") return Check(argv[2]);
   if (cmd == "lookup") return Lookup(argv[2], argv[3]);

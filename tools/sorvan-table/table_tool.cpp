@@ -26,6 +26,8 @@ const char kUsage[] =
     "  code FILE TEXT          the code the F1 hint shows for TEXT; status 1 and no\n"
     "                          output when there is none\n"
     "  section FILE KEY        the text of every entry whose code starts with KEY\n"
+    "  rime FILE DIR VERSION   write the Rime input schema of the table into DIR:\n"
+    "                          sorvan.schema.yaml, sorvan.dict.yaml, lua/sorvan_chars.lua\n"
     "  --help                  this text\n"
     "\n"
     "Sources are UTF-8 text, one entry a line:\n"

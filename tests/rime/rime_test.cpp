@@ -1,0 +1,235 @@
+// The Rime schema sorvan typed through librime, key script by key script,
+// against the tutor's own composer on the same built table: named cases,
+// every code's candidates in order, and random scripts over the whole table.
+// The cases are found in the built table by what they need, not by codes
+// written here, so they hold for whatever table the build makes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/rime/rime_session.h"
+#include "tests/rime/tutor_composer.h"
+
+namespace rimetest {
+namespace {
+
+std::vector<int> Keys(const std::string& s) { return ParseKeys(s); }
+
+class RimeSchema : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char dir[] = "/tmp/sorvan-rime-XXXXXX";
+    user_dir = mkdtemp(dir) ? dir : "";
+    rime = new RimeSession(SORVAN_RIME_DATA_DIR, user_dir);
+  }
+  static void TearDownTestSuite() {
+    delete rime;
+    rime = nullptr;
+    std::system(("rm -rf '" + user_dir + "'").c_str());
+  }
+  void SetUp() override {
+    ASSERT_TRUE(rime->ok()) << "schema sorvan did not deploy from " << SORVAN_RIME_DATA_DIR;
+    tutor = std::make_unique<TutorComposer>();
+    codes = tutor->Codes();
+    ASSERT_FALSE(codes.empty());
+  }
+
+  // What each side commits and passes on for the script, from nothing typed.
+  std::string Rime(const std::vector<int>& keys) {
+    rime->Clear();
+    return rime->Type(keys);
+  }
+  std::string Tutor(const std::vector<int>& keys) {
+    tutor->Clear();
+    return tutor->Type(keys);
+  }
+
+  // The first code of the table of that many keys whose candidate count
+  // `fits`; "" when there is none.
+  template <class Fits>
+  std::string FindCode(size_t keys, Fits fits) {
+    for (const std::string& c : codes)
+      if (c.size() == keys && fits(tutor->Candidates(c))) return c;
+    return "";
+  }
+
+  static RimeSession* rime;
+  static std::string user_dir;
+  std::unique_ptr<TutorComposer> tutor;
+  std::vector<std::string> codes;
+};
+RimeSession* RimeSchema::rime = nullptr;
+std::string RimeSchema::user_dir;
+
+// Only single characters on the list: the tutor's page is then ten, as Rime's.
+bool AllSingle(const std::vector<std::string>& cands) {
+  for (const std::string& c : cands)
+    if (c.size() != 3) return false;
+  return true;
+}
+
+TEST_F(RimeSchema, NamedCasesCommitAsTheTutor) {
+  const std::string root = FindCode(1, [](auto c) { return c.size() >= 2 && AllSingle(c); });
+  const std::string full = FindCode(1, [](auto c) { return c.size() > 10 && AllSingle(c); });
+  const std::string two = FindCode(2, [](auto c) { return c.size() >= 2 && AllSingle(c); });
+  const std::string three = FindCode(3, [](auto c) { return c.size() >= 2; });
+  const std::string four_one = FindCode(4, [](auto c) { return c.size() == 1; });
+  const std::string four_many = FindCode(4, [](auto c) { return c.size() >= 2; });
+  auto word_first = [](auto c) { return c.size() >= 2 && c[0].size() > 3; };
+  std::string word = FindCode(3, word_first);
+  if (word.empty()) word = FindCode(4, word_first);
+  std::string symbol;
+  for (const std::string& c : codes)
+    if (c[0] == 'a' && symbol.empty()) symbol = c;
+  for (const std::string* c : std::vector<const std::string*>{&root, &full, &two, &three, &four_one, &four_many, &word, &symbol})
+    ASSERT_FALSE(c->empty()) << "the built table lacks a code the cases need";
+  const std::string wild = three.substr(0, 1) + "/" + three.substr(2);
+  const std::string lead_wild = "/" + three.substr(1);
+  const struct {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"a root by its key and Space", root + " "},
+      {"a root's second place by its digit", root + "2"},
+      {"each digit of a full page", full + "1" + full + "2" + full + "5" + full + "9" + full + "0"},
+      {"the next page and a digit", full + ".3"},
+      {"paging on and back", full + ".,4"},
+      {"paging back at the first page does nothing", full + ",,1"},
+      {"paging on past the last page stops at it", full + "........................1"},
+      {"a short code and Space", two + " "},
+      {"a short code's second place with its digit", two + "2"},
+      {"a digit past the page passes on",
+       root + std::string(1, static_cast<char>('0' + (tutor->Candidates(root).size() + 1) % 10))},
+      {"a three-key code and its second place", three + "2"},
+      {"a three-key code and Space", three + " "},
+      {"a word group", word + " "},
+      {"a four-key code with one candidate commits itself", four_one},
+      {"then the next code goes on", four_one + root + " "},
+      {"a four-key code with more waits; Space takes the first", four_many + " "},
+      {"the fifth key commits the first and starts a code", four_many + root + " "},
+      {"Enter clears the code, then passes on", three + "{Enter}{Enter}"},
+      {"Backspace takes a key back", three + "{Backspace} "},
+      {"Backspace to nothing, then passes on", root + "{Backspace}{Backspace}"},
+      {"Esc clears the code", three + "{Esc}" + root + " "},
+      {"keys with nothing typed pass on", " ,.1{Enter}{Backspace}{Esc}"},
+      {"Space on a code with no candidate passes on; the code stays", "/ {Backspace}" + root + " "},
+      {"a wildcard in the second place", wild + "1"},
+      {"a wildcard first searches every key", lead_wild + "1"},
+      {"slashes alone list nothing", "// 1{Enter}"},
+      {"a symbol", symbol + " "},
+  };
+  for (const auto& c : cases) {
+    const std::vector<int> keys = Keys(c.script);
+    EXPECT_EQ(Rime(keys), Tutor(keys)) << c.name << ": " << c.script;
+  }
+}
+
+// A sentence typed by the cheapest codes the tutor offers each character.
+TEST_F(RimeSchema, SentenceByCheapestCodesCommitsAsTheTutor) {
+  const std::string sentence = "我们用这个代码在桌面上打字";
+  std::vector<std::string> chars;
+  for (size_t i = 0; i < sentence.size(); i += 3) chars.push_back(sentence.substr(i, 3));
+  std::string script;
+  for (const std::string& ch : chars) {
+    std::string best;
+    for (const std::string& code : codes) {
+      const std::vector<std::string> cands = tutor->Candidates(code);
+      for (size_t i = 0; i < cands.size() && i < 5; ++i) {
+        if (cands[i] != ch) continue;
+        std::string keys = code;
+        if (!(code.size() == 4 && cands.size() == 1)) keys += i == 0 ? " " : std::string(1, '1' + i);
+        if (best.empty() || keys.size() < best.size()) best = keys;
+      }
+    }
+    ASSERT_FALSE(best.empty()) << ch << " has no code on a first page";
+    script += best;
+  }
+  EXPECT_EQ(Tutor(Keys(script)), sentence) << script;
+  EXPECT_EQ(Rime(Keys(script)), sentence) << script;
+}
+
+TEST_F(RimeSchema, EveryCodeListsTheTutorsCandidatesInOrder) {
+  int same = 0;
+  std::vector<std::string> differing;
+  for (const std::string& code : codes) {
+    std::vector<std::string> want = tutor->Candidates(code);
+    rime->Clear();
+    const std::string committed = rime->Type(Keys(code));
+    const std::vector<std::string> got =
+        committed.empty() ? rime->Candidates() : std::vector<std::string>{committed};
+    if (got == want) {
+      ++same;
+    } else if (differing.size() < 20) {
+      differing.push_back(code);
+    }
+  }
+  std::printf("codes with identical candidate order: %d of %zu\n", same, codes.size());
+  RecordProperty("identical_codes", same);
+  EXPECT_EQ(same, static_cast<int>(codes.size()));
+  for (const std::string& c : differing) ADD_FAILURE() << "candidates differ for " << c;
+}
+
+// A random script: codes of random entries, some cut short or with one key
+// a wildcard, each followed by a random way of choosing or leaving it.
+std::vector<int> RandomScript(std::mt19937& rng, const std::vector<std::string>& codes) {
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  static const char* const kEndings[] = {" ", " ", "1", "2", "3", "0", ".", ".2", ",", "..1",
+                                          "{Backspace}", "{Enter}", "{Esc}", "", ""};
+  std::string script;
+  const int moves = 3 + pick(6);
+  for (int m = 0; m < moves; ++m) {
+    std::string code = codes[pick(static_cast<int>(codes.size()))];
+    if (pick(5) == 0 && code.size() > 1) code = code.substr(0, 1 + pick(static_cast<int>(code.size()) - 1));
+    if (pick(20) == 0) code[pick(static_cast<int>(code.size()))] = '/';
+    script += code;
+    script += kEndings[pick(sizeof kEndings / sizeof kEndings[0])];
+  }
+  return Keys(script);
+}
+
+// Whether the script chooses or pages, at some key, on a list that the
+// tutor pages otherwise than by ten (the known difference of page splits).
+bool PagesOnShortPages(TutorComposer* tutor, const std::vector<int>& keys) {
+  tutor->Clear();
+  for (int key : keys) {
+    const bool chooses = (key >= '0' && key <= '9') || key == ',' || key == '.';
+    if (chooses) {
+      const std::string code = tutor->TypedCode();
+      if (!code.empty() && !tutor->PagesByTen(code)) return true;
+    }
+    tutor->Type({key});
+  }
+  return false;
+}
+
+TEST_F(RimeSchema, RandomScriptsCommitAsTheTutor) {
+  constexpr int kScripts = 2000;
+  std::mt19937 rng(20270101);
+  int same = 0, page_splits = 0;
+  for (int i = 0; i < kScripts; ++i) {
+    const std::vector<int> keys = RandomScript(rng, codes);
+    const std::string want = Tutor(keys), got = Rime(keys);
+    if (got == want) {
+      ++same;
+      continue;
+    }
+    const bool known = PagesOnShortPages(tutor.get(), keys);
+    page_splits += known;
+    std::printf("differs%s: %s\n  tutor: %s\n  rime:  %s\n", known ? " (page split)" : "",
+                KeysText(keys).c_str(), want.c_str(), got.c_str());
+    EXPECT_TRUE(known) << "a difference no known one explains: " << KeysText(keys);
+  }
+  std::printf("random scripts identical: %d of %d; the others all page splits: %d\n", same,
+              kScripts, page_splits);
+  RecordProperty("identical_scripts", same);
+  // Every difference is a page split, above; they stay rare.
+  EXPECT_GE(same, kScripts * 99 / 100);
+}
+
+}  // namespace
+}  // namespace rimetest
