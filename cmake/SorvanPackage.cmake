@@ -19,5 +19,8 @@ set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps (Debian package dpkg-dev) finds the libraries the program
 # links and names their packages in Depends.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Rime schema in /usr/share/rime-data types the code in any program
+# through fcitx5 or ibus; its keys are Lua scripts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "librime-plugin-lua, fcitx5-rime | ibus-rime")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -30,6 +30,10 @@ for f in R-IDOZI.dat ssorvan.dat help.hlp testtext.txt; do
 done
 cmp -s "$prefix/share/doc/sorvan/roots.svg" "$build/share/doc/sorvan/roots.svg" ||
   fail "the root chart share/doc/sorvan/roots.svg is not installed as built"
+for f in sorvan.schema.yaml sorvan.dict.yaml lua/sorvan_keys.lua lua/sorvan_wildcard.lua lua/sorvan_chars.lua; do
+  cmp -s "$prefix/share/rime-data/$f" "$build/share/rime-data/$f" ||
+    fail "the Rime schema's share/rime-data/$f is not installed as built"
+done
 man=$prefix/share/man/man1/sorvan.1
 [ -s "$man" ] || fail "no man page share/man/man1/sorvan.1"
 grep -q '^\.TH SORVAN 1 ' "$man" || fail "sorvan.1 has no .TH SORVAN 1 header"
@@ -155,6 +159,10 @@ agree "the package" "$(field Version)"
 [ "$(field Section)" = education ] || fail "the package's section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "the package names no maintainer"
 [ -n "$(field Description)" ] || fail "the package has no description"
+[ "$(field Recommends)" = "librime-plugin-lua, fcitx5-rime | ibus-rime" ] ||
+  fail "Recommends is '$(field Recommends)'"
+dpkg-deb -c "$deb" | grep -q '/usr/share/rime-data/sorvan.schema.yaml$' ||
+  fail "the .deb lacks /usr/share/rime-data/sorvan.schema.yaml"
 # dpkg-shlibdeps names the libraries the program links.
 case ", $(field Depends)" in
   *", libc6 "*", libsdl2-2.0-0 "*) ;;
