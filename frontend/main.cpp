@@ -224,6 +224,12 @@ int main(int argc, char** argv) {
     std::printf("sorvan %s\n", SORVAN_VERSION);
     return 0;
   }
+  if (o.ime_help) {
+    // The Rime schema is installed beside the data files, in share/rime-data.
+    const fs::path rime = DataDirectory(ExecutableDirectory(argv[0])).parent_path() / "rime-data";
+    std::fputs(frontend::ImeHelpText(rime.lexically_normal().string()).c_str(), stdout);
+    return 0;
+  }
 
   const fs::path data_dir = DataDirectory(ExecutableDirectory(argv[0]));
 

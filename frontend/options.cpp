@@ -35,6 +35,7 @@ enum OptionId : int {
   kRenderer,
   kHelp,
   kVersion,
+  kImeHelp,
 };
 
 // Every option takes an optional argument: a value only ever follows '=',
@@ -53,6 +54,7 @@ const option kLongOptions[] = {
     {"renderer", optional_argument, nullptr, kRenderer},
     {"help", optional_argument, nullptr, kHelp},
     {"version", optional_argument, nullptr, kVersion},
+    {"ime-help", optional_argument, nullptr, kImeHelp},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -68,6 +70,7 @@ const FlagOption kFlagOptions[] = {
     {kHelp, &Options::help, "--help"},
     {'h', &Options::help, "--help"},
     {kVersion, &Options::version, "--version"},
+    {kImeHelp, &Options::ime_help, "--ime-help"},
 };
 
 // Options whose value is kept as written, and what a missing value is told.
@@ -171,6 +174,7 @@ std::string HelpText() {
       "                      (SDL's GPU renderer)\n"
       "  --help              show this help and exit\n"
       "  --version           show the version and exit\n"
+      "  --ime-help          show how to type the code in other programs and exit\n"
       "\n"
       "sorvan report writes a learner's progress as one HTML page: speed per run,\n"
       "practice time per day, the weakest characters with their codes, the ranking\n"
@@ -178,6 +182,47 @@ std::string HelpText() {
       "\n"
       "Exit status: 0 at the exit command; 1 after a fatal error; 2 for a bad command\n"
       "line or key script; 3 when a key script ran out while the system waited for a key.\n";
+}
+
+std::string ImeHelpText(const std::string& rime_data_dir) {
+  const std::string& dir = rime_data_dir;
+  // fcitx5-rime and ibus-rime read shared schemas from /usr/share/rime-data
+  // only; from anywhere else the files go to the user's Rime directory.
+  const bool shared = dir == "/usr/share/rime-data";
+  auto copy = [&](const char* user_dir) {
+    return shared ? std::string()
+                  : std::string("     mkdir -p ") + user_dir + " && cp -r " + dir + "/. " +
+                        user_dir + "\n";
+  };
+  const std::string patch =
+      "     patch:\n"
+      "       schema_list:\n"
+      "         - schema: sorvan\n"
+      "     (or add \"- schema: sorvan\" to the schema_list already patched there).\n";
+  return "Type the Sorvan code in any program: the Rime input schema \"sorvan\" is in\n"
+         "  " + dir + "\n"
+         "Its keys are the tutor's: digits 1-9 and 0 choose, ',' and '.' page, Space\n"
+         "takes the first candidate, Enter and Esc clear, Backspace takes a key back, and\n"
+         "a four-key code with one candidate commits itself. Rime's pages hold ten\n"
+         "candidates: a wildcard list or a list of long word groups pages otherwise than\n"
+         "in the tutor, whose pages hold what fits in 50 columns.\n"
+         "\n"
+         "fcitx5 (Debian packages fcitx5-rime and librime-plugin-lua):\n"
+         "  1. " + (shared ? "Nothing to copy: fcitx5-rime finds the schema there.\n"
+                            : "Copy the schema to fcitx5's Rime directory:\n" +
+                                  copy("~/.local/share/fcitx5/rime")) +
+         "  2. Put into ~/.local/share/fcitx5/rime/default.custom.yaml\n" + patch +
+         "  3. Add \"Rime\" to the input methods (fcitx5-configtool), then choose\n"
+         "     \"Deploy\" in fcitx5's menu, or restart fcitx5: fcitx5 -r -d\n"
+         "  4. Switch to Rime (Ctrl+Space); F4 picks Sorvan when Rime lists more schemas.\n"
+         "\n"
+         "ibus (Debian packages ibus-rime and librime-plugin-lua):\n"
+         "  1. " + (shared ? "Nothing to copy: ibus-rime finds the schema there.\n"
+                            : "Copy the schema to ibus's Rime directory:\n" +
+                                  copy("~/.config/ibus/rime")) +
+         "  2. Put into ~/.config/ibus/rime/default.custom.yaml the same patch.\n"
+         "  3. Add \"Chinese - Rime\" to the input methods (ibus-setup), then: ibus restart\n"
+         "  4. Switch to it (Super+Space); F4 picks Sorvan when Rime lists more schemas.\n";
 }
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
@@ -203,7 +248,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!r.error.empty()) break;
   }
   const Options& o = r.options;
-  if (r.error.empty() && headless_name && !o.headless && !o.help && !o.version)
+  if (r.error.empty() && headless_name && !o.headless && !o.help && !o.version && !o.ime_help)
     r.error = std::string(headless_name) + " works only with --headless";
   if (r.error.empty() && window_name && o.headless)
     r.error = std::string(window_name) + " works only in the window, not with --headless";

@@ -21,6 +21,7 @@ struct Options {
   bool accelerated = false;             // the window through SDL's accelerated renderer
   bool help = false;
   bool version = false;
+  bool ime_help = false;  // how to type the code in other programs (Rime)
 };
 
 struct ParseResult {
@@ -32,5 +33,9 @@ ParseResult ParseOptions(int argc, const char* const* argv);
 
 // The --help text, one option a line.
 std::string HelpText();
+
+// The --ime-help text: how to switch the Rime schema sorvan on in fcitx5 and
+// in ibus, for the schema's files installed in `rime_data_dir`.
+std::string ImeHelpText(const std::string& rime_data_dir);
 
 }  // namespace frontend

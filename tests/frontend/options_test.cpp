@@ -47,6 +47,21 @@ TEST(Options, GivenEveryOptionWhenParsedThenEachIsKept) {
   EXPECT_EQ(Parse({"--weak"}).error, "");
 }
 
+TEST(Options, GivenImeHelpWhenParsedAndPrintedThenTheStepsNameTheSchemasDirectory) {
+  const frontend::ParseResult r = Parse({"--ime-help"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.ime_help);
+  EXPECT_EQ(Parse({"--ime-help=x"}).error, "--ime-help takes no value");
+  // Installed by the package: the input methods find it, nothing is copied.
+  const std::string shared = frontend::ImeHelpText("/usr/share/rime-data");
+  EXPECT_NE(shared.find("- schema: sorvan"), std::string::npos);
+  EXPECT_EQ(shared.find("cp -r"), std::string::npos);
+  // Anywhere else the steps copy it to each input method's Rime directory.
+  const std::string local = frontend::ImeHelpText("/opt/s/share/rime-data");
+  EXPECT_NE(local.find("cp -r /opt/s/share/rime-data/. ~/.local/share/fcitx5/rime"), std::string::npos);
+  EXPECT_NE(local.find("cp -r /opt/s/share/rime-data/. ~/.config/ibus/rime"), std::string::npos);
+}
+
 TEST(Options, GivenBadCommandLinesWhenParsedThenEachIsRefusedWithAReason) {
   const std::vector<std::vector<const char*>> bad = {
       {"--adapter=mda"},        {"--adapter="},           {"--adapter"},
