@@ -267,13 +267,22 @@ std::string Ranking(const PageInput& in) {
   return s + "</table>\n</section>\n";
 }
 
+// The same roots in any program: the Rime schema's steps, as sorvan --ime-help prints them.
+constexpr char kImeSteps[] =
+    "<p class=\"note\"><a href=\"#ime\">在其他程序中用这些键打字：Rime 输入方案 sorvan</a></p>\n"
+    "<ol class=\"note\" id=\"ime\"><li>fcitx5 安装 fcitx5-rime 和 librime-plugin-lua；ibus 安装 ibus-rime 和 librime-plugin-lua。</li>"
+    "<li>在 ~/.local/share/fcitx5/rime/（ibus 是 ~/.config/ibus/rime/）的 default.custom.yaml 中写入"
+    "<pre>patch:\n  schema_list:\n    - schema: sorvan</pre></li>"
+    "<li>在 fcitx5-configtool（或 ibus-setup）中加入 Rime，重新部署后切换到 Rime。</li>"
+    "<li>方案不在 /usr/share/rime-data 时，sorvan --ime-help 说明先把它复制到哪里。</li></ol>\n";
+
 std::string RootChart(const PageInput& in) {
   std::string s = "<section class=\"roots\">\n<h2>字元键盘图</h2>\n";
   if (in.codes->roots().empty()) return s + "<p class=\"note\">找不到字元表 roots.tsv。</p>\n</section>\n";
   return s +
          "<p class=\"note\">每个键上是它的字元，a 键打符号。字元的代码就是它所在的键；"
          "汉字的编码由它的第一、二、三和最后一个字元所在的键组成。</p>\n" +
-         KeyboardChart(in.codes->roots()) + "</section>\n";
+         KeyboardChart(in.codes->roots()) + kImeSteps + "</section>\n";
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ def render(page, shot, profile):
 
 
 def check_self_contained(name, text):
-    for pattern in [r"(?i)https?:", r"(?i)\b(src|href|xlink:href|srcset|action)\s*=", r"(?i)url\(",
+    # A link to a place on the page itself ("#id") stays inside it.
+    for pattern in [r"(?i)https?:", r"(?i)\b(src|href|xlink:href|srcset|action)\s*=(?!\s*\"#)", r"(?i)url\(",
                     r"(?i)@import", r"(?i)<(link|script|img|iframe|object|embed|base)\b"]:
         m = re.search(pattern, text)
         if m:
