@@ -129,6 +129,26 @@ TEST_F(RimeSchema, NamedCasesCommitAsTheTutor) {
   }
 }
 
+// The known difference, as the README and the tutorial tell it: a wildcard
+// list pages by what fits in 50 columns in the tutor (seven characters with
+// two-key codes), by ten in Rime, so the eighth place is on the first page
+// in Rime only.
+TEST_F(RimeSchema, KnownDifferenceAWildcardPageHoldsSevenInTheTutorAndTenInRime) {
+  std::string wild;
+  for (const std::string& c : codes) {
+    if (c.size() != 2) continue;
+    const std::string w = c.substr(0, 1) + "/";
+    if (tutor->Candidates(w).size() >= 8) {
+      wild = w;
+      break;
+    }
+  }
+  ASSERT_FALSE(wild.empty());
+  EXPECT_FALSE(tutor->PagesByTen(wild));
+  EXPECT_EQ(Tutor(Keys(wild + "8")), "8");
+  EXPECT_EQ(Rime(Keys(wild + "8")), tutor->Candidates(wild)[7]);
+}
+
 // A sentence typed by the cheapest codes the tutor offers each character.
 TEST_F(RimeSchema, SentenceByCheapestCodesCommitsAsTheTutor) {
   const std::string sentence = "我们用这个代码在桌面上打字";
