@@ -62,7 +62,8 @@ RimeSession::RimeSession(const std::string& shared_dir, const std::string& user_
     std::fputs("schema_list:\n  - schema: sorvan\nmenu:\n  page_size: 10\n", f);
     std::fclose(f);
   }
-  RIME_STRUCT(RimeTraits, traits);
+  RimeTraits traits{};
+  RIME_STRUCT_INIT(RimeTraits, traits);
   traits.shared_data_dir = shared_dir.c_str();
   traits.user_data_dir = user_dir.c_str();
   traits.distribution_name = "sorvan-test";
@@ -94,7 +95,8 @@ std::string RimeSession::Type(const std::vector<int>& keys) {
   std::string out;
   for (int key : keys) {
     const bool taken = RimeProcessKey(session_, Keysym(key), 0);
-    RIME_STRUCT(RimeCommit, commit);
+    RimeCommit commit{};
+    RIME_STRUCT_INIT(RimeCommit, commit);
     if (RimeGetCommit(session_, &commit)) {
       if (commit.text != nullptr) out += commit.text;
       RimeFreeCommit(&commit);
@@ -114,7 +116,8 @@ std::vector<std::string> RimeSession::Candidates() {
 }
 
 std::string RimeSession::Input() {
-  RIME_STRUCT(RimeContext, ctx);
+  RimeContext ctx{};
+  RIME_STRUCT_INIT(RimeContext, ctx);
   std::string input;
   if (RimeGetContext(session_, &ctx)) {
     if (ctx.composition.preedit != nullptr) input = ctx.composition.preedit;
@@ -124,7 +127,8 @@ std::string RimeSession::Input() {
 }
 
 int RimeSession::PageStart() {
-  RIME_STRUCT(RimeContext, ctx);
+  RimeContext ctx{};
+  RIME_STRUCT_INIT(RimeContext, ctx);
   int start = 0;
   if (RimeGetContext(session_, &ctx)) {
     start = ctx.menu.page_no * ctx.menu.page_size;

@@ -5,7 +5,9 @@
 // written here, so they hold for whatever table the build makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -19,6 +21,8 @@ namespace rimetest {
 namespace {
 
 std::vector<int> Keys(const std::string& s) { return ParseKeys(s); }
+
+struct NamedCodes;
 
 class RimeSchema : public ::testing::Test {
  protected:
@@ -58,6 +62,8 @@ class RimeSchema : public ::testing::Test {
     return "";
   }
 
+  NamedCodes FindNamedCodes();
+
   static RimeSession* rime;
   static std::string user_dir;
   std::unique_ptr<TutorComposer> tutor;
@@ -73,21 +79,35 @@ bool AllSingle(const std::vector<std::string>& cands) {
   return true;
 }
 
-TEST_F(RimeSchema, NamedCasesCommitAsTheTutor) {
-  const std::string root = FindCode(1, [](auto c) { return c.size() >= 2 && AllSingle(c); });
-  const std::string full = FindCode(1, [](auto c) { return c.size() > 10 && AllSingle(c); });
-  const std::string two = FindCode(2, [](auto c) { return c.size() >= 2 && AllSingle(c); });
-  const std::string three = FindCode(3, [](auto c) { return c.size() >= 2; });
-  const std::string four_one = FindCode(4, [](auto c) { return c.size() == 1; });
-  const std::string four_many = FindCode(4, [](auto c) { return c.size() >= 2; });
+// Codes of the built table for each kind of case.
+struct NamedCodes {
+  std::string root, full, two, three, four_one, four_many, word, symbol;
+};
+
+NamedCodes RimeSchema::FindNamedCodes() {
+  NamedCodes n;
+  n.root = FindCode(1, [](auto c) { return c.size() >= 2 && AllSingle(c); });
+  n.full = FindCode(1, [](auto c) { return c.size() > 10 && AllSingle(c); });
+  n.two = FindCode(2, [](auto c) { return c.size() >= 2 && AllSingle(c); });
+  n.three = FindCode(3, [](auto c) { return c.size() >= 2; });
+  n.four_one = FindCode(4, [](auto c) { return c.size() == 1; });
+  n.four_many = FindCode(4, [](auto c) { return c.size() >= 2; });
   auto word_first = [](auto c) { return c.size() >= 2 && c[0].size() > 3; };
-  std::string word = FindCode(3, word_first);
-  if (word.empty()) word = FindCode(4, word_first);
-  std::string symbol;
+  n.word = FindCode(3, word_first);
+  if (n.word.empty()) n.word = FindCode(4, word_first);
   for (const std::string& c : codes)
-    if (c[0] == 'a' && symbol.empty()) symbol = c;
-  for (const std::string* c : std::vector<const std::string*>{&root, &full, &two, &three, &four_one, &four_many, &word, &symbol})
+    if (c[0] == 'a' && n.symbol.empty()) n.symbol = c;
+  return n;
+}
+
+TEST_F(RimeSchema, NamedCasesCommitAsTheTutor) {
+  const NamedCodes n = FindNamedCodes();
+  for (const std::string* c : {&n.root, &n.full, &n.two, &n.three, &n.four_one, &n.four_many,
+                               &n.word, &n.symbol})
     ASSERT_FALSE(c->empty()) << "the built table lacks a code the cases need";
+  const std::string &root = n.root, &full = n.full, &two = n.two, &three = n.three;
+  const std::string &four_one = n.four_one, &four_many = n.four_many, &word = n.word;
+  const std::string& symbol = n.symbol;
   const std::string wild = three.substr(0, 1) + "/" + three.substr(2);
   const std::string lead_wild = "/" + three.substr(1);
   const struct {
@@ -123,10 +143,15 @@ TEST_F(RimeSchema, NamedCasesCommitAsTheTutor) {
       {"slashes alone list nothing", "// 1{Enter}"},
       {"a symbol", symbol + " "},
   };
+  int same = 0;
   for (const auto& c : cases) {
     const std::vector<int> keys = Keys(c.script);
-    EXPECT_EQ(Rime(keys), Tutor(keys)) << c.name << ": " << c.script;
+    const std::string want = Tutor(keys), got = Rime(keys);
+    EXPECT_NE(want, "") << c.name << ": the case reaches nothing";
+    EXPECT_EQ(got, want) << c.name << ": " << c.script;
+    same += got == want;
   }
+  std::printf("named cases identical: %d of %zu\n", same, std::size(cases));
 }
 
 // The known difference, as the README and the tutorial tell it: a wildcard
@@ -162,7 +187,8 @@ TEST_F(RimeSchema, SentenceByCheapestCodesCommitsAsTheTutor) {
       for (size_t i = 0; i < cands.size() && i < 5; ++i) {
         if (cands[i] != ch) continue;
         std::string keys = code;
-        if (!(code.size() == 4 && cands.size() == 1)) keys += i == 0 ? " " : std::string(1, '1' + i);
+        const bool commits_itself = code.size() == 4 && cands.size() == 1;
+        if (!commits_itself) keys += i == 0 ? " " : std::string(1, static_cast<char>('1' + i));
         if (best.empty() || keys.size() < best.size()) best = keys;
       }
     }
@@ -204,8 +230,9 @@ std::vector<int> RandomScript(std::mt19937& rng, const std::vector<std::string>&
   const int moves = 3 + pick(6);
   for (int m = 0; m < moves; ++m) {
     std::string code = codes[pick(static_cast<int>(codes.size()))];
-    if (pick(5) == 0 && code.size() > 1) code = code.substr(0, 1 + pick(static_cast<int>(code.size()) - 1));
-    if (pick(20) == 0) code[pick(static_cast<int>(code.size()))] = '/';
+    const int size = static_cast<int>(code.size());
+    if (pick(5) == 0 && size > 1) code = code.substr(0, 1 + pick(size - 1));
+    if (pick(20) == 0) code[pick(static_cast<int>(code.size()))] = '/';  // one code in 20
     script += code;
     script += kEndings[pick(sizeof kEndings / sizeof kEndings[0])];
   }
@@ -230,9 +257,10 @@ bool PagesOnShortPages(TutorComposer* tutor, const std::vector<int>& keys) {
 TEST_F(RimeSchema, RandomScriptsCommitAsTheTutor) {
   constexpr int kScripts = 2000;
   std::mt19937 rng(20270101);
-  int same = 0, page_splits = 0;
+  int same = 0, page_splits = 0, wild = 0;
   for (int i = 0; i < kScripts; ++i) {
     const std::vector<int> keys = RandomScript(rng, codes);
+    wild += std::find(keys.begin(), keys.end(), '/') != keys.end();
     const std::string want = Tutor(keys), got = Rime(keys);
     if (got == want) {
       ++same;
@@ -244,8 +272,8 @@ TEST_F(RimeSchema, RandomScriptsCommitAsTheTutor) {
                 KeysText(keys).c_str(), want.c_str(), got.c_str());
     EXPECT_TRUE(known) << "a difference no known one explains: " << KeysText(keys);
   }
-  std::printf("random scripts identical: %d of %d; the others all page splits: %d\n", same,
-              kScripts, page_splits);
+  std::printf("random scripts identical: %d of %d (%d with a wildcard); page splits: %d\n", same,
+              kScripts, wild, page_splits);
   RecordProperty("identical_scripts", same);
   // Every difference is a page split, above; they stay rare.
   EXPECT_GE(same, kScripts * 99 / 100);
