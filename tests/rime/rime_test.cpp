@@ -137,6 +137,7 @@ TEST_F(RimeSchema, NamedCasesCommitAsTheTutor) {
       {"Backspace to nothing, then passes on", root + "{Backspace}{Backspace}"},
       {"Esc clears the code", three + "{Esc}" + root + " "},
       {"keys with nothing typed pass on", " ,.1{Enter}{Backspace}{Esc}"},
+      {"a capital or other character passes on; the code stays", root + "A;2"},
       {"Space on a code with no candidate passes on; the code stays", "/ {Backspace}" + root + " "},
       {"a wildcard in the second place", wild + "1"},
       {"a wildcard first searches every key", lead_wild + "1"},

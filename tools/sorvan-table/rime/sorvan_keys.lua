@@ -1,7 +1,8 @@
 -- The keys the tutor's composer takes itself while a code is typed: a digit
 -- chooses on the page (1-9, 0 the tenth), ',' and '.' page back and on, Space
 -- takes the first candidate of the page. A Space or a digit that chooses
--- nothing goes on to the program, as in the tutor, and the code stays.
+-- nothing, or any other character, goes on to the program, as in the tutor,
+-- and the code stays.
 -- The fourth key commits the code's candidate when it is the only one; a
 -- key after four commits the first candidate of the page (or drops a code
 -- with none) and starts the next code. Keys 1-3 go to the speller.
@@ -60,6 +61,8 @@ local function processor(key, env)
     if seg and start > 0 then seg.selected_index = start - page_size end
     return kAccepted
   end
+  -- Any other character goes on to the program and the code stays.
+  if c > 0x20 and c < 0x7f then return kRejected end
   return kNoop
 end
 
