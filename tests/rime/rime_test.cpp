@@ -226,7 +226,7 @@ TEST_F(RimeSchema, EveryCodeListsTheTutorsCandidatesInOrder) {
 std::vector<int> RandomScript(std::mt19937& rng, const std::vector<std::string>& codes) {
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   static const char* const kEndings[] = {" ", " ", "1", "2", "3", "0", ".", ".2", ",", "..1",
-                                          "{Backspace}", "{Enter}", "{Esc}", "", ""};
+                                          "{Backspace}", "{Enter}", "{Esc}", "A", "", ""};
   std::string script;
   const int moves = 3 + pick(6);
   for (int m = 0; m < moves; ++m) {
