@@ -159,4 +159,40 @@ TEST(SorvanTableCommand, GivenHelpWhenAskedThenSourceFormatIsDocumented) {
   EXPECT_NE(out.find("'#'"), std::string::npos);
 }
 
+// The Rime schema of a table: every entry under its typed code in table
+// order, the wildcard's list holding single characters only.
+TEST(SorvanTableCommand, GivenFixtureTableWhenWritingTheRimeSchemaThenTableOrderAndSingles) {
+  svtest::TempDir dir;
+  int status = -1;
+  RunTool("compile " + Fixture() + " " + dir.File("t.dat"), &status);
+  ASSERT_EQ(status, 0);
+  RunTool("rime " + dir.File("t.dat") + " " + dir.path() + " 1.2.3", &status);
+  ASSERT_EQ(status, 0);
+  const std::string schema = dir.Read("sorvan.schema.yaml");
+  EXPECT_NE(schema.find("schema_id: sorvan"), std::string::npos);
+  EXPECT_NE(schema.find("version: \"1.2.3\""), std::string::npos);
+  EXPECT_NE(schema.find("lua_processor@*sorvan_keys"), std::string::npos);
+  const std::string dict = dir.Read("sorvan.dict.yaml");
+  ASSERT_NE(dict.find("sort: original"), std::string::npos);
+  const std::string body = dict.substr(dict.find("\n...\n") + 5);
+  EXPECT_EQ(body.substr(0, body.find(U8(u8"一"))), U8(u8"，\ta\n。\tab\n森\tac\n"));
+  const struct {
+    const char8_t* first;
+    const char8_t* second;
+  } in_order[] = {{u8"中国人\tghi\n", u8"国\tghi\n"}, {u8"明\tdddd\n", u8"朋\tdddd\n"},
+                  {u8"森\teeb\n", u8"森\teea\n"}};
+  for (const auto& o : in_order) {
+    const size_t a = body.find(U8(o.first)), b = body.find(U8(o.second));
+    EXPECT_NE(a, std::string::npos) << U8(o.first);
+    EXPECT_LT(a, b) << U8(o.first) << " before " << U8(o.second);
+  }
+  const std::string chars = dir.Read("lua/sorvan_chars.lua");
+  EXPECT_EQ(chars.find("\"gc\","), std::string::npos);  // a word group only
+  EXPECT_NE(chars.find("\"ghi\","), std::string::npos);
+  EXPECT_NE(chars.find(U8(u8"\"国\",")), std::string::npos);
+  EXPECT_EQ(chars.find(U8(u8"\"中国人\",")), std::string::npos);
+  RunTool("rime " + dir.File("t.dat") + " " + dir.File("missing") + " 1", &status);
+  EXPECT_EQ(status, 2);
+}
+
 }  // namespace
