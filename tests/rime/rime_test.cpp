@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -34,7 +35,8 @@ class RimeSchema : public ::testing::Test {
   static void TearDownTestSuite() {
     delete rime;
     rime = nullptr;
-    std::system(("rm -rf '" + user_dir + "'").c_str());
+    std::error_code ec;
+    if (!user_dir.empty()) std::filesystem::remove_all(user_dir, ec);
   }
   void SetUp() override {
     ASSERT_TRUE(rime->ok()) << "schema sorvan did not deploy from " << SORVAN_RIME_DATA_DIR;
@@ -53,7 +55,7 @@ class RimeSchema : public ::testing::Test {
     return tutor->Type(keys);
   }
 
-  // The first code of the table of that many keys whose candidate count
+  // The first code of the table of that many keys whose candidate list
   // `fits`; "" when there is none.
   template <class Fits>
   std::string FindCode(size_t keys, Fits fits) {
