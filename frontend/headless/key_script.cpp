@@ -6,13 +6,18 @@
 #include <cstdio>
 #include <vector>
 
+#include "frontend/stop_signals.h"
+
 namespace frontend {
 
 bool ScriptReader::Next(Piece* piece) {
   while (!at_end_) {
     char buf[4096];
     ssize_t n;
+    // A signal asking the program to end breaks off the wait; the host
+    // ends the run.
     do {
+      if (StopSignalPending()) return false;
       n = ::read(fd_, buf, sizeof buf);
     } while (n < 0 && errno == EINTR);
     size_t cut;
