@@ -10,7 +10,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/safe_file.h"
+#include "shell/host.h"  // the safe opens of a shared folder
 
 namespace fs = std::filesystem;
 

@@ -13,6 +13,7 @@
 #include "base/run_kind.h"     // RunKind, RunKindTitle: the live figures' run
 #include "base/version.h"      // SORVAN_VERSION
 #include "machine/machine.h"
+#include "platform/safe_file.h"  // OpenRegular, CreateTempBeside: the host's own files in a shared folder
 
 namespace sv {
 
