@@ -130,10 +130,24 @@ bool WriteRecord(const fs::path& path, const Record& record, std::string* error)
   return ok;
 }
 
+// Says what was done with a copy found in the working directory.
+void Say(const fs::path& to, const char* what, const std::string& beside) {
+  std::fprintf(stderr, "sorvan: %s %s; %s\n", to.string().c_str(), what, beside.c_str());
+}
+
+bool CopyOrSay(const fs::path& from, const fs::path& to) {
+  std::string error;
+  if (CopyDurably(from, to, &error)) return true;
+  std::fprintf(stderr, "sorvan: %s\n", error.c_str());
+  return false;
+}
+
 // Puts the installed `name` in place, or beside a learner's own copy; true
-// when the record changed.
+// when the record changed. In a folder an earlier version ran in without
+// keeping a record, a copy is that version's: it is replaced, and kept
+// beside as NAME.old.
 bool Install(const fs::path& dir, const fs::path& data_dir, const std::string& name,
-             Record* record) {
+             bool earlier_version, Record* record) {
   const fs::path from = data_dir / name;
   const fs::path to = dir / name;
   std::error_code ec;
@@ -143,27 +157,20 @@ bool Install(const fs::path& dir, const fs::path& data_dir, const std::string& n
   const std::optional<uint64_t> current = there ? HashOf(to) : std::nullopt;
   if (there && !current) return false;  // not a file of ours to judge
   const auto put = record->find(name);
-  const bool ours = !there || (put != record->end() && put->second == *current);
-  std::string error;
   if (there && *current == *installed) {
-    if (ours) return false;
-  } else if (ours) {
-    if (!CopyDurably(from, to, &error)) {
-      std::fprintf(stderr, "sorvan: %s\n", error.c_str());
-      return false;
-    }
+    if (put != record->end() && put->second == *installed) return false;
+  } else if (!there || (put != record->end() && put->second == *current)) {
+    if (!CopyOrSay(from, to)) return false;
+  } else if (earlier_version) {
+    const std::string old = name + ".old";
+    if (!CopyOrSay(to, dir / old) || !CopyOrSay(from, to)) return false;
+    Say(to, "came from an earlier version and is replaced by this one's", "the earlier one is kept as " + old);
   } else {
     const std::string beside = name + ".new";
     const auto told = record->find(beside);
     if (told != record->end() && told->second == *installed) return false;
-    if (!CopyDurably(from, dir / beside, &error)) {
-      std::fprintf(stderr, "sorvan: %s\n", error.c_str());
-      return false;
-    }
-    std::fprintf(stderr,
-                 "sorvan: %s here is not the copy this version installed, so it is kept; "
-                 "the newer one is beside it as %s\n",
-                 to.string().c_str(), beside.c_str());
+    if (!CopyOrSay(from, dir / beside)) return false;
+    Say(to, "was changed here and is kept", "this version's is beside it as " + beside);
     (*record)[beside] = *installed;
     return true;
   }
@@ -191,10 +198,15 @@ bool CopyDurably(const fs::path& from, const fs::path& to, std::string* error) {
 
 void FillWorkingDirectory(const fs::path& dir, const fs::path& data_dir) {
   const fs::path record_path = dir / kInstalledRecord;
+  std::error_code ec;
+  // Every run that reached the log-in left a registry; no version before
+  // this one left a record.
+  const bool earlier_version = !fs::exists(fs::symlink_status(record_path, ec)) &&
+                               fs::exists(fs::symlink_status(dir / "user.tst", ec));
   Record record = ReadRecord(record_path);
   bool changed = false;
   for (const char* name : {"help.hlp", "testtext.txt"})
-    changed = Install(dir, data_dir, name, &record) || changed;
+    changed = Install(dir, data_dir, name, earlier_version, &record) || changed;
   std::string error;
   if (changed && !WriteRecord(record_path, record, &error))
     std::fprintf(stderr, "sorvan: %s\n", error.c_str());

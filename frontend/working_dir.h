@@ -15,10 +15,12 @@ inline constexpr char kInstalledRecord[] = ".sorvan-installed";
 
 // Copies the installed help.hlp and testtext.txt from `data_dir` into `dir`
 // where they are missing, and over a copy that is still the one put there
-// when the installed one has changed. A copy the learner changed (or one
-// of unknown origin) is kept: the newer one goes beside it as NAME.new, once,
-// with a word on standard error. A symbolic link is the learner's and is
-// left alone. A copy that fails (a full disk) is reported on standard error
+// when the installed one has changed. A copy the learner changed is kept:
+// the newer one goes beside it as NAME.new, once, with a word on standard
+// error. In a folder an earlier version ran in (user.tst, but no record), a
+// copy is that version's: it is replaced, kept beside as NAME.old, with a
+// word too. A symbolic link is the learner's and is left
+// alone. A copy that fails (a full disk) is reported on standard error
 // and leaves nothing behind, so the next start tries again.
 void FillWorkingDirectory(const std::filesystem::path& dir, const std::filesystem::path& data_dir);
 

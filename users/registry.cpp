@@ -59,12 +59,14 @@ FILE* OpenRegistry(bool for_change, bool* left) {
     fclose(c);
     f = fopen(kRegistry, "r+b");
   }
-  if (f && !LockRegistry(f, for_change)) {
-    fclose(f);
+  if (!f) return nullptr;
+  // Closed also when the wait for the learner's answer ends the run.
+  OpenFile file(f);
+  if (!LockRegistry(f, for_change)) {
     *left = true;
     return nullptr;
   }
-  return f;
+  return file.Release();
 }
 
 void RankUnits(User_unit** order, long count) {

@@ -66,6 +66,12 @@ class OpenFile {
     if (f_) fclose(f_);
     f_ = nullptr;
   }
+  // Hands the stream on, open, to whoever closes it next.
+  FILE* Release() {
+    FILE* f = f_;
+    f_ = nullptr;
+    return f;
+  }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 

@@ -36,6 +36,10 @@ GROUP, USER_A, USER_B = TAG + "g", TAG + "a", TAG + "b"
 FREE_TEST = "{Right}{Right}{Enter}{Down}{Enter}ABCDEFGH{Esc}n"
 TO_EXIT = "{Esc}{Right}{Right}{Right}{Right}{Enter}"
 TO_RANKING = "{Right}{Right}{Right}{Enter}{Down}{Enter}"
+# The ranking again from its reader (the pull-down stays at 龙虎榜), and the
+# exit from there.
+RANKING_AGAIN = "{Esc}{Esc}{Enter}{Enter}"
+RANKING_EXIT = "{Esc}{Esc}{Right}{Right}{Right}{Enter}"
 
 
 def login(name, listed):
@@ -115,7 +119,7 @@ class SharedFolder(unittest.TestCase):
 
     def test_planted_links_are_not_written_through(self):
         cases = [
-            ("lfb.tmp", login("A01", False) + TO_RANKING + "{Esc}" + TO_EXIT, None),
+            ("lfb.tmp", login("A01", False) + TO_RANKING + RANKING_EXIT, None),
             ("history.jsonl", login("A01", False) + FREE_TEST + TO_EXIT, "symbolic link"),
             (".help.hlp.part", "", None),
             ("report.html.tmp", None, None),
@@ -143,7 +147,7 @@ class SharedFolder(unittest.TestCase):
     def test_fifos_in_a_files_place_stop_nothing(self):
         for name, keys, said in (
                 ("user.tst", login("A01", False), "user.tst is not a file"),
-                ("lfb.tmp", login("A01", False) + TO_RANKING + "{Esc}" + TO_EXIT, None),
+                ("lfb.tmp", login("A01", False) + TO_RANKING + RANKING_EXIT, None),
                 ("history.jsonl", login("A01", False) + FREE_TEST + TO_EXIT, "not a regular file")):
             with self.subTest(name=name):
                 self.setUp()
@@ -197,7 +201,7 @@ class SharedFolder(unittest.TestCase):
                 status = prog.wait(10)
             except subprocess.TimeoutExpired:
                 fail("the window did not close while another program held the registry")
-            self.assertEqual(status, 0)
+            self.assertEqual(status, 0, prog.stderr.read().decode(errors="replace")[-2000:])
         finally:
             if prog:
                 end(prog)
@@ -221,8 +225,9 @@ class SharedFolder(unittest.TestCase):
 
         t = threading.Thread(target=watch)
         t.start()
-        keys = "x{Down}{Enter}" + (TO_RANKING + "{Esc}{Esc}{Left}{Left}{Left}") * 40 + TO_EXIT
-        self.run_as(USER_B, keys, timeout=60)
+        keys = "x{Down}{Enter}" + TO_RANKING + RANKING_AGAIN * 60 + RANKING_EXIT
+        status, _, _ = self.run_as(USER_B, keys, timeout=60)
+        self.assertEqual(status, 0)
         stop.set()
         t.join()
         self.assertGreater(reads[0], 0)

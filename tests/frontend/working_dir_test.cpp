@@ -50,13 +50,32 @@ class FillWorkingDirectory : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(FillWorkingDirectory, GivenANewDirectoryThenBothFilesArriveWholeAndALearnersOwnStays) {
+TEST_F(FillWorkingDirectory, GivenANewDirectoryThenBothFilesArriveWhole) {
+  EXPECT_EQ(Fill(), "");
+  EXPECT_EQ(dir.Read("work/help.hlp"), dir.Read("installed/help.hlp"));
+  EXPECT_EQ(dir.Read("work/testtext.txt"), dir.Read("installed/testtext.txt"));
+  EXPECT_EQ(Names(), "help.hlp testtext.txt ");
+}
+
+TEST_F(FillWorkingDirectory, GivenANewDirectoryWithALearnersOwnCopyThenItStaysAndTheNewOneIsBeside) {
   dir.Write("work/testtext.txt", "mine");
   EXPECT_NE(Fill().find("testtext.txt.new"), std::string::npos);
-  EXPECT_EQ(dir.Read("work/help.hlp"), dir.Read("installed/help.hlp"));
   EXPECT_EQ(dir.Read("work/testtext.txt"), "mine");
   EXPECT_EQ(dir.Read("work/testtext.txt.new"), dir.Read("installed/testtext.txt"));
   EXPECT_EQ(Names(), "help.hlp testtext.txt testtext.txt.new ");
+}
+
+TEST_F(FillWorkingDirectory, GivenTheCopiesOfAVersionThatKeptNoRecordThenTheyAreReplacedAndKeptBeside) {
+  dir.Write("work/user.tst", "");  // that version ran here
+  dir.Write("work/help.hlp", "old tutorial");
+  dir.Write("work/testtext.txt", dir.Read("installed/testtext.txt"));  // the same as installed
+  const std::string said = Fill();
+  EXPECT_NE(said.find("help.hlp.old"), std::string::npos) << said;
+  EXPECT_EQ(said.find("testtext"), std::string::npos) << said;
+  EXPECT_EQ(dir.Read("work/help.hlp"), dir.Read("installed/help.hlp"));
+  EXPECT_EQ(dir.Read("work/help.hlp.old"), "old tutorial");
+  EXPECT_EQ(Names(), "help.hlp help.hlp.old testtext.txt user.tst ");
+  EXPECT_EQ(Fill(), "");  // recorded now: said once
 }
 
 TEST_F(FillWorkingDirectory, GivenAFullDiskWhenCopyingThenNoTruncatedCopyStaysAndTheNextStartCopies) {
