@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 #include "shell/host.h"
 
@@ -46,6 +47,8 @@ void ThrowIfStopSignal() {
 }
 
 void EndBySignal(int signal) {
+  // What the run wrote is out before the signal ends the program.
+  std::fflush(nullptr);
   struct sigaction action = {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
