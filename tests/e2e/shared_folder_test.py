@@ -128,21 +128,22 @@ class SharedFolder(unittest.TestCase):
             with self.subTest(name=name):
                 self.setUp()
                 self.plant(name, self.victim)
+                err = ""
                 if keys is None:
                     self.run_as(USER_A, "", args=["report", "--data-dir=" + self.dir])
                 else:
                     _, _, err = self.run_as(USER_A, keys)
-                    if said:
-                        self.assertIn(said, err)
-                with open(self.victim) as f:
-                    self.assertEqual(f.read(), "A's own\n")
+                with open(self.victim, "rb") as f:
+                    self.assertEqual(f.read()[:40], b"A's own\n", "written through the link")
+                if said:
+                    self.assertIn(said, err)
 
     def test_a_linked_registry_is_named_on_the_screen(self):
         self.plant("user.tst", self.victim)
         status, out, _ = self.run_as(USER_A, login("A01", False))
         self.assertIn("user.tst is a link", out)
-        with open(self.victim) as f:
-            self.assertEqual(f.read(), "A's own\n")
+        with open(self.victim, "rb") as f:
+            self.assertEqual(f.read()[:40], b"A's own\n", "written through the link")
 
     def test_fifos_in_a_files_place_stop_nothing(self):
         for name, keys, said in (
