@@ -19,6 +19,7 @@
 #include "frontend/headless/key_script.h"
 #include "frontend/messages.h"
 #include "frontend/options.h"
+#include "frontend/stop_signals.h"
 #include "frontend/working_dir.h"
 #include "machine/machine.h"
 #include "report/report.h"
@@ -119,8 +120,9 @@ int RunReport(int argc, char** argv, const char* argv0) {
   report::ReportPlaces places;
   places.install_data_dir = data_dir.string();
   places.working_dir = work.string();
-  places.out_path = o.out ? fs::absolute(*o.out, ec).lexically_normal().string()
-                          : (work / "report.html").string();
+  places.out_path = !o.out                           ? (work / "report.html").string()
+                    : *o.out == report::kStandardOutput ? *o.out
+                                                        : fs::absolute(*o.out, ec).lexically_normal().string();
   std::string error;
   if (!EnterDirectory(work, &error)) {
     std::fprintf(stderr, "sorvan report: %s\n", error.c_str());
@@ -208,6 +210,13 @@ int RunInWindow(emu::Machine& machine, const sv::SystemOptions& run, const front
 #endif
 }
 
+// The run's status, unless a signal asked the program to end: then, the
+// record saved, it ends by that signal.
+int EndedBy(int status) {
+  if (const int signal = frontend::StopSignalPending()) frontend::EndBySignal(signal);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,16 +258,17 @@ int main(int argc, char** argv) {
     frontend::FillWorkingDirectory(".", data_dir);
   }
 
+  frontend::InstallStopSignals();
   emu::Machine machine(o.adapter);
   sv::SystemOptions run;
   run.free_memory = o.free_memory;
   run.weak_practice = o.weak;
   run.data_directory = data_dir.string();
-  if (!o.headless) return RunInWindow(machine, run, o);
+  if (!o.headless) return EndedBy(RunInWindow(machine, run, o));
 
   frontend::HeadlessHost host(machine, script, config);
   machine.set_host(&host);
-  int status = RunSystemReporting(machine, run, nullptr);
+  int status = EndedBy(RunSystemReporting(machine, run, nullptr));
   machine.set_host(nullptr);
   // A script that broke off at a fault ends as a bad script file does.
   return script.failed() ? kBadCommandLine : status;

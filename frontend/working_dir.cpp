@@ -4,8 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
+
+#include "shell/host.h"  // the safe opens of a shared folder
 
 namespace fs = std::filesystem;
 
@@ -46,16 +51,15 @@ bool WriteAll(int fd, const char* buf, size_t n) {
 }
 
 bool Fail(const std::string& what, const fs::path& path, std::string* error) {
-  *error = what + " " + path.string() + ": " + std::strerror(errno);
+  *error = what + " " + path.string() + ": " + sv::OpenFailureText(errno);
   return false;
 }
 
-// The copy itself, into `temp`; the caller removes `temp` when it fails.
-bool CopyTo(const fs::path& from, const fs::path& temp, std::string* error) {
-  Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+// The copy itself, into the open `out`; the caller removes its file when
+// it fails.
+bool CopyInto(const fs::path& from, Descriptor& out, const fs::path& temp, std::string* error) {
+  Descriptor in(sv::OpenRegular(from.c_str(), O_RDONLY, sv::Links::Follow));
   if (in.get() < 0) return Fail("cannot read", from, error);
-  Descriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (out.get() < 0) return Fail("cannot write", temp, error);
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(in.get(), buf, sizeof buf);
@@ -68,40 +72,144 @@ bool CopyTo(const fs::path& from, const fs::path& temp, std::string* error) {
   return true;
 }
 
-}  // namespace
-
-fs::path TempNameFor(const fs::path& to) {
-  return to.parent_path() / ("." + to.filename().string() + ".part");
+// FNV-1a of a regular file's bytes; nothing when it cannot be read.
+std::optional<uint64_t> HashOf(const fs::path& path) {
+  Descriptor in(sv::OpenRegular(path.c_str(), O_RDONLY, sv::Links::Follow));
+  if (in.get() < 0) return std::nullopt;
+  uint64_t h = 14695981039346656037ull;
+  unsigned char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(in.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return h;
+    for (ssize_t k = 0; k < n; ++k) h = (h ^ buf[k]) * 1099511628211ull;
+  }
 }
 
+using Record = std::map<std::string, uint64_t>;
+
+Record ReadRecord(const fs::path& path) {
+  Record record;
+  Descriptor in(sv::OpenRegular(path.c_str(), O_RDONLY, sv::Links::Refuse));
+  if (in.get() < 0) return record;
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(in.get(), buf, sizeof buf)) > 0 && text.size() < 65536) text.append(buf, n);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    char name[64];
+    uint64_t hash = 0;
+    const std::string line = text.substr(start, end - start);
+    if (std::sscanf(line.c_str(), "%63s %" SCNx64, name, &hash) == 2) record[name] = hash;
+    start = end + 1;
+  }
+  return record;
+}
+
+// The record written whole through a file beside it, as a copy is.
+bool WriteRecord(const fs::path& path, const Record& record, std::string* error) {
+  std::string text;
+  for (const auto& [name, hash] : record) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s %016" PRIx64 "\n", name.c_str(), hash);
+    text += line;
+  }
+  std::string temp;
+  Descriptor out(sv::CreateTempBeside(path.string(), &temp));
+  if (out.get() < 0) return Fail("cannot write", path, error);
+  const bool ok = WriteAll(out.get(), text.data(), text.size()) && ::fsync(out.get()) == 0 &&
+                  out.Close() && sv::RenameDurably(temp, path.string());
+  if (!ok) {
+    Fail("cannot write", path, error);
+    ::unlink(temp.c_str());
+  }
+  return ok;
+}
+
+// Says what was done with a copy found in the working directory.
+void Say(const fs::path& to, const char* what, const std::string& beside) {
+  std::fprintf(stderr, "sorvan: %s %s; %s\n", to.string().c_str(), what, beside.c_str());
+}
+
+bool CopyOrSay(const fs::path& from, const fs::path& to) {
+  std::string error;
+  if (CopyDurably(from, to, &error)) return true;
+  std::fprintf(stderr, "sorvan: %s\n", error.c_str());
+  return false;
+}
+
+// Puts the installed `name` in place, or beside a learner's own copy; true
+// when the record changed. In a folder an earlier version ran in without
+// keeping a record, a copy is that version's: it is replaced, and kept
+// beside as NAME.old.
+bool Install(const fs::path& dir, const fs::path& data_dir, const std::string& name,
+             bool earlier_version, Record* record) {
+  const fs::path from = data_dir / name;
+  const fs::path to = dir / name;
+  std::error_code ec;
+  const std::optional<uint64_t> installed = HashOf(from);
+  if (!installed || fs::is_symlink(to, ec)) return false;
+  const bool there = fs::exists(fs::symlink_status(to, ec));
+  const std::optional<uint64_t> current = there ? HashOf(to) : std::nullopt;
+  if (there && !current) return false;  // not a file of ours to judge
+  const auto put = record->find(name);
+  if (there && *current == *installed) {
+    if (put != record->end() && put->second == *installed) return false;
+  } else if (!there || (put != record->end() && put->second == *current)) {
+    if (!CopyOrSay(from, to)) return false;
+  } else if (earlier_version) {
+    const std::string old = name + ".old";
+    if (!CopyOrSay(to, dir / old) || !CopyOrSay(from, to)) return false;
+    Say(to, "came from an earlier version and is replaced by this one's", "the earlier one is kept as " + old);
+  } else {
+    const std::string beside = name + ".new";
+    const auto told = record->find(beside);
+    if (told != record->end() && told->second == *installed) return false;
+    if (!CopyOrSay(from, dir / beside)) return false;
+    Say(to, "was changed here and is kept", "this version's is beside it as " + beside);
+    (*record)[beside] = *installed;
+    return true;
+  }
+  (*record)[name] = *installed;
+  return true;
+}
+
+}  // namespace
+
 bool CopyDurably(const fs::path& from, const fs::path& to, std::string* error) {
-  const fs::path temp = TempNameFor(to);
-  if (!CopyTo(from, temp, error)) {
+  std::string temp;
+  Descriptor out(sv::CreateTempBeside(to.string(), &temp));
+  if (out.get() < 0) return Fail("cannot write beside", to, error);
+  if (!CopyInto(from, out, temp, error)) {
     ::unlink(temp.c_str());
     return false;
   }
-  if (::rename(temp.c_str(), to.c_str()) != 0) {
+  if (!sv::RenameDurably(temp, to.string())) {
     Fail("cannot put in place", to, error);
     ::unlink(temp.c_str());
     return false;
   }
-  // The new name on the disk too; a directory that cannot say so still
-  // holds the whole file.
-  const fs::path dir = to.parent_path().empty() ? fs::path(".") : to.parent_path();
-  Descriptor d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (d.get() >= 0) ::fsync(d.get());
   return true;
 }
 
 void FillWorkingDirectory(const fs::path& dir, const fs::path& data_dir) {
-  for (const char* name : {"help.hlp", "testtext.txt"}) {
-    std::error_code ec;
-    const fs::path from = data_dir / name;
-    const fs::path to = dir / name;
-    if (fs::exists(fs::symlink_status(to, ec)) || !fs::exists(from, ec)) continue;
-    std::string error;
-    if (!CopyDurably(from, to, &error)) std::fprintf(stderr, "sorvan: %s\n", error.c_str());
-  }
+  const fs::path record_path = dir / kInstalledRecord;
+  std::error_code ec;
+  // Every run that reached the log-in left a registry; no version before
+  // this one left a record.
+  const bool earlier_version = !fs::exists(fs::symlink_status(record_path, ec)) &&
+                               fs::exists(fs::symlink_status(dir / "user.tst", ec));
+  Record record = ReadRecord(record_path);
+  bool changed = false;
+  for (const char* name : {"help.hlp", "testtext.txt"})
+    changed = Install(dir, data_dir, name, earlier_version, &record) || changed;
+  std::string error;
+  if (changed && !WriteRecord(record_path, record, &error))
+    std::fprintf(stderr, "sorvan: %s\n", error.c_str());
 }
 
 }  // namespace frontend

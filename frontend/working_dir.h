@@ -1,5 +1,6 @@
 // The working directory the system runs in: a new one gets the installed
-// tutorial and articles, put in place whole or not at all.
+// tutorial and articles, put in place whole or not at all, and an upgrade
+// replaces them while they are still the copies put there.
 #pragma once
 
 #include <filesystem>
@@ -7,19 +8,27 @@
 
 namespace frontend {
 
+// Where the working directory keeps what was installed into it: a line
+// "NAME HASH" for each file the program put there (HASH: FNV-1a, 64 bits,
+// in hex), as a package manager keeps its configuration files' sums.
+inline constexpr char kInstalledRecord[] = ".sorvan-installed";
+
 // Copies the installed help.hlp and testtext.txt from `data_dir` into `dir`
-// where they are missing; a learner's own copy is never replaced. A copy
-// that fails (a full disk) is reported on standard error and leaves nothing
-// behind, so the next start tries again.
+// where they are missing, and over a copy that is still the one put there
+// when the installed one has changed. A copy the learner changed is kept:
+// the newer one goes beside it as NAME.new, once, with a word on standard
+// error. In a folder an earlier version ran in (user.tst, but no record), a
+// copy is that version's: it is replaced, kept beside as NAME.old, with a
+// word too. A symbolic link is the learner's and is left
+// alone. A copy that fails (a full disk) is reported on standard error
+// and leaves nothing behind, so the next start tries again.
 void FillWorkingDirectory(const std::filesystem::path& dir, const std::filesystem::path& data_dir);
 
-// Copies `from` to `to` under the name TempNameFor(to), waits until the disk
-// holds it, then renames it into place; false, with why in *error, and no
-// trace of the copy when a step fails.
+// Copies `from` to `to` through a file of a unique name beside it, made with
+// O_EXCL and 0666 less the umask, waits until the disk holds it, then
+// renames it into place; false, with why in *error, and no trace of the copy
+// when a step fails.
 bool CopyDurably(const std::filesystem::path& from, const std::filesystem::path& to,
                  std::string* error);
-
-// Where CopyDurably writes before the rename: beside `to`, hidden.
-std::filesystem::path TempNameFor(const std::filesystem::path& to);
 
 }  // namespace frontend

@@ -9,11 +9,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
+#include "platform/safe_file.h"
 
 namespace sv {
 
@@ -44,27 +46,25 @@ bool WritingMode(const char* mode) {
   return std::strchr(mode, 'w') || std::strchr(mode, 'a') || std::strchr(mode, '+');
 }
 
-// A file opened only to be read must be a regular file. The open itself does
-// not wait (a FIFO with no writer would block it), and the check is made on
-// what was opened, not on the name.
+// A file opened only to be read must be a regular file, and its open must
+// not wait (platform/safe_file.h). An installed data file may be a link.
 std::FILE* OpenRegularForReading(const char* name) {
-  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenRegular(name, O_RDONLY, Links::Follow);
   if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::FILE* f = ::fdopen(fd, "rb");
   if (!f) ::close(fd);
   return f;
 }
 
+int lock_wait_ms = kLockWaitMs;
+
+bool HeldByAnother(int err) { return err == EAGAIN || err == EACCES; }
+
 }  // namespace
 
 void SetFileSystem(FileSystem* fs) { files = fs ? fs : &host_files; }
+
+void SetLockWaitMs(int ms) { lock_wait_ms = ms > 0 ? ms : kLockWaitMs; }
 
 void SetDataDirectory(const std::string& dir) { data_directory = dir; }
 
@@ -153,26 +153,39 @@ long filelength(FILE* f) {
 
 int lockfile(FILE* f, bool exclusive) {
   if (!f) return -1;
-  struct flock lock = {};
-  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // the whole file, however long it grows
-  int r;
-  do {
-    r = ::fcntl(::fileno(f->f), F_SETLKW, &lock);
-  } while (r != 0 && errno == EINTR);
-  return r == 0 ? 0 : -1;
+  // Tried again and again rather than waited for: a program stopped while
+  // it holds the lock would hold this one for good.
+  constexpr long kStepMs = 20;
+  for (long waited_ms = 0;; waited_ms += kStepMs) {
+    if (files->TryLock(f->f, exclusive) == 0) return 0;
+    if (!HeldByAnother(errno)) return -1;
+    if (waited_ms >= lock_wait_ms) {
+      errno = EAGAIN;
+      return -1;
+    }
+    const struct timespec step = {0, kStepMs * 1000000L};
+    ::nanosleep(&step, nullptr);
+  }
 }
 
 int fcommit(FILE* f) { return f ? files->CommitStream(f->f) : EOF; }
+
+FILE* fopen_temp(const char* beside, std::string* temp_name) {
+  if (!beside || !temp_name) return nullptr;
+  std::FILE* f = files->CreateTemp(beside, temp_name);
+  return f ? new FILE{f} : nullptr;
+}
+
+int rename(const char* from, const char* to) { return from && to ? files->Rename(from, to) : -1; }
+
+int unlink(const char* name) { return name ? ::unlink(name) : -1; }
 
 int chsize(FILE* f, long length) {
   if (!f || length < 0 || std::fflush(f->f) != 0) return -1;
   return ::ftruncate(::fileno(f->f), static_cast<off_t>(length)) == 0 ? 0 : -1;
 }
 
-int open_readonly(const char* name) { return name ? ::open(name, O_RDONLY) : -1; }
+int open_readonly(const char* name) { return name ? OpenRegular(name, O_RDONLY, Links::Follow) : -1; }
 
 int open_append(const char* name) { return name ? files->OpenAppend(name) : -1; }
 

@@ -151,9 +151,11 @@ void SetDataDirectory(const std::string& dir);
 // Streams in untranslated byte mode (the "b" of a mode changes nothing on this
 // host). Thin wrappers over the C library; what opens a file for writing,
 // writes or seeks goes through the installed file system
-// (platform/file_system.h). A stream opened only for reading is a file on the
-// disk: a FIFO, a device or a directory is refused as a missing file is, so
-// no read can hang or run on for ever.
+// (platform/file_system.h). Every stream and handle is a file on the disk: a
+// FIFO, a device or a directory is refused as a missing file is (errno
+// EINVAL), so no open, read or write can hang or run on for ever; what is
+// opened for writing is never reached through a symbolic link (errno ELOOP),
+// and a file made gets 0666 less the umask.
 // sv::FILE is a type of its own, not the C library's FILE: with the host's
 // FILE, argument-dependent lookup would also find ::fgetc and friends and
 // every call from system code would be ambiguous. Defined in files.cpp (it
@@ -173,11 +175,21 @@ long filelength(FILE* f);
 // Waits for an advisory lock on the whole of the stream's file, exclusive for
 // a change (a stream open for writing), shared for a reading; it is held until
 // the stream is closed. fcntl record locks, which network file systems honour
-// too. 0 once locked; -1 when the file system keeps no locks.
+// too. 0 once locked; else -1 with errno ENOLCK when the file system keeps
+// no locks, EAGAIN when another program still held it after a few seconds
+// (kLockWaitMs, platform/file_system.h).
 int lockfile(FILE* f, bool exclusive);
 // Flushes the stream and waits until the disk holds what was written; 0 on
 // success.
 int fcommit(FILE* f);
+// A new file beside `beside` under a name no other program has (made with
+// O_EXCL), open for writing: what is to replace `beside` whole is written
+// there, then renamed over it. Its name in *temp_name; nullptr on failure.
+FILE* fopen_temp(const char* beside, std::string* temp_name);
+// Renames a file over another, on the disk once it returns 0; -1 on failure.
+int rename(const char* from, const char* to);
+// Removes a file; 0, else -1.
+int unlink(const char* name);
 // Cuts the stream's file to `length` bytes; 0 on success.
 int chsize(FILE* f, long length);
 

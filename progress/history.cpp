@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "progress/text.h"
 
 namespace sv {
@@ -135,7 +136,7 @@ std::string ClearedLine(const std::string& when, const std::string& learner) {
 bool AppendHistory(const std::string& line, const char* path) {
   auto fail = [path](const char* what) {
     std::fprintf(stderr, "sorvan: cannot %s %s: %s; this run is missing from the history\n", what,
-                 path, std::strerror(errno));
+                 path, OpenFailureText(errno).c_str());
     return false;
   };
   const int fd = open_append(path);

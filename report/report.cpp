@@ -2,17 +2,19 @@
 
 #include <libintl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <set>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/safe_file.h"
 #include "progress/history.h"
 #include "progress/text.h"
 #include "report/code_data.h"
@@ -83,27 +85,48 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
-// Writes through a file beside the page, so a failed write leaves the last
-// page whole.
-bool WriteWhole(const std::string& path, const std::string& text, std::string* error) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      *error = "cannot create " + tmp + ": " + std::strerror(errno);
-      return false;
-    }
-    out << text;
-    out.flush();
-    if (!out) {
-      *error = "cannot write " + tmp;
-      std::remove(tmp.c_str());
-      return false;
-    }
+// The page on standard output, for `--out=-`.
+bool WriteToStandardOutput(const std::string& text, std::string* error) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    *error = std::string("cannot write to standard output: ") + std::strerror(errno);
+    return false;
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+  return true;
+}
+
+// Writes through a file of a unique name beside the page, renamed over it
+// once whole, so a failed write leaves the last page whole. What stands
+// there must be a regular file (or nothing): a device, a FIFO or a folder
+// is refused, never replaced.
+bool WriteWhole(const std::string& path, const std::string& text, std::string* error) {
+  if (path == kStandardOutput) return WriteToStandardOutput(text, error);
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *error = "will not replace " + path + ": " + sv::OpenFailureText(EINVAL);
+    return false;
+  }
+  std::string tmp;
+  const int fd = sv::CreateTempBeside(path, &tmp);
+  if (fd < 0) {
+    *error = "cannot create a file beside " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool written = done == text.size() && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written) {
+    *error = "cannot write " + tmp + ": " + std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (!sv::RenameDurably(tmp, path)) {
     *error = "cannot rename " + tmp + " to " + path + ": " + std::strerror(errno);
-    std::remove(tmp.c_str());
+    ::unlink(tmp.c_str());
     return false;
   }
   return true;
@@ -168,6 +191,7 @@ ReportParse ParseReportOptions(int argc, const char* const* argv) {
       return r;
     }
   }
+  if (r.options.open && r.options.out == kStandardOutput) r.error = "--open needs a file, not --out=-";
   return r;
 }
 
@@ -180,7 +204,7 @@ std::string ReportHelpText() {
       "                   $XDG_DATA_HOME/sorvan or ~/.local/share/sorvan)\n"
       "  --learner=NAME   the learner as registered (default: whoever ran last)\n"
       "  --out=FILE       where to write the page (default: report.html in the\n"
-      "                   data directory)\n"
+      "                   data directory); - for standard output\n"
       "  --open           show the page with xdg-open once it is written\n"
       "  --help           show this help and exit\n"
       "\n"
@@ -239,15 +263,18 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
   }
   // What the learner reads is in the learner's language (the catalog is
   // bound by the caller); what goes wrong stays in English, for reports.
-  std::printf(gettext("Wrote the report to %s\n"), places.out_path.c_str());
+  // With the page on standard output, the words go to standard error.
+  const bool to_stdout = places.out_path == kStandardOutput;
+  std::FILE* say = to_stdout ? stderr : stdout;
+  if (!to_stdout) std::fprintf(say, gettext("Wrote the report to %s\n"), places.out_path.c_str());
   bool any_run = false;
   for (const HistoryEntry* l : page.lines) any_run = any_run || !l->Cleared();
   if (!history_found)
-    std::printf(gettext("There is no history yet (%s): the page says so.\n"), page.history_path.c_str());
+    std::fprintf(say, gettext("There is no history yet (%s): the page says so.\n"), page.history_path.c_str());
   else if (!any_run)
-    std::printf(gettext("%s has no runs in the history yet: the page says so.\n"),
-                shown_name.empty() ? "?" : shown_name.c_str());
-  std::fflush(stdout);
+    std::fprintf(say, gettext("%s has no runs in the history yet: the page says so.\n"),
+                 shown_name.empty() ? "?" : shown_name.c_str());
+  std::fflush(say);
   return options.open ? OpenInBrowser(places.out_path) : 0;
 }
 

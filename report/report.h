@@ -7,10 +7,13 @@
 
 namespace report {
 
+// The --out that puts the page on standard output.
+inline constexpr char kStandardOutput[] = "-";
+
 struct ReportOptions {
   std::optional<std::string> data_dir;
   std::optional<std::string> learner;  // as typed (UTF-8); default: the last one who ran
-  std::optional<std::string> out;      // default: report.html in the data directory
+  std::optional<std::string> out;      // default: report.html in the data directory; "-": stdout
   bool open = false;                   // hand the page to xdg-open
   bool help = false;
 };
@@ -27,7 +30,7 @@ std::string ReportHelpText();
 struct ReportPlaces {
   std::string working_dir;       // the current directory: history, registry
   std::string install_data_dir;  // splits.tsv and roots.tsv
-  std::string out_path;          // absolute
+  std::string out_path;          // absolute, or kStandardOutput
 };
 
 // Writes the page and says where; the exit status: 0, or 1 when the page

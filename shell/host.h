@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "base/gb2312_text.h"  // the system's text as UTF-8: the console echo
-#include "base/key_wait.h"     // KeysExhausted, WindowClosed: how a key wait ends a run
+#include "base/key_wait.h"     // KeysExhausted, WindowClosed, StopSignal: how a key wait ends a run
 #include "base/run_kind.h"     // RunKind, RunKindTitle: the live figures' run
 #include "base/version.h"      // SORVAN_VERSION
 #include "machine/machine.h"
+#include "platform/safe_file.h"  // OpenRegular, CreateTempBeside: the host's own files in a shared folder
 
 namespace sv {
 
@@ -31,13 +32,14 @@ struct RunResult {
   int status = 0;
   bool ended_by_exit = false;  // exit() was called (a fatal message, mostly)
   bool window_closed = false;  // ended by WindowClosed, after saving the record
+  int stop_signal = 0;         // ended by StopSignal, after saving the record
 };
 
 // Runs the whole system on `machine` from a fresh start. The machine stays
 // the one the system's services act on (and the screen is read from) until
-// the next run. KeysExhausted propagates to the caller; on WindowClosed,
-// and after a fatal error (exit()), the logged-in learner's record is saved
-// as the exit command does.
+// the next run. KeysExhausted propagates to the caller; on WindowClosed and
+// StopSignal, and after a fatal error (exit()), the logged-in learner's
+// record is saved as the exit command does.
 RunResult RunSystemOn(emu::Machine& machine, const SystemOptions& options);
 
 // The text on the screen of the machine the system runs on, read back from

@@ -24,6 +24,7 @@ void SaveBeforeTheEnd(RunResult* result) {
     result->ended_by_exit = true;
   } catch (const WindowClosed&) {
   } catch (const KeysExhausted&) {
+  } catch (const StopSignal&) {
   }
 }
 
@@ -51,6 +52,11 @@ RunResult RunSystem(unsigned long free_memory) {
     // Saved as the exit command does.
     result.window_closed = true;
     result.status = 0;
+    SaveBeforeTheEnd(&result);
+  } catch (const StopSignal& s) {
+    // Saved too; the host then ends the program by the signal.
+    result.stop_signal = s.number;
+    result.status = 128 + s.number;
     SaveBeforeTheEnd(&result);
   }
   return result;

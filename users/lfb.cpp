@@ -1,6 +1,7 @@
 // The ranking list: every learner by comprehensive-test record, written to
 // lfb.tmp in the reader's section format and shown with the reader.
 #include <cstdio>
+#include <string>
 
 #include "platform/platform.h"
 #include "ui/getkey.h"
@@ -12,6 +13,7 @@ namespace sv {
 
 namespace {
 
+const char kRanking[] = "lfb.tmp";
 const char kBar2[] = "━━";
 const char kBar10[] = "━━━━━━━━━━";
 const char kBar4[] = "━━━━";
@@ -33,15 +35,29 @@ void ShownName(const unsigned char* name, char* out) {
   out[k] = 0;
 }
 
-// The table of the ranked records into lfb.tmp, created or truncated; false
-// when a write or the close failed.
+bool WriteRows(FILE* out, User_unit* const* order, long count);
+
+// The table of the ranked records into a new file beside lfb.tmp, renamed
+// over it once whole, so a program showing the ranking at that moment reads
+// the last table or this one, never half of one; false when a write, the
+// close or the rename failed.
 bool WriteTable(User_unit* const* order, long count) {
   FILE* out;
-  while ((out = fopen("lfb.tmp", "wb")) == nullptr) {
+  std::string temp;
+  while ((out = fopen_temp(kRanking, &temp)) == nullptr) {
     printf("Error: Write Protected of diskette!\n");
     printf("Press any key to retry!");
     GetKey();
   }
+  const bool ok = WriteRows(out, order, count);
+  const bool closed = fclose(out) == 0;
+  if (ok && closed && rename(temp.c_str(), kRanking) == 0) return true;
+  unlink(temp.c_str());
+  return false;
+}
+
+// The table's lines, as the reader's section 0.
+bool WriteRows(FILE* out, User_unit* const* order, long count) {
   bool ok = fprintf(out, "#0") >= 0;
   ok = WriteBorder(out, "%-4s┳%-20s┳%-8s┳%-8s┳%-8s┳%-8s┳%-8s") && ok;
   ok = fprintf(out, "\r\n") >= 0 && ok;
@@ -59,15 +75,23 @@ bool WriteTable(User_unit* const* order, long count) {
   }
   ok = fprintf(out, "\r\n") >= 0 && ok;
   ok = WriteBorder(out, "%-4s┻%-20s┻%-8s┻%-8s┻%-8s┻%-8s┻%-8s") && ok;
-  ok = fprintf(out, "^") >= 0 && ok;
-  return fclose(out) == 0 && ok;
+  return fprintf(out, "^") >= 0 && ok;
 }
 
-// Reads the registry, ranks it and writes lfb.tmp; its buffers are given
-// back before the reader opens.
-void WriteRanking() {
+// Reads the registry, ranks it and writes lfb.tmp, all under the registry's
+// lock: a table of older records cannot replace a newer one. Its buffers are
+// given back before the reader opens. false when the learner left rather
+// than wait for another program.
+bool WriteRanking() {
+  FILE* fp = fopen("user.tst", "rb");
+  if (!fp) {
+    printf("user register file lost!");
+    exit(1);
+  }
+  OpenFile registry(fp);
+  if (!LockRegistry(fp, false)) return false;
   RankedRegistry ranked;
-  switch (ranked.Read(WorkHeap::Tutor)) {
+  switch (ranked.ReadFrom(fp, WorkHeap::Tutor)) {
     case RegistryRead::Missing:
       printf("user register file lost!");
       exit(1);
@@ -87,13 +111,14 @@ void WriteRanking() {
     printf("Press any key to retry!");
     GetKey();
   }
+  return true;
 }
 
 }  // namespace
 
 void User::List() {
   Save();
-  WriteRanking();
+  if (!WriteRanking()) return;
   Reader reader;
   reader.Play(0, "龙虎榜", "lfb.tmp");
 }

@@ -66,12 +66,45 @@ class OpenFile {
     if (f_) fclose(f_);
     f_ = nullptr;
   }
+  // Hands the stream on, open, to whoever closes it next.
+  FILE* Release() {
+    FILE* f = f_;
+    f_ = nullptr;
+    return f;
+  }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
  private:
   FILE* f_;
 };
+
+// Opens user.tst for reading and writing, never in a truncating mode: a
+// failed write must not cost the records already in the file. A missing
+// registry is created first, asking to retry for as long as that fails.
+//
+// Another program may share the directory (a second window, a class's
+// shared folder), so the stream comes locked (LockRegistry): exclusive for a
+// change, shared for a reading, until it is closed. Whatever a change depends
+// on (where a record lies, where the file ends) is read after the lock is
+// taken. nullptr when the file is there but still cannot be opened (the
+// callers decide what that costs), or, with *left set, when the learner
+// chose to leave rather than wait for another program.
+FILE* OpenRegistry(bool for_change, bool* left);
+
+// Locks the registry's stream. While another program holds the lock past the
+// platform's wait (a program stopped while it saves), the learner is told and
+// may retry or leave: false when they leave. A file system that keeps no
+// locks is said once a run, and the records are still written.
+bool LockRegistry(FILE* f, bool exclusive);
+
+// Why the registry could not be made or opened (the last open's errno), and
+// "Press any key to retry!"; waits for the key.
+void WaitForRetry();
+
+// The run's notices as a fresh run finds them: none given yet. Part of the
+// run-wide reset, through ResetUser.
+void ResetRegistryNotices();
 
 // What reading the registry whole came to.
 enum class RegistryRead { Ranked, Missing, NoRoomForRecords, NoRoomForOrder };
@@ -84,6 +117,8 @@ class RankedRegistry {
   // other program's change is half read, and ranks it; the buffers come
   // from `heap` and are given back with this object.
   RegistryRead Read(WorkHeap heap);
+  // The same from a registry stream the caller opened and locked.
+  RegistryRead ReadFrom(FILE* fp, WorkHeap heap);
   long count() const { return count_; }
   // First place first.
   User_unit* const* order() const { return order_ ? order_->get() : nullptr; }

@@ -17,7 +17,10 @@ namespace sv {
 
 User user;
 
-void ResetUser() { user = User(); }
+void ResetUser() {
+  user = User();
+  ResetRegistryNotices();
+}
 
 const User_para User::user_para[4] = {
     {30, 50, 6, 176, 127, 0, 0},
@@ -30,7 +33,6 @@ const int16_t User::size = kUserRecordSize;
 
 namespace {
 
-const char kRegistry[] = "user.tst";
 const char kNewUserItem[] = "[新用户]            ";
 static_assert(sizeof(kNewUserItem) - 1 == 20, "the list item is as wide as a name");
 
@@ -42,35 +44,6 @@ constexpr int16_t User_unit::*const kUnitResults[kResults] = {
 constexpr int16_t User::*const kUserResults[kResults] = {&User::zylx, &User::dzlx, &User::czlx,
                                                          &User::zhcs, &User::zycs};
 static_assert(kResultsOffset + 2 * kResults == kUserRecordSize, "a record is the name and five words");
-
-void WaitForRetry() {
-  printf("Error: Write protect of diskette!\n");
-  printf("Press any key to retry!");
-  GetKey();
-}
-
-// Opens the registry for reading and writing, never in a truncating mode: a
-// failed write must not cost the records already in the file. A missing
-// registry is created first, asking to retry for as long as that fails.
-// nullptr when the file is there but still cannot be opened; the callers
-// decide what that costs.
-//
-// Another program may share the directory (a second window, a classroom's
-// shared folder), so the stream comes locked: exclusive for a change, shared
-// for a reading, until it is closed. Whatever a change depends on (where a
-// record lies, where the file ends) is read after the lock is taken. A file
-// system that keeps no locks still gets its records written.
-FILE* OpenRegistry(bool for_change) {
-  FILE* f = fopen(kRegistry, "r+b");
-  if (!f) {
-    FILE* c;
-    while ((c = fopen(kRegistry, "ab")) == nullptr) WaitForRetry();
-    fclose(c);
-    f = fopen(kRegistry, "r+b");
-  }
-  if (f) lockfile(f, for_change);
-  return f;
-}
 
 // The offset of the first record named `name` (the record in *found), or,
 // when there is none, the offset right after the last whole record, where a
@@ -161,7 +134,9 @@ int User::Init() {
   back.Open();
   back.Clear(11, 10);
 
-  FILE* fp = OpenRegistry(false);
+  bool left = false;
+  FILE* fp = OpenRegistry(false, &left);
+  if (left) return 0;
   if (!fp) {
     printf("Error: cannot open file user.tst!");
     exit(1);
@@ -198,16 +173,18 @@ int User::Init() {
   if (i == 0 || re == 0) {
     unsigned char typed[21];
     EnterName(typed);
-    Register(typed);
+    if (!Register(typed)) return 0;
   } else if (re > 0) {
     SetUnit(table[re]);
   }
   return re == -1 ? 0 : 1;
 }
 
-void User::Register(const unsigned char* typed) {
+bool User::Register(const unsigned char* typed) {
   for (;;) {
-    FILE* fp = OpenRegistry(true);
+    bool left = false;
+    FILE* fp = OpenRegistry(true, &left);
+    if (left) return false;
     if (fp) {
       // A name already registered is that learner logging in, as if chosen
       // from the list: the record is theirs and no second one is made.
@@ -222,7 +199,7 @@ void User::Register(const unsigned char* typed) {
         ClearUnit();
         done = WriteUnitAt(fp, pos, Unit());
       }
-      if (fclose(fp) == 0 && done) return;
+      if (fclose(fp) == 0 && done) return true;
     }
     WaitForRetry();
   }
@@ -300,7 +277,9 @@ void User::Save() {
   // Unlike the log-in, a save that cannot open the registry asks to retry
   // rather than end the run: ending would lose the results being saved.
   for (;;) {
-    FILE* fp = OpenRegistry(true);
+    bool left = false;
+    FILE* fp = OpenRegistry(true, &left);
+    if (left) return;  // kept in memory: the next save tries again
     if (fp) {
       User_unit u;
       bool is_there = false;
@@ -320,7 +299,9 @@ void User::ClearUsers() {
   // Emptied under the lock, not by opening it truncated: a program reading it
   // at that moment sees it whole or empty.
   for (;;) {
-    FILE* fp = OpenRegistry(true);
+    bool left = false;
+    FILE* fp = OpenRegistry(true, &left);
+    if (left) return;
     if (fp) {
       const bool emptied = chsize(fp, 0) == 0 && fcommit(fp) == 0;
       if (fclose(fp) == 0 && emptied) return;

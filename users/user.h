@@ -49,8 +49,9 @@ class User {
   // The name-entry window of a new registration; fills `typed` (21 bytes).
   void EnterName(unsigned char* typed);
   // Logs in the learner of the typed name: their record when the registry
-  // holds the name, else a new record of zeros appended.
-  void Register(const unsigned char* typed);
+  // holds the name, else a new record of zeros appended. false when the
+  // learner left rather than wait for another program.
+  bool Register(const unsigned char* typed);
 };
 
 extern User user;

@@ -7,6 +7,7 @@
 #include "frontend/headless/png.h"
 #include "frontend/headless/screen_dump.h"
 #include "frontend/palette.h"
+#include "frontend/stop_signals.h"
 #include "shell/host.h"
 
 namespace frontend {
@@ -50,7 +51,9 @@ void HeadlessHost::RunTokens() {
 }
 
 void HeadlessHost::TakeKey() {
+  ThrowIfStopSignal();
   const ScriptEvent* e = script_.Peek();
+  ThrowIfStopSignal();  // also what broke off a wait for the script's next keys
   if (!e) throw sv::KeysExhausted{};
   machine_.AdvanceMs(config_.key_ms);
   machine_.PushKey(e->key);
@@ -58,12 +61,14 @@ void HeadlessHost::TakeKey() {
 }
 
 void HeadlessHost::WaitForKey() {
+  ThrowIfStopSignal();
   if (machine_.KeyWaiting()) return;
   RunTokens();
   TakeKey();
 }
 
 void HeadlessHost::PollKeys() {
+  ThrowIfStopSignal();
   if (machine_.KeyWaiting()) return;
   // Keys written together were typed ahead; any other token is the learner
   // pausing, so the poll finds no key and the token waits for a real wait.

@@ -1,18 +1,39 @@
 #include "frontend/headless/key_script.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
+#include "frontend/stop_signals.h"
+
 namespace frontend {
+
+namespace {
+
+// Waits until `fd` has something to read (or its end); false when a stop
+// signal came first.
+bool AwaitInput(int fd) {
+  struct pollfd fds[2] = {{fd, POLLIN, 0}, {StopSignalWakeFd(), POLLIN, 0}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  while (!StopSignalPending() && ::poll(fds, count, -1) < 0 && errno == EINTR) {
+  }
+  return !StopSignalPending();
+}
+
+}  // namespace
 
 bool ScriptReader::Next(Piece* piece) {
   while (!at_end_) {
     char buf[4096];
     ssize_t n;
+    // A signal asking the program to end breaks off the wait, also one
+    // that comes just before it (its byte wakes the poll); the host ends
+    // the run.
     do {
+      if (!AwaitInput(fd_)) return false;
       n = ::read(fd_, buf, sizeof buf);
     } while (n < 0 && errno == EINTR);
     size_t cut;

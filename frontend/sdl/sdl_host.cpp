@@ -1,6 +1,9 @@
 #include "frontend/sdl/sdl_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include "frontend/palette.h"
 #include "frontend/sdl/keymap.h"
 #include "frontend/sdl/layout.h"
+#include "frontend/stop_signals.h"
 #include "frontend/window_title.h"
 #include "shell/host.h"
 
@@ -151,8 +155,34 @@ void Speaker::Rest() {
 
 // ---------------------------------------------------------------- window
 
+namespace {
+
+// A signal does not break off SDL's wait for events: a thread of its own
+// waits for the signal's byte and wakes the window's wait, which then ends
+// the run. Once for the program.
+void WakeOnStopSignal() {
+  static bool started = false;
+  const int fd = StopSignalWakeFd();
+  if (started || fd < 0) return;
+  started = true;
+  std::thread([fd] {
+    char byte;
+    while (::read(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    SDL_Event e{};
+    e.type = kWakeEvent;
+    SDL_PushEvent(&e);
+  }).detach();
+}
+
+}  // namespace
+
+
 std::unique_ptr<SdlHost> SdlHost::Open(emu::Machine& machine, std::string* error,
                                        const WindowOptions& options) {
+  // SIGINT and SIGTERM are the host's (frontend/stop_signals.h), not a quit
+  // event that would look like the close button.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = SDL_GetError();
     return nullptr;
@@ -198,6 +228,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(emu::Machine& machine, std::string* error
   machine.set_wall_clock([clock = HostClock(options.now)] { return clock.Read(); });
   host->title_set_ = Clock::now();
   host->Render(true);
+  WakeOnStopSignal();
   return host;
 }
 
@@ -418,6 +449,7 @@ bool SdlHost::HandleEvent(const SDL_Event& e, bool feed_machine) {
 }
 
 void SdlHost::ThrowIfClosed() {
+  ThrowIfStopSignal();
   if (closed_) throw sv::WindowClosed{};
 }
 
@@ -513,7 +545,7 @@ void SdlHost::Delay(unsigned steps) {
 void SdlHost::ShowUntilKey() {
   Render(true);
   bool key = false;
-  while (!closed_ && !key) AwaitEvents(false, &key);
+  while (!closed_ && !key && !StopSignalPending()) AwaitEvents(false, &key);
 }
 
 }  // namespace frontend

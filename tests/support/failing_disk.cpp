@@ -60,13 +60,28 @@ class FailingDisk : public sv::HostFileSystem {
     if (n > 0) Spend(static_cast<size_t>(n));
     return n;
   }
+  int TryLock(std::FILE* f, bool exclusive) override {
+    if (lock_error == 0) return HostFileSystem::TryLock(f, exclusive);
+    errno = lock_error;
+    return -1;
+  }
+  std::FILE* CreateTemp(const char* beside, std::string* name) override {
+    if (WritesFailTo(beside)) {
+      errno = EACCES;
+      return nullptr;
+    }
+    return HostFileSystem::CreateTemp(beside, name);
+  }
   void ResetForRun() override {
+    lock_error = 0;
+    sv::SetLockWaitMs(0);
     fail_writes_to.clear();
     write_budget = -1;
     fail_commits = false;
     pause = nullptr;
   }
 
+  int lock_error = 0;          // errno of every try for a lock; 0 when off
   std::string fail_writes_to;  // base name; empty when off
   long write_budget = -1;      // bytes that may still be written; -1 when off
   bool fail_commits = false;
@@ -102,5 +117,9 @@ void FailWritesTo(const char* name) { Disk().fail_writes_to = name ? BaseName(na
 void FailWritesAfter(long bytes) { Disk().write_budget = bytes < 0 ? -1 : bytes; }
 void FailCommits(bool on) { Disk().fail_commits = on; }
 void PauseBeforeSeeksAndWrites(void (*pause)()) { Disk().pause = pause; }
+void FailLocks(int error, int wait_ms) {
+  Disk().lock_error = error;
+  sv::SetLockWaitMs(wait_ms);
+}
 
 }  // namespace svtest

@@ -18,5 +18,9 @@ void FailCommits(bool on);
 // another program gets to run between what this one read and what it does
 // with it.
 void PauseBeforeSeeksAndWrites(void (*pause)());
+// Every try for a lock fails with `error` (ENOLCK: a file system without
+// locks; EAGAIN: another program holds it), and lockfile waits `wait_ms`
+// before it gives up; 0 clears both.
+void FailLocks(int error, int wait_ms = 0);
 
 }  // namespace svtest

@@ -1,6 +1,7 @@
 // The registry user.tst: log-in, registration, Save, ClearUnit, ClearUsers.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -326,6 +327,50 @@ TEST_F(Registry, GivenAFullDiskWhenSavingThenTheRecordsStayAndALaterSaveFitsTheG
   svtest::FailWritesAfter(-1);
   user.Save();
   EXPECT_EQ(dir.Read("user.tst"), before + Rec("C", 7));
+}
+
+}  // namespace
+}  // namespace svtest
+
+namespace svtest {
+namespace {
+
+// A lock that cannot be had: a file system that keeps none is said once a
+// run and the records are written all the same; one another program holds
+// for good lets the learner retry, then leave, the records as they were.
+TEST_F(Registry, GivenNoLocksOnTheDiskWhenSavingTwiceThenItIsSaidOnceAndBothAreWritten) {
+  dir.Write("user.tst", Rec("A", 1));
+  svtest::FailLocks(ENOLCK);
+  tm.Type("x");
+  SetUser("A", 2);
+  user.Save();
+  SetUser("A", 3);
+  user.Save();
+  EXPECT_EQ(Console(), "Warning: this disk cannot lock user.tst!\nPress any key to continue!");
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A", 3));
+}
+
+TEST_F(Registry, GivenALockHeldForGoodWhenSavingThenTheLearnerMayRetryAndLeave) {
+  dir.Write("user.tst", Rec("A", 1));
+  svtest::FailLocks(EAGAIN, 20);
+  tm.Type("x{Esc}");  // retry once, then leave
+  SetUser("A", 2);
+  user.Save();
+  const std::string prompt = "Another program is saving user.tst!\nPress any key to retry, Esc to leave!";
+  EXPECT_EQ(Console(), prompt + prompt);
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
+  // Once the other program is done, the record kept in memory is saved.
+  svtest::FailLocks(0);
+  user.Save();
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A", 2));
+}
+
+TEST_F(Registry, GivenALockHeldForGoodAtTheLogInWhenTheLearnerLeavesThenNoOneIsLoggedIn) {
+  dir.Write("user.tst", Rec("A", 1));
+  svtest::FailLocks(EAGAIN, 20);
+  tm.Type("{Esc}");
+  EXPECT_EQ(user.Init(), 0);
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
 }
 
 }  // namespace
