@@ -114,10 +114,20 @@ def load_roots(strokes):
     return roots
 
 
-class Splitter:
-    """Splits characters into roots: writing order, largest roots first."""
+# Kinds of the decomposition data where a frame holds the rest.
+FRAMED_KINDS = {'s', 'st', 'sb', 'sl', 'stl', 'str', 'sbl', 'sbr'}
 
-    def __init__(self, table, roots, components, overrides):
+
+class Splitter:
+    """Splits characters into roots as a learner sees them: over the parts
+    of the decomposition tree, top down, each part once. A part that is a
+    root, or a stated form of one, is that root wherever it stands; a part
+    listed in components.tsv or overrides.tsv is split as listed; any other
+    part is the splits of its own parts in writing order. Where a part's
+    strokes are known and its parts' roots do not spell them, the part is
+    split by its strokes into the roots the data sees in it (repaired)."""
+
+    def __init__(self, table, roots, components, overrides, strokes=None, written=None):
         self.table = table
         self.root_of = {}
         for r in roots:
@@ -128,28 +138,57 @@ class Splitter:
             self.root_of.setdefault(stroke_form, stroke)
         self.components = components
         self.overrides = overrides
+        self.strokes = strokes or {}
+        self.written = written or {}
         self.unknown = collections.Counter()
+        self.parts = {}   # part -> (roots, its parts or None, how)
+        self._busy = set()
 
-    def pieces(self, comp, depth=0):
+    def shape(self, comp):
+        """The one split of comp (a list of roots), or None."""
         if comp in self.root_of:
-            return [self.root_of[comp]], True
+            return [self.root_of[comp]]
+        if comp in self.parts:
+            return self.parts[comp][0]
+        if comp in self._busy:
+            return None
+        self._busy.add(comp)
+        seq, kids, how = self._shape_of(comp)
+        self._busy.discard(comp)
+        self.parts[comp] = (seq, kids, how)
+        return seq
+
+    def _shape_of(self, comp):
+        if comp in self.overrides:
+            return list(self.overrides[comp][0]), None, 'override'
         if comp in self.components:
-            return list(self.components[comp]), True
-        if depth > 20:
-            return [], False
+            return list(self.components[comp]), None, 'component'
         kids = decomp.children(self.table, comp)
-        if kids:
-            out, ok = [], True
-            for k in kids:
-                p, good = self.pieces(k, depth + 1)
-                out += p
-                ok = ok and good
-            return out, ok
-        var = decomp.variant_of(self.table, comp)
-        if var is not None:
-            return self.pieces(var, depth + 1)
-        self.unknown[comp] += 1
-        return [], False
+        if not kids:
+            var = decomp.variant_of(self.table, comp)
+            if var is not None:
+                got = self.shape(var)
+                return got, [var] if got else None, 'variant'
+            self.unknown[comp] += 1
+            return None, None, 'unknown'
+        subs = [self.shape(k) for k in kids]
+        if any(s is None for s in subs):
+            return None, None, 'unknown'
+        seq = [r for s in subs for r in s]
+        own = self.strokes.get(comp)
+        if own is None or strokecheck.follows(own, seq, self.written):
+            return seq, kids, 'parts'
+        if len(kids) == 2:
+            # The data lists some parts against the writing order (戋's 乙 first).
+            swapped = subs[1] + subs[0]
+            if strokecheck.follows(own, swapped, self.written):
+                return swapped, kids[::-1], 'parts'
+        fix = strokecheck.best_split(own, sorted(self.written), self.written,
+                                     known=self.tree_roots(comp) | set(STROKE_ORDER),
+                                     prefer=seq)
+        if fix:
+            return fix, None, 'repaired'
+        return seq, kids, 'parts'
 
     def tree_roots(self, comp, depth=0, acc=None):
         """Every root the data sees in comp, at any depth of its tree."""
@@ -168,30 +207,52 @@ class Splitter:
         return acc
 
     def structure(self, char):
+        """The shape the tutorial defines: left-right or top-bottom where the
+        character falls into parts side by side or one above the other that
+        do not cross; other where its strokes cross or interlock (丈 果 史,
+        the data's /m and /o), where a frame holds the rest (因 区 同), also
+        under a single stroke on top (画), or for a single root."""
         entry = self.table.get(char)
         if not entry:
             return 'other'
-        base = entry[0].split('/')[0]
+        kind = entry[0].split('/')
+        base, mod = kind[0], kind[1] if len(kind) > 1 else ''
+        if mod in ('m', 'o'):
+            return 'other'
         if base in ('a', 'ra', 'r3a', 'r4a', 'rrefl', 'rrefr'):
             return 'lr'
         if base in ('d', 'rd', 'r3d'):
+            parts = entry[1]
+            if (base == 'd' and len(parts) == 2 and parts[0] in decomp.STROKE_CLASS
+                    and self._framed(parts[1])):
+                return 'other'
             return 'tb'
         return 'other'
 
+    def _framed(self, comp):
+        entry = self.table.get(comp)
+        return bool(entry) and entry[0].split('/')[0] in FRAMED_KINDS
+
     def split(self, char):
         """(roots, structure, how) with how one of root/override/data/fallback."""
-        if char in self.overrides:
-            roots, structure = self.overrides[char]
-            return roots, structure or self.structure(char), 'override'
         if char in self.root_of and self.root_of[char] == char:
             return [char], 'other', 'root'
-        pieces, ok = self.pieces(char)
+        if char in self.root_of and char in self.overrides:
+            # A character that is also a form of a root (曰 of 日) but not
+            # that root: its own split, so it does not take the root's code.
+            seq, structure = self.overrides[char]
+            return list(seq), structure or 'other', 'override'
         if char in self.root_of:
             # A bare variant of a root (钅 standing alone and the like).
             return [self.root_of[char]], 'other', 'data'
-        if not ok or not pieces:
-            return None, self.structure(char), 'fallback'
-        return pieces, self.structure(char), 'data'
+        seq = self.shape(char)
+        structure = self.structure(char)
+        if char in self.overrides and self.overrides[char][1]:
+            structure = self.overrides[char][1]
+        if not seq:
+            return None, structure, 'fallback'
+        how = self.parts[char][2]
+        return seq, structure, 'override' if how in ('override', 'repaired') else 'data'
 
 
 # Marks the part of overrides.tsv that --repair writes.
@@ -434,7 +495,7 @@ LOOK_ALIKE = ['土士', '己已巳', '日目白自']
 
 class Rules:
     """What a placement must keep: at most max_outside roots outside their
-    first-stroke group, look-alike roots together; and the cost of root
+    first-stroke group, look-alike roots on one key or keys side by side; and the cost of root
     characters that are not first on their key (typed with a digit)."""
 
     def __init__(self, roots, freq, total, max_outside, digit_weight, look_alike=True):
@@ -459,7 +520,8 @@ class Rules:
             s = self.set_of.get(c)
             if s:
                 keys = [key_of[x] for x in s]
-                if ord(max(keys)) - ord(min(keys)) > 1:
+                # One after the other: three look-alikes may span three keys.
+                if ord(max(keys)) - ord(min(keys)) > len(s) - 1:
                     return False
         return True
 
@@ -703,7 +765,10 @@ class Inputs:
                     sys.exit('components.tsv: %s uses %s, which is not a root' % (piece, r))
         self.overrides_path = os.path.join(args.out, 'overrides.tsv')
         self.overrides = load_overrides(self.overrides_path, self.root_chars,
-                                        hand_only=args.repair)
+                                        hand_only=True)
+        with open(os.path.join(HERE, 'person_names.txt'), encoding='utf-8') as f:
+            self.person_names = [line.strip() for line in f
+                                 if line.strip() and not line.startswith('#')]
         self.exceptions = load_exceptions(os.path.join(args.out, 'split_exceptions.tsv'))
 
 
@@ -726,7 +791,8 @@ def choose_roots(inp, repair=False):
     """Splits every character into roots; the roots themselves stand alone.
     Each split is checked against the character's strokes."""
     out = Splits()
-    out.splitter = Splitter(inp.table, inp.roots, inp.components, inp.overrides)
+    out.splitter = Splitter(inp.table, inp.roots, inp.components, inp.overrides,
+                            inp.strokes, inp.written)
     for c in inp.chars:
         seq, structure, kind = out.splitter.split(c)
         if seq is None:
@@ -736,18 +802,11 @@ def choose_roots(inp, repair=False):
             seq = ['乙']
         strokes = inp.strokes[c]
         verdict = 'root' if kind == 'root' else strokecheck.follows(strokes, seq, inp.written)
-        if verdict is None and repair and kind == 'data' and c not in inp.exceptions:
-            fix = strokecheck.best_split(
-                strokes, sorted(inp.written), inp.written,
-                known=out.splitter.tree_roots(c) | set(STROKE_ORDER), prefer=seq)
-            if fix:
-                out.repaired[c] = fix
-                seq, kind = fix, 'override'
-                verdict = strokecheck.follows(strokes, seq, inp.written)
         if verdict is None:
             verdict = 'exception' if c in inp.exceptions else 'wrong'
         out.verdict[c] = verdict
-        out.adds_up[c] = kind == 'root' or strokecheck.adds_up(strokes, seq, inp.written)
+        out.adds_up[c] = (kind == 'root' or verdict in ('order', 'frame')
+                          or strokecheck.adds_up(strokes, seq, inp.written))
         out.split_of[c] = seq
         out.structure_of[c] = structure
         out.how[kind] += 1
@@ -927,8 +986,11 @@ def add_word_groups(inp, codes):
     still saves keys. Names of places, countries and institutions count as
     words; names of people do not."""
     seen_words = {}
+    names = inp.person_names
     for word, f, pos in inp.words:
         if not 2 <= len(word) <= MAX_WORD or pos in PROPER_POS:
+            continue
+        if any(name in word for name in names):
             continue
         if not all(c in inp.char_set for c in word):
             continue
@@ -1037,9 +1099,79 @@ def main():
     codes = build_codes(inp, placement, args.second_share)
     add_word_groups(inp, codes)
     os.makedirs(os.path.join(args.out, 'table'), exist_ok=True)
+    write_parts(os.path.join(args.out, 'parts.tsv'), splits.splitter, inp.chars)
+    write_common(args.out, inp.chars, inp.freq)
+    write_common_words(args.out, inp.words, inp.char_set, inp.person_names)
     write_outputs(args, roots_in_order(inp, placement), placement.key_of, inp.chars, splits.split_of,
                   codes.code_of, codes.short_of, codes.sections, symbol_entries())
     report(inp, splits, placement, codes)
+
+
+def write_parts(path, splitter, chars):
+    """Every part of the characters' trees that is not a root, with its one
+    split and the parts it is made of; a part listed by hand or split by its
+    strokes has a note instead."""
+    used, todo = [], list(chars)
+    seen = set()
+    while todo:
+        p = todo.pop()
+        if p in seen or p in splitter.root_of or p not in splitter.parts:
+            continue
+        seen.add(p)
+        used.append(p)
+        todo += splitter.parts[p][1] or []
+    note = {'override': '(listed)', 'component': '(listed)', 'repaired': '(by its strokes)'}
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write('# part<TAB>roots<TAB>the parts it is made of, in writing order, or how it\n'
+                '# was split: every part that is not a root, with its one split, used in\n'
+                '# every character that holds it (generated by tools/gen_table/gen_table.py)\n')
+        for p in sorted(used):
+            seq, kids, how = splitter.parts[p]
+            if seq:
+                kids = [splitter.root_of.get(k, k) for k in kids or []]
+                f.write('%s\t%s\t%s\n' % (p, ' '.join(seq), note.get(how) or ' '.join(kids)))
+
+
+COMMON_LISTED = 3000  # characters of data/common.tsv
+TUTORIAL_COMMON = 300  # the tutorial's list of the commonest characters
+
+
+COMMON_WORDS = 2000  # two-character words of data/common_words.tsv
+
+
+def write_common_words(out, words, char_set, names):
+    """data/common_words.tsv: the commonest two-character words of the word
+    list (with the corpus), names of people left out, commonest first."""
+    seen = {}
+    for word, f, pos in words:
+        if (len(word) == 2 and all(c in char_set for c in word) and pos not in PROPER_POS
+                and not any(n in word for n in names)):
+            seen[word] = max(f, seen.get(word, 0))
+    ranked = sorted(seen, key=lambda w: (-seen[w], w))[:COMMON_WORDS]
+    with open(os.path.join(out, 'common_words.tsv'), 'w', encoding='utf-8') as f:
+        f.write('# word<TAB>frequency: the %d commonest two-character words, commonest\n'
+                '# first (generated by tools/gen_table/gen_table.py)\n' % COMMON_WORDS)
+        for w in ranked:
+            f.write('%s\t%d\n' % (w, seen[w]))
+
+
+def write_common(out, chars, freq):
+    """data/common.tsv, the commonest characters by running-text frequency,
+    and the tutorial's list of the first 300 in that order."""
+    ranked = sorted(chars, key=lambda c: (-freq[c], c.encode('gb2312')))
+    with open(os.path.join(out, 'common.tsv'), 'w', encoding='utf-8') as f:
+        f.write('# char<TAB>frequency: the %d commonest characters by the generator\'s\n'
+                '# running-text frequency, commonest first (generated by '
+                'tools/gen_table/gen_table.py)\n' % COMMON_LISTED)
+        for c in ranked[:COMMON_LISTED]:
+            f.write('%s\t%d\n' % (c, freq[c]))
+    path = os.path.join(out, 'help', '4_char.txt')
+    with open(path, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    listed = '{{shorts:%s}}' % ''.join(ranked[:TUTORIAL_COMMON])
+    lines = [listed if line.startswith('{{shorts:') else line for line in lines]
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(lines))
 
 
 def write_outputs(args, roots, key_of, chars, split_of, code_of, short_of, sections,
