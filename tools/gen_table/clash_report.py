@@ -79,8 +79,11 @@ def lost_words(t, cost_of):
 
 
 def main():
-    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data')
+    report(sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data'))
+
+
+def report(data):
     t = Table(data)
     chars = {c for w in t.words for c in w} | set(t.common[:DIGIT_RANKS])
     cost_of = {}

@@ -18,10 +18,13 @@ import collections
 import math
 import os
 import random
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import clash_report  # noqa: E402
 import decomp  # noqa: E402
+import split_report  # noqa: E402
 import strokecheck  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -48,8 +51,27 @@ PROPER_POS = {'nr', 'nrt', 'nrfg', 'nz', 'j', 'x', 'eng'}
 MAX_WORD = 7  # characters of the longest word group
 
 # Modern technical prose beside the word list's news and fiction: the words
-# of the Chinese manual pages are counted into the frequencies.
-MANPAGES_ZH = '/usr/share/man/zh_CN/man*/*.gz'
+# of the Chinese manual pages of the package manpages-zh are counted into the
+# frequencies. Its own files only, by dpkg's list of them: other packages add
+# pages to the same folders, which would make the table depend on the machine.
+MANPAGES_ZH = 'manpages-zh'
+MANPAGES_ZH_LIST = '/var/lib/dpkg/info/manpages-zh.list'
+MANPAGES_ZH_PAGES = re.compile(r'^/usr/share/man/zh_CN/man[^/]*/[^/]*\.gz$')
+
+
+def corpus_patterns(patterns):
+    """The patterns with manpages-zh replaced by the package's page files."""
+    out = []
+    for p in patterns:
+        if p != MANPAGES_ZH:
+            out.append(p)
+            continue
+        try:
+            with open(MANPAGES_ZH_LIST, encoding='utf-8') as f:
+                out += sorted(l.strip() for l in f if MANPAGES_ZH_PAGES.match(l.strip()))
+        except OSError:
+            sys.exit('--corpus: %s not found (apt-get install manpages-zh)' % MANPAGES_ZH_LIST)
+    return out
 
 ALL_KEYS = 'bcdefghijklmnopqrstuvwxyz'
 SECTION_LISTING_LIMIT = 8000   # whole-section listing buffer
@@ -255,24 +277,12 @@ class Splitter:
         return seq, structure, 'override' if how in ('override', 'repaired') else 'data'
 
 
-# Marks the part of overrides.tsv that --repair writes.
-REPAIR_MARK = '# Written by gen_table.py --repair'
-
-
-def load_overrides(path, root_chars, hand_only=False):
-    """char -> (roots, structure); hand_only leaves out what --repair wrote."""
+def load_overrides(path, root_chars):
+    """char -> (roots, structure): the parts split by hand."""
     out = {}
     if not os.path.exists(path):
         return out
-    rows = []
-    with open(path, encoding='utf-8') as f:
-        for line in f:
-            if hand_only and line.startswith(REPAIR_MARK):
-                break
-            line = line.rstrip('\n')
-            if line.strip() and not line.startswith('#'):
-                rows.append(line.split('\t'))
-    for row in rows:
+    for row in read_tsv(path):
         char, seq = row[0], row[1].split()
         structure = row[2] if len(row) > 2 and row[2] else None
         for r in seq:
@@ -280,25 +290,6 @@ def load_overrides(path, root_chars, hand_only=False):
                 sys.exit('overrides: %s uses %s, which is not a root' % (char, r))
         out[char] = (seq, structure)
     return out
-
-
-def write_repairs(path, repaired):
-    """Keeps the hand-written overrides and rewrites the part below the mark."""
-    hand = []
-    if os.path.exists(path):
-        with open(path, encoding='utf-8') as f:
-            for line in f:
-                if line.startswith(REPAIR_MARK):
-                    break
-                hand.append(line)
-    with open(path, 'w', encoding='utf-8') as f:
-        f.writelines(hand)
-        f.write(REPAIR_MARK + ': where the decomposition data splits a character\n'
-                '# against its stroke order, the split into roots of its data that follows\n'
-                '# the strokes (writing order or the frame rule), keeping most of the data\n'
-                '# split, then the fewest roots, the largest first.\n')
-        for c in sorted(repaired, key=lambda c: c.encode('gb2312')):
-            f.write('%s\t%s\n' % (c, ' '.join(repaired[c])))
 
 
 def load_exceptions(path):
@@ -696,8 +687,8 @@ def parse_args():
     ap.add_argument('--jieba', default='/usr/lib/python3/dist-packages/jieba/dict.txt')
     ap.add_argument('--corpus', nargs='*', default=[MANPAGES_ZH], metavar='GLOB',
                     help='texts (.gz too) whose words are counted into the frequencies; '
-                         'by default the Chinese manual pages (apt-get install manpages-zh); '
-                         'none given: the word list alone')
+                         'by default manpages-zh, the pages of that package (apt-get install '
+                         'manpages-zh); none given: the word list alone')
     ap.add_argument('--corpus-weight', type=float, default=0.5,
                     help="weight of the corpus against the word list's own counts")
     ap.add_argument('--second-share', type=float, default=0.01,
@@ -724,9 +715,6 @@ def parse_args():
                     help='keep the keys of roots.tsv and rebuild only the codes and word groups')
     ap.add_argument('--from-placement', action='store_true',
                     help='start the placement search from the keys of roots.tsv')
-    ap.add_argument('--repair', action='store_true',
-                    help='rewrite the stroke-order part of overrides.tsv: a split that '
-                         'follows the strokes for every data split that does not')
     ap.add_argument('--check', action='store_true',
                     help='split and check against the strokes only; write nothing')
     return ap.parse_args()
@@ -741,7 +729,7 @@ class Inputs:
         self.words = decomp.load_jieba(args.jieba)
         if args.corpus:
             try:
-                texts = decomp.read_texts(args.corpus)
+                texts = decomp.read_texts(corpus_patterns(args.corpus))
             except (OSError, UnicodeError) as e:
                 sys.exit('--corpus: %s (the default is the package manpages-zh)' % e)
             counts = decomp.count_words(texts, {w for w, _, _ in self.words}, MAX_WORD)
@@ -764,8 +752,7 @@ class Inputs:
                 if r not in self.root_chars:
                     sys.exit('components.tsv: %s uses %s, which is not a root' % (piece, r))
         self.overrides_path = os.path.join(args.out, 'overrides.tsv')
-        self.overrides = load_overrides(self.overrides_path, self.root_chars,
-                                        hand_only=True)
+        self.overrides = load_overrides(self.overrides_path, self.root_chars)
         with open(os.path.join(HERE, 'person_names.txt'), encoding='utf-8') as f:
             self.person_names = [line.strip() for line in f
                                  if line.strip() and not line.startswith('#')]
@@ -784,10 +771,9 @@ class Splits:
         self.splitter = None
         self.verdict = {}    # root, order, frame, exception or wrong
         self.adds_up = {}    # the roots' strokes add up to the character's
-        self.repaired = {}   # char -> roots, by --repair
 
 
-def choose_roots(inp, repair=False):
+def choose_roots(inp):
     """Splits every character into roots; the roots themselves stand alone.
     Each split is checked against the character's strokes."""
     out = Splits()
@@ -1063,8 +1049,11 @@ def report_splits(inp, splits):
                        and splits.verdict[c] != 'exception'), key=lambda c: -inp.freq[c])
     if unlisted:
         print('splits whose strokes do not add up:', ''.join(unlisted[:200]))
-    if splits.repaired:
-        print('repaired by the strokes: %d' % len(splits.repaired))
+    parts = splits.splitter.parts
+    print('parts: %d split over their parts, %d listed by hand, %d by their strokes' % (
+        sum(1 for v in parts.values() if v[2] in ('parts', 'variant')),
+        sum(1 for v in parts.values() if v[2] in ('override', 'component')),
+        sum(1 for v in parts.values() if v[2] == 'repaired')))
     print('roots: %d' % len(inp.roots))
 
 
@@ -1089,9 +1078,7 @@ def report(inp, splits, placement, codes):
 def main():
     args = parse_args()
     inp = Inputs(args)
-    splits = choose_roots(inp, repair=args.repair)
-    if args.repair:
-        write_repairs(inp.overrides_path, splits.repaired)
+    splits = choose_roots(inp)
     if args.check:
         report_splits(inp, splits)
         return
@@ -1099,12 +1086,18 @@ def main():
     codes = build_codes(inp, placement, args.second_share)
     add_word_groups(inp, codes)
     os.makedirs(os.path.join(args.out, 'table'), exist_ok=True)
+    old_splits = os.path.join(args.out, 'splits.tsv')
+    old = split_report.load_splits(old_splits) if os.path.exists(old_splits) else {}
     write_parts(os.path.join(args.out, 'parts.tsv'), splits.splitter, inp.chars)
     write_common(args.out, inp.chars, inp.freq)
     write_common_words(args.out, inp.words, inp.char_set, inp.person_names)
     write_outputs(args, roots_in_order(inp, placement), placement.key_of, inp.chars, splits.split_of,
                   codes.code_of, codes.short_of, codes.sections, symbol_entries())
     report(inp, splits, placement, codes)
+    print('splits changed: %d of %d' % (
+        sum(1 for c in inp.chars if old.get(c) != splits.split_of[c]), len(inp.chars)))
+    split_report.report(os.path.join(args.out, 'parts.tsv'), os.path.join(args.out, 'splits.tsv'))
+    clash_report.report(args.out)
 
 
 def write_parts(path, splitter, chars):

@@ -82,8 +82,6 @@ def two_ways(parts, splits, count):
     seen = collections.defaultdict(set)
     for c, seq in splits.items():
         if c in parts:
-            for k in parts[c][1]:
-                pass
             pieces(parts, count, c, seq, seen)
     return {p: ways for p, ways in seen.items() if len(ways) > 1}
 
@@ -94,26 +92,30 @@ def one_stroke_pairs(splits, root_n):
         root_n[a] == 1 and root_n[b] == 1 for a, b in zip(seq, seq[1:]))]
 
 
-def main():
-    parts = load_parts(sys.argv[1])
-    splits = load_splits(sys.argv[2])
-    data = os.path.dirname(os.path.abspath(sys.argv[2]))
+def report(parts_path, splits_path, old_path=None):
+    parts = load_parts(parts_path)
+    splits = load_splits(splits_path)
+    data = os.path.dirname(os.path.abspath(splits_path))
     strokes = {row[0]: row[1] for row in read_rows(os.path.join(data, 'strokes.tsv'))}
     roots = {row[1] for row in read_rows(os.path.join(data, 'roots.tsv'))}
     ROOT_N.update(root_strokes(roots, strokes))
     count = part_strokes(parts, ROOT_N)
     tables = [('now', splits)]
-    if len(sys.argv) > 3:
-        tables.insert(0, ('before', load_splits(sys.argv[3])))
+    if old_path:
+        tables.insert(0, ('before', load_splits(old_path)))
         changed = sum(1 for c in splits if tables[0][1].get(c) != splits[c])
         print('splits changed: %d of %d' % (changed, len(splits)))
     for name, table in tables:
         ways = two_ways(parts, table, count)
         pairs = one_stroke_pairs(table, ROOT_N)
-        print('%s: parts split two ways: %d (%s); splits with two one-stroke roots side by '
+        print('%s: parts split two ways: %d %s; splits with two one-stroke roots side by '
               'side: %d of %d (%.1f%%)' % (
                   name, len(ways), ' '.join(sorted(ways)[:60]), len(pairs), len(table),
                   100.0 * len(pairs) / len(table)))
+
+
+def main():
+    report(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
 
 
 if __name__ == '__main__':
