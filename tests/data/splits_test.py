@@ -115,5 +115,31 @@ class Tutorial(unittest.TestCase):
             self.assertEqual(freq[roots[0]], max(freq[r] for r in roots), key)
 
 
+class Layout(unittest.TestCase):
+    GROUPS = {'1': 'bcdefg', '2': 'hijkl', '3': 'mnopqr', '4': 'stuv', '5': 'wxyz'}
+
+    def setUp(self):
+        self.key_of = {r[1]: r[0] for r in rows('roots.tsv')}
+        self.hint_of = {r[1]: r[2] if len(r) > 2 else '' for r in rows('roots.tsv')}
+        self.strokes = {r[0]: r[1] for r in rows('strokes.tsv')}
+
+    def test_given_look_alike_roots_then_they_sit_on_one_key_or_keys_side_by_side(self):
+        for look in ('土士', '己已巳', '日目白自'):
+            keys = sorted({self.key_of[c] for c in look})
+            self.assertLessEqual(ord(keys[-1]) - ord(keys[0]), len(keys) - 1, look)
+
+    def test_given_a_root_outside_its_group_then_its_aid_names_a_root_of_its_key(self):
+        outside = 0
+        for root, key in self.key_of.items():
+            if key in self.GROUPS[self.strokes[root][0]]:
+                continue
+            outside += 1
+            hint = self.hint_of[root]
+            named = [c for c in self.key_of if c != root and ('“%s”' % c in hint or '和%s同' % c in hint)]
+            self.assertTrue(named, '%s on %s has no aid naming a root' % (root, key))
+            self.assertTrue(all(self.key_of[c] == key for c in named), '%s: %s' % (root, hint))
+        self.assertGreater(outside, 0)
+
+
 if __name__ == '__main__':
     unittest.main()

@@ -422,12 +422,19 @@ def tie_units(roots):
     return [sorted(u, key=lambda c: c != lead) for lead, u in units.items()]
 
 
+COMMON_CLASH_RANKS = 500
+
+
 class Objective:
     """Tracks which characters share their full code while roots move."""
 
-    def __init__(self, coder, chars, freq, total_freq, count_weight=1.0):
+    def __init__(self, coder, chars, freq, total_freq, count_weight=1.0, common_weight=0.0):
         self.coder = coder
         self.count_weight = count_weight
+        # The commonest characters: each one sharing its full code costs
+        # common_weight more (a clash there is met all the time).
+        self.common = set(sorted(chars, key=lambda c: -freq[c])[:COMMON_CLASH_RANKS])
+        self.common_weight = common_weight
         self.chars = chars
         self.freq = freq
         self.total = total_freq
@@ -450,7 +457,7 @@ class Objective:
         # Share of characters and of running text that need a selection.
         n = self.count_weight * len(members) / len(self.chars) / 0.03
         f = sum(self.freq[c] for c in members) / self.total / 0.01
-        return n + f
+        return n + f + self.common_weight * sum(1 for c in members if c in self.common)
 
     def move(self, unit, new_key):
         """Moves the roots of unit to new_key; returns the change of score."""
@@ -526,7 +533,7 @@ class Rules:
         return self.digit_weight * cost / self.total / 0.01
 
 
-def optimise(objective, roots, rounds_wanted, seed, penalty, rules, anneal=0.0):
+def optimise(objective, roots, rounds_wanted, seed, penalty, rules, anneal=0.0, frozen=()):
     """Hill-climbs the placement: moves and swaps of roots between keys.
 
     A root may leave its first-stroke group only when that saves more than
@@ -534,7 +541,8 @@ def optimise(objective, roots, rounds_wanted, seed, penalty, rules, anneal=0.0):
     rules allow are outside; look-alike roots stay within one key of each
     other; the stroke roots never move."""
     rng = random.Random(seed)
-    units = [u for u in tie_units(roots) if u[0] not in STROKE_ORDER]
+    units = [u for u in tie_units(roots) if u[0] not in STROKE_ORDER
+             and not set(u) & set(frozen)]
     by_char = roots_by_char(roots)
     key_of = objective.coder.key_of
     n_out = [rules.outside(key_of)]
@@ -707,12 +715,17 @@ def parse_args():
                          'on its key (chosen with a digit)')
     ap.add_argument('--count-weight', type=float, default=3.0,
                     help='weight of the characters sharing a code against the text they make up')
+    ap.add_argument('--common-weight', type=float, default=1.0,
+                    help='extra cost of each of the 500 commonest characters sharing its full code')
     ap.add_argument('--anneal', type=float, default=0.2,
                     help='start temperature of the placement search (0: accept only gains)')
     ap.add_argument('--no-look-alike', action='store_true',
                     help='let look-alike roots (土 士 ...) go to any keys')
     ap.add_argument('--keep-placement', action='store_true',
                     help='keep the keys of roots.tsv and rebuild only the codes and word groups')
+    ap.add_argument('--keep-aids', action='store_true',
+                    help='with --from-placement: the roots outside their group and those '
+                         'their memory aids name stay on their keys')
     ap.add_argument('--from-placement', action='store_true',
                     help='start the placement search from the keys of roots.tsv')
     ap.add_argument('--check', action='store_true',
@@ -838,7 +851,8 @@ def place_roots(args, inp, splits):
     coder = Coder(inp.roots, splits.split_of, splits.structure_of, inp.strokes,
                   [c for c, v in splits.verdict.items() if v == 'frame'])
     coder.set_layout(initial_layout(inp.roots, weight))
-    objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight)
+    objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight,
+                          args.common_weight)
     start_score = objective.score
     if args.keep_placement or args.from_placement:
         # The keys of data/roots.tsv as they stand: codes and word groups
@@ -847,16 +861,33 @@ def place_roots(args, inp, splits):
         if set(key_of) != {r.char for r in inp.roots}:
             sys.exit('roots.tsv does not hold the roots of roots_design.tsv')
         coder.set_layout(key_of)
-        objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight)
+        objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight,
+                          args.common_weight)
         start_score = objective.score
         if args.keep_placement:
             return Placement(coder, objective, objective.score, 0, weight)
     rules = Rules(inp.roots, inp.freq, inp.total, args.max_outside, args.digit_weight,
                   not args.no_look_alike)
+    frozen = aid_roots(inp.roots, key_of_now(coder)) if args.keep_aids else ()
     rounds = optimise(objective, inp.roots, args.rounds, args.seed, args.penalty, rules,
-                      args.anneal)
+                      args.anneal, frozen)
     objective.rebuild()
     return Placement(coder, objective, start_score, rounds, weight)
+
+
+def key_of_now(coder):
+    return dict(coder.key_of)
+
+
+def aid_roots(roots, key_of):
+    """The roots outside their group and those their memory aids name (天
+    and 马 of 天和“马”同键): moved, the aids would no longer hold."""
+    out = set()
+    for r in roots:
+        if key_of[r.char] not in GROUP_KEYS[r.group]:
+            out.add(r.char)
+            out.update(c for c in roots_by_char(roots) if '“%s”' % c in r.hint)
+    return out
 
 
 class Codes:
