@@ -25,7 +25,7 @@ constexpr int kCell = 44;   // one root: a 32-pixel glyph and its digit
 constexpr int kPerRow = 4;  // roots across a key
 constexpr int kKeyGap = 10;
 constexpr int kMargin = 20;
-constexpr int kFormRow = 20;  // a line of forms under a key's roots
+constexpr int kFormRow = 36;  // a line of forms under a key's roots, glyphs 32 high
 
 // The five groups of keys by the first stroke of their roots, as the
 // tutorial teaches them, each with a light fill for the printed chart.
@@ -135,7 +135,8 @@ std::string Escape(const std::string& s) {
   return out;
 }
 
-// One line of forms: "root = form form", each a 16 by 16 glyph of Unifont.
+// One line of forms: "root = form form", each a 16 by 16 glyph of Unifont
+// drawn twice its size, as the roots above it.
 bool DrawForms(const HexFont& hex, const std::string& root, const std::string& list, int x, int y,
                std::ostringstream* svg) {
   auto glyph = [&](unsigned cp, const std::string& text, int gx) {
@@ -148,7 +149,7 @@ bool DrawForms(const HexFont& hex, const std::string& root, const std::string& l
                             static_cast<unsigned char>(it->second[row * 2 + 1]);
       for (int col = 0; col < 16; ++col)
         if (bits & (0x8000 >> col)) {
-          std::snprintf(buf, sizeof buf, "M%d %dh1v1h-1z", gx + col, y + row);
+          std::snprintf(buf, sizeof buf, "M%d %dh2v2h-2z", gx + col * 2, y + row * 2);
           d += buf;
         }
     }
@@ -157,12 +158,12 @@ bool DrawForms(const HexFont& hex, const std::string& root, const std::string& l
   };
   const auto own = CodePoints(root);
   if (own.empty() || !glyph(own[0].first, root, x)) return false;
-  *svg << "<text x=\"" << x + 19 << "\" y=\"" << y + 13
-       << "\" font-family=\"sans-serif\" font-size=\"12\">=</text>\n";
-  int gx = x + 30;
+  *svg << "<text x=\"" << x + 36 << "\" y=\"" << y + 24
+       << "\" font-family=\"sans-serif\" font-size=\"18\">=</text>\n";
+  int gx = x + 52;
   for (const auto& [cp, text] : CodePoints(list)) {
     if (!glyph(cp, text, gx)) return false;
-    gx += 20;
+    gx += 36;
   }
   return true;
 }
