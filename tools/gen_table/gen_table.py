@@ -18,10 +18,13 @@ import collections
 import math
 import os
 import random
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import clash_report  # noqa: E402
 import decomp  # noqa: E402
+import split_report  # noqa: E402
 import strokecheck  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -48,8 +51,27 @@ PROPER_POS = {'nr', 'nrt', 'nrfg', 'nz', 'j', 'x', 'eng'}
 MAX_WORD = 7  # characters of the longest word group
 
 # Modern technical prose beside the word list's news and fiction: the words
-# of the Chinese manual pages are counted into the frequencies.
-MANPAGES_ZH = '/usr/share/man/zh_CN/man*/*.gz'
+# of the Chinese manual pages of the package manpages-zh are counted into the
+# frequencies. Its own files only, by dpkg's list of them: other packages add
+# pages to the same folders, which would make the table depend on the machine.
+MANPAGES_ZH = 'manpages-zh'
+MANPAGES_ZH_LIST = '/var/lib/dpkg/info/manpages-zh.list'
+MANPAGES_ZH_PAGES = re.compile(r'^/usr/share/man/zh_CN/man[^/]*/[^/]*\.gz$')
+
+
+def corpus_patterns(patterns):
+    """The patterns with manpages-zh replaced by the package's page files."""
+    out = []
+    for p in patterns:
+        if p != MANPAGES_ZH:
+            out.append(p)
+            continue
+        try:
+            with open(MANPAGES_ZH_LIST, encoding='utf-8') as f:
+                out += sorted(l.strip() for l in f if MANPAGES_ZH_PAGES.match(l.strip()))
+        except OSError:
+            sys.exit('--corpus: %s not found (apt-get install manpages-zh)' % MANPAGES_ZH_LIST)
+    return out
 
 ALL_KEYS = 'bcdefghijklmnopqrstuvwxyz'
 SECTION_LISTING_LIMIT = 8000   # whole-section listing buffer
@@ -114,10 +136,20 @@ def load_roots(strokes):
     return roots
 
 
-class Splitter:
-    """Splits characters into roots: writing order, largest roots first."""
+# Kinds of the decomposition data where a frame holds the rest.
+FRAMED_KINDS = {'s', 'st', 'sb', 'sl', 'stl', 'str', 'sbl', 'sbr'}
 
-    def __init__(self, table, roots, components, overrides):
+
+class Splitter:
+    """Splits characters into roots as a learner sees them: over the parts
+    of the decomposition tree, top down, each part once. A part that is a
+    root, or a stated form of one, is that root wherever it stands; a part
+    listed in components.tsv or overrides.tsv is split as listed; any other
+    part is the splits of its own parts in writing order. Where a part's
+    strokes are known and its parts' roots do not spell them, the part is
+    split by its strokes into the roots the data sees in it (repaired)."""
+
+    def __init__(self, table, roots, components, overrides, strokes=None, written=None):
         self.table = table
         self.root_of = {}
         for r in roots:
@@ -128,28 +160,57 @@ class Splitter:
             self.root_of.setdefault(stroke_form, stroke)
         self.components = components
         self.overrides = overrides
+        self.strokes = strokes or {}
+        self.written = written or {}
         self.unknown = collections.Counter()
+        self.parts = {}   # part -> (roots, its parts or None, how)
+        self._busy = set()
 
-    def pieces(self, comp, depth=0):
+    def shape(self, comp):
+        """The one split of comp (a list of roots), or None."""
         if comp in self.root_of:
-            return [self.root_of[comp]], True
+            return [self.root_of[comp]]
+        if comp in self.parts:
+            return self.parts[comp][0]
+        if comp in self._busy:
+            return None
+        self._busy.add(comp)
+        seq, kids, how = self._shape_of(comp)
+        self._busy.discard(comp)
+        self.parts[comp] = (seq, kids, how)
+        return seq
+
+    def _shape_of(self, comp):
+        if comp in self.overrides:
+            return list(self.overrides[comp][0]), None, 'override'
         if comp in self.components:
-            return list(self.components[comp]), True
-        if depth > 20:
-            return [], False
+            return list(self.components[comp]), None, 'component'
         kids = decomp.children(self.table, comp)
-        if kids:
-            out, ok = [], True
-            for k in kids:
-                p, good = self.pieces(k, depth + 1)
-                out += p
-                ok = ok and good
-            return out, ok
-        var = decomp.variant_of(self.table, comp)
-        if var is not None:
-            return self.pieces(var, depth + 1)
-        self.unknown[comp] += 1
-        return [], False
+        if not kids:
+            var = decomp.variant_of(self.table, comp)
+            if var is not None:
+                got = self.shape(var)
+                return got, [var] if got else None, 'variant'
+            self.unknown[comp] += 1
+            return None, None, 'unknown'
+        subs = [self.shape(k) for k in kids]
+        if any(s is None for s in subs):
+            return None, None, 'unknown'
+        seq = [r for s in subs for r in s]
+        own = self.strokes.get(comp)
+        if own is None or strokecheck.follows(own, seq, self.written):
+            return seq, kids, 'parts'
+        if len(kids) == 2:
+            # The data lists some parts against the writing order (戋's 乙 first).
+            swapped = subs[1] + subs[0]
+            if strokecheck.follows(own, swapped, self.written):
+                return swapped, kids[::-1], 'parts'
+        fix = strokecheck.best_split(own, sorted(self.written), self.written,
+                                     known=self.tree_roots(comp) | set(STROKE_ORDER),
+                                     prefer=seq)
+        if fix:
+            return fix, None, 'repaired'
+        return seq, kids, 'parts'
 
     def tree_roots(self, comp, depth=0, acc=None):
         """Every root the data sees in comp, at any depth of its tree."""
@@ -168,50 +229,60 @@ class Splitter:
         return acc
 
     def structure(self, char):
+        """The shape the tutorial defines: left-right or top-bottom where the
+        character falls into parts side by side or one above the other that
+        do not cross; other where its strokes cross or interlock (丈 果 史,
+        the data's /m and /o), where a frame holds the rest (因 区 同), also
+        under a single stroke on top (画), or for a single root."""
         entry = self.table.get(char)
         if not entry:
             return 'other'
-        base = entry[0].split('/')[0]
+        kind = entry[0].split('/')
+        base, mod = kind[0], kind[1] if len(kind) > 1 else ''
+        if mod in ('m', 'o'):
+            return 'other'
         if base in ('a', 'ra', 'r3a', 'r4a', 'rrefl', 'rrefr'):
             return 'lr'
         if base in ('d', 'rd', 'r3d'):
+            parts = entry[1]
+            if (base == 'd' and len(parts) == 2 and parts[0] in decomp.STROKE_CLASS
+                    and self._framed(parts[1])):
+                return 'other'
             return 'tb'
         return 'other'
 
+    def _framed(self, comp):
+        entry = self.table.get(comp)
+        return bool(entry) and entry[0].split('/')[0] in FRAMED_KINDS
+
     def split(self, char):
         """(roots, structure, how) with how one of root/override/data/fallback."""
-        if char in self.overrides:
-            roots, structure = self.overrides[char]
-            return roots, structure or self.structure(char), 'override'
         if char in self.root_of and self.root_of[char] == char:
             return [char], 'other', 'root'
-        pieces, ok = self.pieces(char)
+        if char in self.root_of and char in self.overrides:
+            # A character that is also a form of a root (曰 of 日) but not
+            # that root: its own split, so it does not take the root's code.
+            seq, structure = self.overrides[char]
+            return list(seq), structure or 'other', 'override'
         if char in self.root_of:
             # A bare variant of a root (钅 standing alone and the like).
             return [self.root_of[char]], 'other', 'data'
-        if not ok or not pieces:
-            return None, self.structure(char), 'fallback'
-        return pieces, self.structure(char), 'data'
+        seq = self.shape(char)
+        structure = self.structure(char)
+        if char in self.overrides and self.overrides[char][1]:
+            structure = self.overrides[char][1]
+        if not seq:
+            return None, structure, 'fallback'
+        how = self.parts[char][2]
+        return seq, structure, 'override' if how in ('override', 'repaired') else 'data'
 
 
-# Marks the part of overrides.tsv that --repair writes.
-REPAIR_MARK = '# Written by gen_table.py --repair'
-
-
-def load_overrides(path, root_chars, hand_only=False):
-    """char -> (roots, structure); hand_only leaves out what --repair wrote."""
+def load_overrides(path, root_chars):
+    """char -> (roots, structure): the parts split by hand."""
     out = {}
     if not os.path.exists(path):
         return out
-    rows = []
-    with open(path, encoding='utf-8') as f:
-        for line in f:
-            if hand_only and line.startswith(REPAIR_MARK):
-                break
-            line = line.rstrip('\n')
-            if line.strip() and not line.startswith('#'):
-                rows.append(line.split('\t'))
-    for row in rows:
+    for row in read_tsv(path):
         char, seq = row[0], row[1].split()
         structure = row[2] if len(row) > 2 and row[2] else None
         for r in seq:
@@ -219,25 +290,6 @@ def load_overrides(path, root_chars, hand_only=False):
                 sys.exit('overrides: %s uses %s, which is not a root' % (char, r))
         out[char] = (seq, structure)
     return out
-
-
-def write_repairs(path, repaired):
-    """Keeps the hand-written overrides and rewrites the part below the mark."""
-    hand = []
-    if os.path.exists(path):
-        with open(path, encoding='utf-8') as f:
-            for line in f:
-                if line.startswith(REPAIR_MARK):
-                    break
-                hand.append(line)
-    with open(path, 'w', encoding='utf-8') as f:
-        f.writelines(hand)
-        f.write(REPAIR_MARK + ': where the decomposition data splits a character\n'
-                '# against its stroke order, the split into roots of its data that follows\n'
-                '# the strokes (writing order or the frame rule), keeping most of the data\n'
-                '# split, then the fewest roots, the largest first.\n')
-        for c in sorted(repaired, key=lambda c: c.encode('gb2312')):
-            f.write('%s\t%s\n' % (c, ' '.join(repaired[c])))
 
 
 def load_exceptions(path):
@@ -370,12 +422,19 @@ def tie_units(roots):
     return [sorted(u, key=lambda c: c != lead) for lead, u in units.items()]
 
 
+COMMON_CLASH_RANKS = 500
+
+
 class Objective:
     """Tracks which characters share their full code while roots move."""
 
-    def __init__(self, coder, chars, freq, total_freq, count_weight=1.0):
+    def __init__(self, coder, chars, freq, total_freq, count_weight=1.0, common_weight=0.0):
         self.coder = coder
         self.count_weight = count_weight
+        # The commonest characters: each one sharing its full code costs
+        # common_weight more (a clash there is met all the time).
+        self.common = set(sorted(chars, key=lambda c: -freq[c])[:COMMON_CLASH_RANKS])
+        self.common_weight = common_weight
         self.chars = chars
         self.freq = freq
         self.total = total_freq
@@ -398,7 +457,7 @@ class Objective:
         # Share of characters and of running text that need a selection.
         n = self.count_weight * len(members) / len(self.chars) / 0.03
         f = sum(self.freq[c] for c in members) / self.total / 0.01
-        return n + f
+        return n + f + self.common_weight * sum(1 for c in members if c in self.common)
 
     def move(self, unit, new_key):
         """Moves the roots of unit to new_key; returns the change of score."""
@@ -434,7 +493,7 @@ LOOK_ALIKE = ['土士', '己已巳', '日目白自']
 
 class Rules:
     """What a placement must keep: at most max_outside roots outside their
-    first-stroke group, look-alike roots together; and the cost of root
+    first-stroke group, look-alike roots on one key or keys side by side; and the cost of root
     characters that are not first on their key (typed with a digit)."""
 
     def __init__(self, roots, freq, total, max_outside, digit_weight, look_alike=True):
@@ -459,7 +518,8 @@ class Rules:
             s = self.set_of.get(c)
             if s:
                 keys = [key_of[x] for x in s]
-                if ord(max(keys)) - ord(min(keys)) > 1:
+                # One after the other: three look-alikes may span three keys.
+                if ord(max(keys)) - ord(min(keys)) > len(s) - 1:
                     return False
         return True
 
@@ -473,7 +533,7 @@ class Rules:
         return self.digit_weight * cost / self.total / 0.01
 
 
-def optimise(objective, roots, rounds_wanted, seed, penalty, rules, anneal=0.0):
+def optimise(objective, roots, rounds_wanted, seed, penalty, rules, anneal=0.0, frozen=()):
     """Hill-climbs the placement: moves and swaps of roots between keys.
 
     A root may leave its first-stroke group only when that saves more than
@@ -481,7 +541,8 @@ def optimise(objective, roots, rounds_wanted, seed, penalty, rules, anneal=0.0):
     rules allow are outside; look-alike roots stay within one key of each
     other; the stroke roots never move."""
     rng = random.Random(seed)
-    units = [u for u in tie_units(roots) if u[0] not in STROKE_ORDER]
+    units = [u for u in tie_units(roots) if u[0] not in STROKE_ORDER
+             and not set(u) & set(frozen)]
     by_char = roots_by_char(roots)
     key_of = objective.coder.key_of
     n_out = [rules.outside(key_of)]
@@ -634,8 +695,8 @@ def parse_args():
     ap.add_argument('--jieba', default='/usr/lib/python3/dist-packages/jieba/dict.txt')
     ap.add_argument('--corpus', nargs='*', default=[MANPAGES_ZH], metavar='GLOB',
                     help='texts (.gz too) whose words are counted into the frequencies; '
-                         'by default the Chinese manual pages (apt-get install manpages-zh); '
-                         'none given: the word list alone')
+                         'by default manpages-zh, the pages of that package (apt-get install '
+                         'manpages-zh); none given: the word list alone')
     ap.add_argument('--corpus-weight', type=float, default=0.5,
                     help="weight of the corpus against the word list's own counts")
     ap.add_argument('--second-share', type=float, default=0.01,
@@ -654,17 +715,19 @@ def parse_args():
                          'on its key (chosen with a digit)')
     ap.add_argument('--count-weight', type=float, default=3.0,
                     help='weight of the characters sharing a code against the text they make up')
+    ap.add_argument('--common-weight', type=float, default=1.0,
+                    help='extra cost of each of the 500 commonest characters sharing its full code')
     ap.add_argument('--anneal', type=float, default=0.2,
                     help='start temperature of the placement search (0: accept only gains)')
     ap.add_argument('--no-look-alike', action='store_true',
                     help='let look-alike roots (土 士 ...) go to any keys')
     ap.add_argument('--keep-placement', action='store_true',
                     help='keep the keys of roots.tsv and rebuild only the codes and word groups')
+    ap.add_argument('--keep-aids', action='store_true',
+                    help='with --from-placement: the roots outside their group and those '
+                         'their memory aids name stay on their keys')
     ap.add_argument('--from-placement', action='store_true',
                     help='start the placement search from the keys of roots.tsv')
-    ap.add_argument('--repair', action='store_true',
-                    help='rewrite the stroke-order part of overrides.tsv: a split that '
-                         'follows the strokes for every data split that does not')
     ap.add_argument('--check', action='store_true',
                     help='split and check against the strokes only; write nothing')
     return ap.parse_args()
@@ -679,7 +742,7 @@ class Inputs:
         self.words = decomp.load_jieba(args.jieba)
         if args.corpus:
             try:
-                texts = decomp.read_texts(args.corpus)
+                texts = decomp.read_texts(corpus_patterns(args.corpus))
             except (OSError, UnicodeError) as e:
                 sys.exit('--corpus: %s (the default is the package manpages-zh)' % e)
             counts = decomp.count_words(texts, {w for w, _, _ in self.words}, MAX_WORD)
@@ -702,8 +765,10 @@ class Inputs:
                 if r not in self.root_chars:
                     sys.exit('components.tsv: %s uses %s, which is not a root' % (piece, r))
         self.overrides_path = os.path.join(args.out, 'overrides.tsv')
-        self.overrides = load_overrides(self.overrides_path, self.root_chars,
-                                        hand_only=args.repair)
+        self.overrides = load_overrides(self.overrides_path, self.root_chars)
+        with open(os.path.join(HERE, 'person_names.txt'), encoding='utf-8') as f:
+            self.person_names = [line.strip() for line in f
+                                 if line.strip() and not line.startswith('#')]
         self.exceptions = load_exceptions(os.path.join(args.out, 'split_exceptions.tsv'))
 
 
@@ -719,14 +784,14 @@ class Splits:
         self.splitter = None
         self.verdict = {}    # root, order, frame, exception or wrong
         self.adds_up = {}    # the roots' strokes add up to the character's
-        self.repaired = {}   # char -> roots, by --repair
 
 
-def choose_roots(inp, repair=False):
+def choose_roots(inp):
     """Splits every character into roots; the roots themselves stand alone.
     Each split is checked against the character's strokes."""
     out = Splits()
-    out.splitter = Splitter(inp.table, inp.roots, inp.components, inp.overrides)
+    out.splitter = Splitter(inp.table, inp.roots, inp.components, inp.overrides,
+                            inp.strokes, inp.written)
     for c in inp.chars:
         seq, structure, kind = out.splitter.split(c)
         if seq is None:
@@ -736,18 +801,11 @@ def choose_roots(inp, repair=False):
             seq = ['乙']
         strokes = inp.strokes[c]
         verdict = 'root' if kind == 'root' else strokecheck.follows(strokes, seq, inp.written)
-        if verdict is None and repair and kind == 'data' and c not in inp.exceptions:
-            fix = strokecheck.best_split(
-                strokes, sorted(inp.written), inp.written,
-                known=out.splitter.tree_roots(c) | set(STROKE_ORDER), prefer=seq)
-            if fix:
-                out.repaired[c] = fix
-                seq, kind = fix, 'override'
-                verdict = strokecheck.follows(strokes, seq, inp.written)
         if verdict is None:
             verdict = 'exception' if c in inp.exceptions else 'wrong'
         out.verdict[c] = verdict
-        out.adds_up[c] = kind == 'root' or strokecheck.adds_up(strokes, seq, inp.written)
+        out.adds_up[c] = (kind == 'root' or verdict in ('order', 'frame')
+                          or strokecheck.adds_up(strokes, seq, inp.written))
         out.split_of[c] = seq
         out.structure_of[c] = structure
         out.how[kind] += 1
@@ -793,7 +851,8 @@ def place_roots(args, inp, splits):
     coder = Coder(inp.roots, splits.split_of, splits.structure_of, inp.strokes,
                   [c for c, v in splits.verdict.items() if v == 'frame'])
     coder.set_layout(initial_layout(inp.roots, weight))
-    objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight)
+    objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight,
+                          args.common_weight)
     start_score = objective.score
     if args.keep_placement or args.from_placement:
         # The keys of data/roots.tsv as they stand: codes and word groups
@@ -802,16 +861,33 @@ def place_roots(args, inp, splits):
         if set(key_of) != {r.char for r in inp.roots}:
             sys.exit('roots.tsv does not hold the roots of roots_design.tsv')
         coder.set_layout(key_of)
-        objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight)
+        objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight,
+                          args.common_weight)
         start_score = objective.score
         if args.keep_placement:
             return Placement(coder, objective, objective.score, 0, weight)
     rules = Rules(inp.roots, inp.freq, inp.total, args.max_outside, args.digit_weight,
                   not args.no_look_alike)
+    frozen = aid_roots(inp.roots, key_of_now(coder)) if args.keep_aids else ()
     rounds = optimise(objective, inp.roots, args.rounds, args.seed, args.penalty, rules,
-                      args.anneal)
+                      args.anneal, frozen)
     objective.rebuild()
     return Placement(coder, objective, start_score, rounds, weight)
+
+
+def key_of_now(coder):
+    return dict(coder.key_of)
+
+
+def aid_roots(roots, key_of):
+    """The roots outside their group and those their memory aids name (天
+    and 马 of 天和“马”同键): moved, the aids would no longer hold."""
+    out = set()
+    for r in roots:
+        if key_of[r.char] not in GROUP_KEYS[r.group]:
+            out.add(r.char)
+            out.update(c for c in roots_by_char(roots) if '“%s”' % c in r.hint)
+    return out
 
 
 class Codes:
@@ -927,8 +1003,11 @@ def add_word_groups(inp, codes):
     still saves keys. Names of places, countries and institutions count as
     words; names of people do not."""
     seen_words = {}
+    names = inp.person_names
     for word, f, pos in inp.words:
         if not 2 <= len(word) <= MAX_WORD or pos in PROPER_POS:
+            continue
+        if any(name in word for name in names):
             continue
         if not all(c in inp.char_set for c in word):
             continue
@@ -1001,8 +1080,11 @@ def report_splits(inp, splits):
                        and splits.verdict[c] != 'exception'), key=lambda c: -inp.freq[c])
     if unlisted:
         print('splits whose strokes do not add up:', ''.join(unlisted[:200]))
-    if splits.repaired:
-        print('repaired by the strokes: %d' % len(splits.repaired))
+    parts = splits.splitter.parts
+    print('parts: %d split over their parts, %d listed by hand, %d by their strokes' % (
+        sum(1 for v in parts.values() if v[2] in ('parts', 'variant')),
+        sum(1 for v in parts.values() if v[2] in ('override', 'component')),
+        sum(1 for v in parts.values() if v[2] == 'repaired')))
     print('roots: %d' % len(inp.roots))
 
 
@@ -1027,9 +1109,7 @@ def report(inp, splits, placement, codes):
 def main():
     args = parse_args()
     inp = Inputs(args)
-    splits = choose_roots(inp, repair=args.repair)
-    if args.repair:
-        write_repairs(inp.overrides_path, splits.repaired)
+    splits = choose_roots(inp)
     if args.check:
         report_splits(inp, splits)
         return
@@ -1037,9 +1117,85 @@ def main():
     codes = build_codes(inp, placement, args.second_share)
     add_word_groups(inp, codes)
     os.makedirs(os.path.join(args.out, 'table'), exist_ok=True)
+    old_splits = os.path.join(args.out, 'splits.tsv')
+    old = split_report.load_splits(old_splits) if os.path.exists(old_splits) else {}
+    write_parts(os.path.join(args.out, 'parts.tsv'), splits.splitter, inp.chars)
+    write_common(args.out, inp.chars, inp.freq)
+    write_common_words(args.out, inp.words, inp.char_set, inp.person_names)
     write_outputs(args, roots_in_order(inp, placement), placement.key_of, inp.chars, splits.split_of,
                   codes.code_of, codes.short_of, codes.sections, symbol_entries())
     report(inp, splits, placement, codes)
+    print('splits changed: %d of %d' % (
+        sum(1 for c in inp.chars if old.get(c) != splits.split_of[c]), len(inp.chars)))
+    split_report.report(os.path.join(args.out, 'parts.tsv'), os.path.join(args.out, 'splits.tsv'))
+    clash_report.report(args.out)
+
+
+def write_parts(path, splitter, chars):
+    """Every part of the characters' trees that is not a root, with its one
+    split and the parts it is made of; a part listed by hand or split by its
+    strokes has a note instead."""
+    used, todo = [], list(chars)
+    seen = set()
+    while todo:
+        p = todo.pop()
+        if p in seen or p in splitter.root_of or p not in splitter.parts:
+            continue
+        seen.add(p)
+        used.append(p)
+        todo += splitter.parts[p][1] or []
+    note = {'override': '(listed)', 'component': '(listed)', 'repaired': '(by its strokes)'}
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write('# part<TAB>roots<TAB>the parts it is made of, in writing order, or how it\n'
+                '# was split: every part that is not a root, with its one split, used in\n'
+                '# every character that holds it (generated by tools/gen_table/gen_table.py)\n')
+        for p in sorted(used):
+            seq, kids, how = splitter.parts[p]
+            if seq:
+                kids = [splitter.root_of.get(k, k) for k in kids or []]
+                f.write('%s\t%s\t%s\n' % (p, ' '.join(seq), note.get(how) or ' '.join(kids)))
+
+
+COMMON_LISTED = 3000  # characters of data/common.tsv
+TUTORIAL_COMMON = 300  # the tutorial's list of the commonest characters
+
+
+COMMON_WORDS = 2000  # two-character words of data/common_words.tsv
+
+
+def write_common_words(out, words, char_set, names):
+    """data/common_words.tsv: the commonest two-character words of the word
+    list (with the corpus), names of people left out, commonest first."""
+    seen = {}
+    for word, f, pos in words:
+        if (len(word) == 2 and all(c in char_set for c in word) and pos not in PROPER_POS
+                and not any(n in word for n in names)):
+            seen[word] = max(f, seen.get(word, 0))
+    ranked = sorted(seen, key=lambda w: (-seen[w], w))[:COMMON_WORDS]
+    with open(os.path.join(out, 'common_words.tsv'), 'w', encoding='utf-8') as f:
+        f.write('# word<TAB>frequency: the %d commonest two-character words, commonest\n'
+                '# first (generated by tools/gen_table/gen_table.py)\n' % COMMON_WORDS)
+        for w in ranked:
+            f.write('%s\t%d\n' % (w, seen[w]))
+
+
+def write_common(out, chars, freq):
+    """data/common.tsv, the commonest characters by running-text frequency,
+    and the tutorial's list of the first 300 in that order."""
+    ranked = sorted(chars, key=lambda c: (-freq[c], c.encode('gb2312')))
+    with open(os.path.join(out, 'common.tsv'), 'w', encoding='utf-8') as f:
+        f.write('# char<TAB>frequency: the %d commonest characters by the generator\'s\n'
+                '# running-text frequency, commonest first (generated by '
+                'tools/gen_table/gen_table.py)\n' % COMMON_LISTED)
+        for c in ranked[:COMMON_LISTED]:
+            f.write('%s\t%d\n' % (c, freq[c]))
+    path = os.path.join(out, 'help', '4_char.txt')
+    with open(path, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    listed = '{{shorts:%s}}' % ''.join(ranked[:TUTORIAL_COMMON])
+    lines = [listed if line.startswith('{{shorts:') else line for line in lines]
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(lines))
 
 
 def write_outputs(args, roots, key_of, chars, split_of, code_of, short_of, sections,

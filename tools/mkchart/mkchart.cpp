@@ -4,6 +4,9 @@
 // chooses it after the key (".1" for the eleventh: the next page, then 1).
 //
 // ROOTS is data/roots.tsv (key<TAB>root<TAB>hint, in candidate order).
+// UNIFONT, a GNU Unifont .hex file, gives the forms a root also stands for
+// ("也代表 ..." in its hint), which GB2312 and so the tutor's font lack:
+// each is drawn under its key's roots, beside the root it stands for.
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -22,6 +25,7 @@ constexpr int kCell = 44;   // one root: a 32-pixel glyph and its digit
 constexpr int kPerRow = 4;  // roots across a key
 constexpr int kKeyGap = 10;
 constexpr int kMargin = 20;
+constexpr int kFormRow = 36;  // a line of forms under a key's roots, glyphs 32 high
 
 // The five groups of keys by the first stroke of their roots, as the
 // tutorial teaches them, each with a light fill for the printed chart.
@@ -77,6 +81,45 @@ std::string GlyphPath(const unsigned char* m, int x0, int y0) {
   return d;
 }
 
+// Unifont's 16x16 glyphs by code point, 32 bytes each (two a row).
+using HexFont = std::map<unsigned, std::string>;
+
+HexFont ReadHex(const std::string& text) {
+  HexFont out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || line.size() - colon - 1 < 64) continue;
+    std::string bits;
+    for (size_t i = colon + 1; i + 1 < line.size() && bits.size() < 32; i += 2)
+      bits += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+    out[static_cast<unsigned>(std::stoul(line.substr(0, colon), nullptr, 16))] = bits;
+  }
+  return out;
+}
+
+// The code points of a UTF-8 string (well formed, as roots.tsv is).
+std::vector<std::pair<unsigned, std::string>> CodePoints(const std::string& s) {
+  std::vector<std::pair<unsigned, std::string>> out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    unsigned cp = n == 1 ? c : c & (0x3F >> (n - 1));
+    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+    if (cp != ' ') out.push_back({cp, s.substr(i, n)});
+    i += n;
+  }
+  return out;
+}
+
+// The forms named in a root's hint, after "也代表".
+std::string FormsOf(const std::string& hint) {
+  static const std::string tag = "也代表";
+  const size_t at = hint.find(tag);
+  return at == std::string::npos ? "" : hint.substr(at + tag.size());
+}
+
 std::string Escape(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -92,11 +135,44 @@ std::string Escape(const std::string& s) {
   return out;
 }
 
+// One line of forms: "root = form form", each a 16 by 16 glyph of Unifont
+// drawn twice its size, as the roots above it.
+bool DrawForms(const HexFont& hex, const std::string& root, const std::string& list, int x, int y,
+               std::ostringstream* svg) {
+  auto glyph = [&](unsigned cp, const std::string& text, int gx) {
+    const auto it = hex.find(cp);
+    if (it == hex.end()) return false;
+    std::string d;
+    char buf[64];
+    for (int row = 0; row < 16; ++row) {
+      const unsigned bits = (static_cast<unsigned char>(it->second[row * 2]) << 8) |
+                            static_cast<unsigned char>(it->second[row * 2 + 1]);
+      for (int col = 0; col < 16; ++col)
+        if (bits & (0x8000 >> col)) {
+          std::snprintf(buf, sizeof buf, "M%d %dh2v2h-2z", gx + col * 2, y + row * 2);
+          d += buf;
+        }
+    }
+    *svg << "<path class=\"form\" data-form=\"" << Escape(text) << "\" d=\"" << d << "\"/>\n";
+    return true;
+  };
+  const auto own = CodePoints(root);
+  if (own.empty() || !glyph(own[0].first, root, x)) return false;
+  *svg << "<text x=\"" << x + 36 << "\" y=\"" << y + 24
+       << "\" font-family=\"sans-serif\" font-size=\"18\">=</text>\n";
+  int gx = x + 52;
+  for (const auto& [cp, text] : CodePoints(list)) {
+    if (!glyph(cp, text, gx)) return false;
+    gx += 36;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: mkchart FONT ROOTS OUT.svg\n";
+  if (argc != 5) {
+    std::cerr << "usage: mkchart FONT ROOTS UNIFONT.hex OUT.svg\n";
     return 2;
   }
   std::string font;
@@ -104,6 +180,12 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ": cannot open file\n";
     return 1;
   }
+  std::string hex_text;
+  if (!tools::ReadFile(argv[3], &hex_text)) {
+    std::cerr << argv[3] << ": cannot open file\n";
+    return 1;
+  }
+  const HexFont hex = ReadHex(hex_text);
   mktext::CodeData data;
   mktext::Diagnostics diags;
   if (!data.LoadRoots(argv[2], &diags)) {
@@ -111,14 +193,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::map<char, std::vector<std::string>> roots;  // UTF-8, candidate order
-  for (const auto& r : data.roots()) roots[r.key].push_back(r.root);
+  // Each key's forms: the root, then the forms it stands for.
+  std::map<char, std::vector<std::pair<std::string, std::string>>> forms;
+  for (const auto& r : data.roots()) {
+    roots[r.key].push_back(r.root);
+    const std::string f = FormsOf(r.description);
+    if (f.find_first_not_of(' ') != std::string::npos) forms[r.key].push_back({r.root, f});
+  }
+  size_t most_forms = 0;
+  for (auto& [key, list] : forms) most_forms = std::max(most_forms, list.size());
 
   mktext::Gb2312 gb;
   size_t most = 1;
   for (auto& [key, list] : roots) most = std::max(most, list.size());
   const int rows_of_roots = static_cast<int>((most + kPerRow - 1) / kPerRow);
   const int key_w = kPerRow * kCell + 12;
-  const int key_h = rows_of_roots * kCell + 34;
+  const int key_h = rows_of_roots * kCell + 34 + static_cast<int>(most_forms) * kFormRow;
   static const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   const int width = 2 * kMargin + 10 * (key_w + kKeyGap) + key_w;
   const int legend_y = kMargin + 3 * (key_h + kKeyGap) + 16;
@@ -167,6 +257,14 @@ int main(int argc, char** argv) {
             << "\" font-family=\"sans-serif\" font-size=\"9\" text-anchor=\"end\" fill=\"#666666\">"
             << sv::KeysOfPlace(n) << "</text>\n";
       }
+      const int fy = y + 30 + rows_of_roots * kCell;
+      for (size_t n = 0; n < forms[*k].size(); ++n) {
+        const auto& [root, its_forms] = forms[*k][n];
+        if (!DrawForms(hex, root, its_forms, x + 8, fy + static_cast<int>(n) * kFormRow, &svg)) {
+          std::cerr << argv[2] << ": a form of " << root << " is not in " << argv[3] << "\n";
+          ok = false;
+        }
+      }
       svg << "</g>\n";
     }
   }
@@ -186,8 +284,8 @@ int main(int argc, char** argv) {
   }
   svg << "</svg>\n";
   if (!ok) return 1;
-  if (!tools::WriteFileReplacing(argv[3], svg.str())) {
-    std::cerr << argv[3] << ": cannot write file\n";
+  if (!tools::WriteFileReplacing(argv[4], svg.str())) {
+    std::cerr << argv[4] << ": cannot write file\n";
     return 1;
   }
   return 0;
