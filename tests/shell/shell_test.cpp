@@ -53,7 +53,7 @@ class CloseWhenIdle : public emu::MachineHost {
 using StartUp = SystemTest;
 
 // Key scripts through the menu bar, from its first state.
-const char kClearUnit[] = "{Right}{Right}{Right}{Enter}{Down}{Down}{Enter}";  // 15
+const char kClearUnit[] = "{Right}{Right}{Right}{Enter}{Down}{Down}{Enter}y";  // 15, answered Y
 const char kExitFromUsers[] = "{Right}{Right}{Right}{Enter}";                 // 22
 
 TEST_F(StartUp, GivenEscInTheUserListAtStartUpThenTheProgramEndsWithStatusZero) {
