@@ -3,9 +3,20 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace frontend {
+
+// The lasting per-user folder the tutor keeps its records in: sorvan under
+// `xdg_data_home` when that is absolute, else under `home`/.local/share,
+// else under the home the password database gives (`passwd_home`: HOME is
+// unset under some service managers and sudo -i); nullopt without any.
+// Null or empty strings count as unset.
+std::optional<std::filesystem::path> LearnerDataDirectory(const char* xdg_data_home, const char* home,
+                                                          const char* passwd_home);
+// The same from this process's environment and its user's password entry.
+std::optional<std::filesystem::path> LearnerDataDirectory();
 
 // Copies the installed help.hlp and testtext.txt from `data_dir` into `dir`
 // where they are missing; a learner's own copy is never replaced. A copy
