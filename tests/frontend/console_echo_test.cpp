@@ -31,6 +31,11 @@ TEST(ConsoleEcho, GivenTheSystemsBytesWhenEchoedThenTheTerminalGetsUtf8WithOneMa
       {"\xb0" "A", U8(u8"\uFFFDA")},                           // a lead byte without its partner
       {"字\xb0", U8(u8"字\uFFFD")},                             // half a character at the end
       {"\a", ""},
+      // A control byte is shown, not obeyed: ESC would start a terminal's
+      // sequence. Line ends and tabs are the messages' own.
+      {"A\x1b]0;x\x07\x1b[2JB", "A^[]0;x^[[2JB"},
+      {"\x01\x7f\b", "^A^?^H"},
+      {"a\tb\r\n", "a\tb\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Echoed(c.gb), c.utf8) << c.utf8;
 }
