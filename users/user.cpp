@@ -252,7 +252,7 @@ void User::EnterName(unsigned char* typed) {
   // entry starts again with a hint beside the cursor, which the first byte
   // typed draws over.
   while (TypeName(win, typed), IsBlankName(typed))
-    win.Text(128, 9, show_color1, 14, "请输入姓名后按回车");
+    win.Text(136, 9, show_color1, 14, "请输入姓名后按回车");
 }
 
 void User::TypeName(Window& win, unsigned char* typed) {
