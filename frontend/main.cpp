@@ -66,8 +66,8 @@ fs::path WorkingDirectory(const std::optional<std::string>& data_dir) {
   std::error_code ec;
   const fs::path here = fs::current_path(ec);
   std::fprintf(stderr,
-               "sorvan: no home directory (HOME and XDG_DATA_HOME are not set, and user %u has "
-               "none in the password database); keeping the records in %s\n",
+               "sorvan: no home directory (HOME is not set, XDG_DATA_HOME names no absolute "
+               "path, and user %u has none in the password database); keeping the records in %s\n",
                static_cast<unsigned>(::getuid()), here.empty() ? "." : here.c_str());
   return ".";
 }
