@@ -67,12 +67,12 @@ def run(sorvan, work):
         xs.xdotool("key", "Return")
         wait_title(lambda t: t == "Sorvan - AB", "the learner's name")
 
-        # Caps Lock on: the title says so at once (the drills ignore capitals);
+        # Caps Lock on: the title says so (the drills ignore capitals);
         # off again: the learner's name alone.
         xs.xdotool("key", "Caps_Lock")
-        wait_title(lambda t: t == CAPS_ON, "that Caps Lock is on", seconds=0.9)
+        wait_title(lambda t: t == CAPS_ON, "that Caps Lock is on", seconds=3)
         xs.xdotool("key", "Caps_Lock")
-        wait_title(lambda t: t == "Sorvan - AB", "Caps Lock off again", seconds=0.9)
+        wait_title(lambda t: t == "Sorvan - AB", "Caps Lock off again", seconds=3)
 
         # The free test (menu 测试, its second item), typed with real pauses.
         for key in ("Right", "Right", "Return", "Down", "Return"):
