@@ -259,7 +259,7 @@ void InitSorvan() {
   ClearReg();
   if (sorvan_install == 0) {
     InitSorvanPara(graph_driver.graph_driver);
-    sorvan_init();
+    if (!SorvanTableLoaded()) sorvan_init();
     if (list_buff == nullptr) {
       list_buff = static_cast<unsigned char*>(malloc(kCandidateBufferSize));
       if (list_buff == nullptr) {
@@ -457,7 +457,12 @@ void PromptSorvan(const unsigned char* str1, const char* text) {
   }
 }
 
-void ResetSorvan() {
+void DropSorvanKeys() {
+  thekeybuf[0] = 0;
+  point = 0;
+}
+
+void ResetComposer() {
   std::memset(bm, 0, sizeof bm);
   bm_point = 0;
   num = 0;
@@ -466,15 +471,19 @@ void ResetSorvan() {
   page_num = 0;
   std::memset(thekeybuf, 0, sizeof thekeybuf);
   point = 0;
-  if (list_buff != nullptr) free(list_buff);
-  list_buff = nullptr;
-  UnloadSorvanTable();
   sorvan_install = 0;
   the_line.Reset();
   prompt_line = 0;
   PromptColor = 0;
   PromptBkColor = 0;
   help_color = 0;
+}
+
+void ResetSorvan() {
+  ResetComposer();
+  if (list_buff != nullptr) free(list_buff);
+  list_buff = nullptr;
+  UnloadSorvanTable();
 }
 
 }  // namespace sv

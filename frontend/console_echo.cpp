@@ -9,7 +9,7 @@ namespace frontend {
 void EchoConsole(const std::string& bytes) {
   std::string gb = bytes;
   std::erase(gb, '\a');
-  const std::string text = sv::GbToUtf8(gb);
+  const std::string text = sv::TerminalText(sv::GbToUtf8(gb), true);
   if (text.empty()) return;
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);

@@ -58,21 +58,28 @@ fs::path DataDirectory(const fs::path& exe_dir) {
 }
 
 // The directory the system works in (user.tst, lfb.tmp): --data-dir, else a
-// lasting per-user one, $XDG_DATA_HOME/sorvan or ~/.local/share/sorvan, so the
-// records survive rebuilds and upgrades. Without a home, the current directory.
-std::optional<fs::path> WorkingDirectory(const std::optional<std::string>& data_dir) {
+// lasting per-user one (frontend::LearnerDataDirectory), so the records
+// survive rebuilds and upgrades. Without any home, the current directory,
+// and the learner is told where the records go.
+fs::path WorkingDirectory(const std::optional<std::string>& data_dir) {
   if (data_dir) return fs::path(*data_dir);
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && fs::path(xdg).is_absolute()) return fs::path(xdg) / "sorvan";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return fs::path(home) / ".local" / "share" / "sorvan";
-  return std::nullopt;
+  if (std::optional<fs::path> dir = frontend::LearnerDataDirectory()) return *dir;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  std::fprintf(stderr,
+               "sorvan: no home directory (HOME is not set, XDG_DATA_HOME names no absolute "
+               "path, and user %u has none in the password database); keeping the records in %s\n",
+               static_cast<unsigned>(::getuid()), here.empty() ? "." : here.c_str());
+  return ".";
 }
 
 bool EnterDirectory(const fs::path& dir, std::string* error) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec && !fs::is_directory(dir)) {
+  // Asked with an error code: a name too long for the system is a message,
+  // not an exception that ends the program.
+  std::error_code is_dir_ec;
+  if (ec && !fs::is_directory(dir, is_dir_ec)) {
     *error = "cannot make the data directory " + dir.string() + ": " + ec.message();
     return false;
   }
@@ -115,8 +122,7 @@ int RunReport(int argc, char** argv, const char* argv0) {
   }
   const fs::path data_dir = DataDirectory(exe_dir);
   std::error_code ec;
-  const std::optional<fs::path> dir = WorkingDirectory(o.data_dir);
-  const fs::path work = fs::absolute(dir.value_or("."), ec).lexically_normal();
+  const fs::path work = fs::absolute(WorkingDirectory(o.data_dir), ec).lexically_normal();
   report::ReportPlaces places;
   places.install_data_dir = data_dir.string();
   places.working_dir = work.string();
@@ -170,7 +176,9 @@ std::string PrepareHeadless(const frontend::Options& o, frontend::KeyScript* scr
   fs::path shots = fs::absolute(o.shots_dir.value_or("."), ec);
   if (o.shots_dir) {
     fs::create_directories(shots, ec);
-    if (!fs::is_directory(shots)) return "cannot make the shots directory " + *o.shots_dir;
+    std::error_code is_dir_ec;
+    if (!fs::is_directory(shots, is_dir_ec))
+      return "cannot make the shots directory " + *o.shots_dir + ": " + (ec ? ec : is_dir_ec).message();
   }
   config->shots_dir = shots.string();
   if (o.tone_log) {
@@ -252,9 +260,9 @@ int main(int argc, char** argv) {
       return Usage(error);
   }
 
-  if (std::optional<fs::path> dir = WorkingDirectory(o.data_dir)) {
+  {
     std::string error;
-    if (!EnterDirectory(*dir, &error)) return Usage(error);
+    if (!EnterDirectory(WorkingDirectory(o.data_dir), &error)) return Usage(error);
     frontend::FillWorkingDirectory(".", data_dir);
   }
 

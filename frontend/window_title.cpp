@@ -4,9 +4,10 @@
 
 namespace frontend {
 
-std::string WindowTitle(const sv::LiveFigures& f) {
+std::string WindowTitle(const sv::LiveFigures& f, bool caps_lock) {
   std::string title = "Sorvan";
   if (!f.learner.empty()) title += " - " + f.learner;
+  if (caps_lock) title += " - 大写锁定已打开，按 Caps Lock 关闭";
   if (!f.running) return title;
   const long s = f.seconds;
   char clock[32];

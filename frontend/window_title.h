@@ -9,7 +9,10 @@
 
 namespace frontend {
 
-// UTF-8, e.g. "Sorvan - 王 - 字元练习 1:05 - 每分钟 42 个字元".
-std::string WindowTitle(const sv::LiveFigures& f);
+// UTF-8, e.g. "Sorvan - 王 - 字元练习 1:05 - 每分钟 42 个字元". While Caps Lock
+// is on (the host knows its keyboard's state) the title says so after the
+// learner: the drills take no capital letter, and nothing on the PC's
+// screen tells why every letter is refused.
+std::string WindowTitle(const sv::LiveFigures& f, bool caps_lock = false);
 
 }  // namespace frontend

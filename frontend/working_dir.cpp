@@ -1,14 +1,17 @@
 #include "frontend/working_dir.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "shell/host.h"  // the safe opens of a shared folder
 
@@ -210,6 +213,25 @@ void FillWorkingDirectory(const fs::path& dir, const fs::path& data_dir) {
   std::string error;
   if (changed && !WriteRecord(record_path, record, &error))
     std::fprintf(stderr, "sorvan: %s\n", error.c_str());
+}
+
+std::optional<fs::path> LearnerDataDirectory(const char* xdg_data_home, const char* home,
+                                             const char* passwd_home) {
+  auto set = [](const char* s) { return s != nullptr && *s != '\0'; };
+  if (set(xdg_data_home) && fs::path(xdg_data_home).is_absolute()) return fs::path(xdg_data_home) / "sorvan";
+  for (const char* h : {home, passwd_home})
+    if (set(h)) return fs::path(h) / ".local" / "share" / "sorvan";
+  return std::nullopt;
+}
+
+std::optional<fs::path> LearnerDataDirectory() {
+  const char* passwd_home = nullptr;
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  std::vector<char> buf(16384);
+  if (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found != nullptr)
+    passwd_home = found->pw_dir;
+  return LearnerDataDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), passwd_home);
 }
 
 }  // namespace frontend

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace frontend {
@@ -12,6 +13,16 @@ namespace frontend {
 // "NAME HASH" for each file the program put there (HASH: FNV-1a, 64 bits,
 // in hex), as a package manager keeps its configuration files' sums.
 inline constexpr char kInstalledRecord[] = ".sorvan-installed";
+
+// The lasting per-user folder the tutor keeps its records in: sorvan under
+// `xdg_data_home` when that is absolute, else under `home`/.local/share,
+// else under the home the password database gives (`passwd_home`: HOME is
+// unset under some service managers and sudo -i); nullopt without any.
+// Null or empty strings count as unset.
+std::optional<std::filesystem::path> LearnerDataDirectory(const char* xdg_data_home, const char* home,
+                                                          const char* passwd_home);
+// The same from this process's environment and its user's password entry.
+std::optional<std::filesystem::path> LearnerDataDirectory();
 
 // Copies the installed help.hlp and testtext.txt from `data_dir` into `dir`
 // where they are missing, and over a copy that is still the one put there

@@ -123,7 +123,7 @@ void Practice::EndRun(const PracticeTexts& texts, const RunMeter& meter, RunLog&
   std::snprintf(str, sizeof str, texts.result_line, static_cast<int>(cj));
   // The record field is 16 bits wide; a speed beyond it keeps the largest.
   int16_t speed = cj > kMaxRecord ? kMaxRecord : static_cast<int16_t>(cj);
-  if (speed > user.*texts.record) user.*texts.record = speed;
+  user.RaiseBest(texts.record, speed);
 
   result.Text(0, 12, 0, 15, str);
   result.Text(0, 42, CharColor2, 15, "按任意键继续。");

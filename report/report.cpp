@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "base/terminal_text.h"
 #include "platform/platform.h"
 #include "platform/safe_file.h"
 #include "progress/history.h"
@@ -35,8 +36,8 @@ std::string RegistryName(const sv::User_unit& u) {
 }
 
 // The ranked records as the page's rows; the learner's row is the one of
-// the name's bytes.
-std::vector<RankRow> RankRows(const sv::RankedRegistry& ranked, const std::string& name_hex) {
+// the name's bytes (of no bytes but padding for a `blank` name).
+std::vector<RankRow> RankRows(const sv::RankedRegistry& ranked, const std::string& name_hex, bool blank) {
   std::vector<RankRow> rows;
   const std::optional<std::string> name_bytes = sv::BytesOfHex(name_hex);
   for (long k = 0; k < ranked.count(); ++k) {
@@ -46,7 +47,8 @@ std::vector<RankRow> RankRows(const sv::RankedRegistry& ranked, const std::strin
     row.name = sv::GbToUtf8(RegistryName(u));
     const int values[5] = {u.zylx, u.dzlx, u.czlx, u.zhcs, u.zycs};
     std::copy(values, values + 5, row.values);
-    row.is_learner = !name_hex.empty() && name_bytes && RegistryName(u) == *name_bytes;
+    row.is_learner = blank ? RegistryName(u).empty()
+                           : !name_hex.empty() && name_bytes && RegistryName(u) == *name_bytes;
     rows.push_back(row);
   }
   return rows;
@@ -65,9 +67,9 @@ bool NamedNowhere(const std::string& shown_name, const std::vector<HistoryEntry>
   for (const RankRow& r : ranking) known.insert(r.name);
   if (registered || known.empty()) return false;
   std::string list;
-  for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+  for (const std::string& k : known) list += (list.empty() ? "" : ", ") + sv::TerminalText(k);
   std::fprintf(stderr, "sorvan report: no learner '%s' in the history or the registry; known: %s\n",
-               shown_name.c_str(), list.c_str());
+               sv::TerminalText(shown_name).c_str(), list.c_str());
   return true;
 }
 
@@ -222,25 +224,27 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
 
   // Whose page: the learner named, matched by the name's GB2312 bytes as
   // the history keeps them, or else the one of the latest line.
+  // A name of blanks alone (registered before such names were refused) is
+  // a learner too: the history keeps it trimmed to nothing.
   std::string shown_name, name_hex;
+  bool blank = false;
   if (options.learner) {
     shown_name = TrimRight(*options.learner);
+    blank = shown_name.empty();
     if (std::optional<std::string> gb = sv::Utf8ToGb(shown_name)) name_hex = sv::HexOf(*gb);
-  } else {
-    for (auto it = history.rbegin(); it != history.rend(); ++it) {
-      if (it->learner_hex.empty() && it->learner.empty()) continue;
-      shown_name = it->learner;
-      name_hex = it->learner_hex;
-      break;
-    }
+  } else if (!history.empty()) {
+    shown_name = history.back().learner;
+    name_hex = history.back().learner_hex;
+    blank = shown_name.empty() && name_hex.empty();
   }
   auto is_learner = [&](const HistoryEntry& l) {
+    if (blank) return l.learner.empty() && l.learner_hex.empty();
     return name_hex.empty() ? !shown_name.empty() && l.learner == shown_name : l.learner_hex == name_hex;
   };
   PageInput page;
   for (const HistoryEntry& l : history)
     if (is_learner(l)) page.lines.push_back(&l);
-  page.ranking = RankRows(ranked, name_hex);
+  page.ranking = RankRows(ranked, name_hex, blank);
   if (options.learner && page.lines.empty() && NamedNowhere(shown_name, history, page.ranking)) return 1;
 
   CodeData codes;
@@ -273,7 +277,7 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
     std::fprintf(say, gettext("There is no history yet (%s): the page says so.\n"), page.history_path.c_str());
   else if (!any_run)
     std::fprintf(say, gettext("%s has no runs in the history yet: the page says so.\n"),
-                 shown_name.empty() ? "?" : shown_name.c_str());
+                 shown_name.empty() ? "?" : sv::TerminalText(shown_name).c_str());
   std::fflush(say);
   return options.open ? OpenInBrowser(places.out_path) : 0;
 }

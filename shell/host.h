@@ -11,6 +11,7 @@
 #include "base/gb2312_text.h"  // the system's text as UTF-8: the console echo
 #include "base/key_wait.h"     // KeysExhausted, WindowClosed, StopSignal: how a key wait ends a run
 #include "base/run_kind.h"     // RunKind, RunKindTitle: the live figures' run
+#include "base/terminal_text.h"  // TerminalText: the echo shows control bytes
 #include "base/version.h"      // SORVAN_VERSION
 #include "machine/machine.h"
 #include "platform/safe_file.h"  // OpenRegular, CreateTempBeside: the host's own files in a shared folder

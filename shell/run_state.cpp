@@ -14,11 +14,14 @@
 
 namespace sv {
 
-void ResetRunState(unsigned long free_memory) {
+void ResetRunState(unsigned long free_memory, CodeTable code_table) {
   // What the last run still holds on the heap goes back first; the budget is
   // set afresh after.
   ResetHanzi();
-  ResetSorvan();
+  if (code_table == CodeTable::Keep)
+    ResetComposer();
+  else
+    ResetSorvan();
   Menu::Reset();
   Sound::Reset();
   Practice::Reset();

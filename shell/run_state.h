@@ -17,6 +17,12 @@
 
 namespace sv {
 
-void ResetRunState(unsigned long free_memory = kDefaultFreeMemory);
+// What a reset gives back of the code table it loaded: everything, as a new
+// run finds it, or the table kept for a process that starts the system
+// thousands of times (the fuzz targets), which is all a reload would change.
+enum class CodeTable { Unload, Keep };
+
+void ResetRunState(unsigned long free_memory = kDefaultFreeMemory,
+                   CodeTable code_table = CodeTable::Unload);
 
 }  // namespace sv

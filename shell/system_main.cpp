@@ -12,6 +12,7 @@
 #include "ui/menu.h"
 #include "ui/reader.h"
 #include "ui/window.h"
+#include "ui/yes_no.h"
 #include "users/user.h"
 
 namespace sv {
@@ -109,13 +110,22 @@ int SystemMain() {
       }
       case 13: user.Show(); break;
       case 14: user.List(); break;
+      // A pull-down reopens at its last item, so one Enter too many would
+      // reach these: they ask first.
       case 15:
-        user.ClearUnit();
-        LogRecordsCleared(user.name);
+        if (AskYesNo("初始化个人纪录", "您的五项纪录将全部清零。", "确实要清零吗(Y/N)?")) {
+          user.ClearUnit();
+          LogRecordsCleared(user.name);
+        }
         break;
-      case 16: user.ClearUsers(); break;
+      case 16:
+        if (AskYesNo("初始化用户表", "所有用户的纪录将全部删除。", "确实要删除吗(Y/N)?"))
+          user.ClearUsers();
+        break;
       case 17:
-        // The outgoing learner's record is not saved here; Esc keeps them.
+        // The outgoing learner's results are saved before anyone else logs
+        // in; Esc keeps them logged in.
+        user.Save();
         ClearReg();
         cleardevice();
         if (user.Init()) PublishLearner(user.name);

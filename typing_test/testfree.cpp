@@ -61,7 +61,7 @@ int Testfree::_Play() {
   const RunFigures figures = measure();
   run_log.Finish(figures);
   const int16_t cj = static_cast<int16_t>(figures.speed);
-  if (cj > user.zycs) user.zycs = cj;
+  user.RaiseBest(&User::zycs, cj);
 
   Window res;
   OpenResultWindow(res);

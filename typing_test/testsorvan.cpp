@@ -359,7 +359,7 @@ int Sorvantest::PlayText() {
   const long speed = scores.speed;
   const double accuracy = scores.accuracy;
   const int16_t cj = scores.cj;
-  if (cj > user.zhcs) user.zhcs = cj;
+  user.RaiseBest(&User::zhcs, cj);
 
   Window res;
   OpenResultWindow(res);

@@ -71,6 +71,19 @@ bool StartsCharacter(const unsigned char* name, int ik) {
   return i == ik;
 }
 
+// Only spaces, half-width or full-width (0xA1A1).
+bool IsBlankName(const unsigned char* name) {
+  for (int i = 0; i < 20; ++i) {
+    if (name[i] == ' ') continue;
+    if (i + 1 < 20 && name[i] == 0xA1 && name[i + 1] == 0xA1) {
+      ++i;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void EncodeUnit(const User_unit& u, unsigned char* rec) {
@@ -206,24 +219,30 @@ bool User::Register(const unsigned char* typed) {
 }
 
 void User::EnterName(unsigned char* typed) {
-  // Typed apart from the record, which stays the logged-in learner's until
-  // the name is complete.
-  std::memset(typed, ' ', 20);
-  typed[20] = 0;
-
   Window win;
   win.Init(win_x, win_y, 280, 36, "新用户的姓名");
   win.Open();
   win.Clear(1, 14);
   win.Text(0, 9, show_color1, 14, "请输入您的姓名:");
   trademarke();
+  // A name of blanks alone would be a learner nobody can tell apart: the
+  // entry starts again with a hint beside the cursor, which the first byte
+  // typed draws over.
+  while (TypeName(win, typed), IsBlankName(typed))
+    win.Text(136, 9, show_color1, 14, "请输入姓名后按回车");
+}
 
+void User::TypeName(Window& win, unsigned char* typed) {
+  // Typed apart from the record, which stays the logged-in learner's until
+  // the name is complete.
+  std::memset(typed, ' ', 20);
+  typed[20] = 0;
   const char* shown = reinterpret_cast<const char*>(typed);
   int ik = 0;
   while (ik < 20) {
     win.Text(ik * 8 + 120, 9, show_color2, 14, "_");
     const int key = GetSorvanKey();
-    if (key == KEY_ENTER) break;
+    if (key == KEY_ENTER) return;
     if (key == KEY_BACKSPACE) {
       if (ik > 0) {
         if (typed[ik - 1] >= 0xA0) {
@@ -241,16 +260,15 @@ void User::EnterName(unsigned char* typed) {
       continue;
     }
     if (key >= 0x20 && key <= 0xFF) {
-      if (ik == 19 && key >= 0xA0 && StartsCharacter(typed, ik)) {
-        // Half a character does not fit: leave the last place blank and
-        // take the other half out of the composer, so it reaches no one.
-        GetSorvanKey();
-        break;
-      }
+      // Half a character does not fit: the last place stays blank.
+      if (ik == 19 && key >= 0xA0 && StartsCharacter(typed, ik)) break;
       typed[ik++] = static_cast<unsigned char>(key);
       win.Text(120, 9, show_color2, 14, shown);
     }
   }
+  // What the composer still holds of a word group too long for the name
+  // belongs to no one: the next screen must not find it typed.
+  DropSorvanKeys();
 }
 
 void User::Show() {
@@ -289,6 +307,12 @@ void User::Save() {
     }
     WaitForRetry();
   }
+}
+
+void User::RaiseBest(int16_t User::*best, int16_t result) {
+  if (result <= this->*best) return;
+  this->*best = result;
+  Save();
 }
 
 void User::ClearUnit() {

@@ -5,6 +5,8 @@
 
 namespace sv {
 
+class Window;
+
 struct User_para {
   int16_t x, y, num, wx, wy, sc1, sc2;
 };
@@ -40,14 +42,21 @@ class User {
   void ClearUsers();
   void InitPara();
   void List();
+  // The end of a drill or test: `best` (one of the five results) becomes
+  // `result` when that is greater, and the record is saved at once, so
+  // user.tst, the ranking and the history agree whatever happens next.
+  void RaiseBest(int16_t User::*best, int16_t result);
 
   // The record as the registry holds it, and back.
   User_unit Unit() const;
   void SetUnit(const User_unit& u);
 
  private:
-  // The name-entry window of a new registration; fills `typed` (21 bytes).
+  // The name-entry window of a new registration; fills `typed` (21 bytes)
+  // with a name that is not blank.
   void EnterName(unsigned char* typed);
+  // One go at typing the name, until Enter or 20 bytes.
+  void TypeName(Window& win, unsigned char* typed);
   // Logs in the learner of the typed name: their record when the registry
   // holds the name, else a new record of zeros appended. false when the
   // learner left rather than wait for another program.

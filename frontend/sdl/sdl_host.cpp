@@ -455,12 +455,17 @@ void SdlHost::ThrowIfClosed() {
 
 int SdlHost::UpdateTitle() {
   const sv::LiveFigures f = sv::LiveFiguresNow();
-  const std::string title = WindowTitle(f);
+  // SDL keeps the lock's state from the key events and the desktop's word
+  // when the window gains the keyboard.
+  const bool caps_lock = (SDL_GetModState() & KMOD_CAPS) != 0;
+  const std::string title = WindowTitle(f, caps_lock);
   const auto now = Clock::now();
-  if (title != title_ && now - title_set_ >= kTitlePeriod) {
+  // The lock pressed is told at once, not at the next second.
+  if (title != title_ && (now - title_set_ >= kTitlePeriod || caps_lock != caps_lock_shown_)) {
     SDL_SetWindowTitle(window_, title.c_str());
     title_ = title;
     title_set_ = now;
+    caps_lock_shown_ = caps_lock;
   }
   // A new title held back by the once-a-second rule still has to be shown.
   if (!f.running && title == title_) return -1;

@@ -138,6 +138,7 @@ class SdlHost : public emu::MachineHost {
   Speaker speaker_;
   std::function<void()> idle_hook_;
   std::string title_ = "Sorvan";
+  bool caps_lock_shown_ = false;  // whether title_ says Caps Lock is on
   std::chrono::steady_clock::time_point title_set_{};
 };
 

@@ -142,6 +142,11 @@ class JourneyTest(unittest.TestCase):
                 "hints": {}}
         self.assertEqual({k: line.get(k) for k in want}, want, line)
         self.assertRegex(line["time"], r"^2026-12-25T\d\d:\d\d:\d\d$")
+        # The run's best is in user.tst as soon as the run ends, as in the history.
+        record = dict(zip(("roots", "characters", "words", "article", "free"),
+                          ("zylx", "dzlx", "czlx", "zhcs", "zycs")))[kind]
+        field = ("zylx", "dzlx", "czlx", "zhcs", "zycs").index(record)
+        self.assertEqual(self.registry()[0][1 + field], self.speeds[record], kind)
         return line
 
     def figure(self, pattern, screen):
@@ -381,17 +386,36 @@ class JourneyTest(unittest.TestCase):
         s = self.p.screen()
         self.expect(s, "教程", "main screen after re-registration")
 
+    def answer(self, cid, question, keys):
+        s = self.command(cid)
+        self.expect(s, question, "the question of command %d" % cid)
+        self.p.type(keys)
+        return self.p.screen()
+
     def resets_and_exit(self):
-        self.command(15)  # own record to zero, in memory, and a marker in the history
+        # Both resets ask first: Enter (the key a remembered pull-down item
+        # invites) keeps everything, Y goes ahead.
+        runs = self.history()
+        self.answer(15, "确实要清零吗(Y/N)?", "{Enter}")
+        self.assertEqual(self.history(), runs)
+        self.show_record(self.expected_record())
+        # Own record to zero, in memory, and a marker in the history.
+        self.answer(15, "确实要清零吗(Y/N)?", "y")
         marker = self.history()[-1]
         self.assertEqual({k: marker[k] for k in ("v", "learner", "learner_gb", "kind")},
                          {"v": 1, "learner": NAME_ASCII + NAME_CHINESE, "learner_gb": "4c49c3f7",
                           "kind": "cleared"}, marker)
-        self.show_record([0, 0, 0, 0, 0])
-        self.reregister_as_self()  # loads the saved values back
+        self.speeds = dict.fromkeys(self.speeds, 0)
         self.show_record(self.expected_record())
+        self.reregister_as_self()  # the outgoing record is saved first
+        self.show_record(self.expected_record())
+        self.assertEqual(self.registry()[0][1:], tuple(self.expected_record()))
         runs = self.history()
-        self.command(16)  # empties the registry file, and leaves the history
+        size = os.path.getsize(os.path.join(self.data_dir, "user.tst"))
+        self.answer(16, "确实要删除吗(Y/N)?", "n")
+        self.assertEqual(os.path.getsize(os.path.join(self.data_dir, "user.tst")), size)
+        # Empties the registry file, and leaves the history.
+        self.answer(16, "确实要删除吗(Y/N)?", "Y")
         self.assertEqual(os.path.getsize(os.path.join(self.data_dir, "user.tst")), 0)
         self.assertEqual(self.history(), runs)
         self.assertEqual([r["kind"] for r in runs],

@@ -116,6 +116,38 @@ case $check in
     [ "$(cat data/help.hlp)" = mine ] || fail "the learner's help.hlp was replaced"
     cmp -s data/testtext.txt "$built/testtext.txt" || fail "testtext.txt was not put in place"
     ;;
+  long_paths)
+    # Names longer than the system takes: a message and a bad-command-line
+    # or failure status, never an abort.
+    long=$PWD/$(printf 'a%.0s' {1..300})/$(printf 'b%.0s' {1..4100})
+    for args in "--headless --data-dir=$long" "--headless --keys=/dev/null --shots=$long" \
+                "report --data-dir=$long"; do
+      # shellcheck disable=SC2086
+      "$sorvan" $args > out.txt 2> err.txt
+      status=$?
+      [ "$status" = 1 ] || [ "$status" = 2 ] || fail "${args:0:30}...: status $status: $(head -c 300 err.txt)"
+      grep -q 'File name too long' err.txt || fail "${args:0:30}...: no message: $(head -c 300 err.txt)"
+    done
+    ;;
+  no_home)
+    # Neither HOME nor XDG_DATA_HOME, and a user the password database does
+    # not know: the records go to the current directory, which gets the
+    # tutorial, and the learner is told where they went. Needs root to be
+    # such a user.
+    if [ "$(id -u)" != 0 ] || ! command -v setpriv > /dev/null; then
+      echo "skipped: needs root and setpriv to run as a user without a password entry"
+      exit 77
+    fi
+    uid=54321
+    while getent passwd "$uid" > /dev/null; do uid=$((uid + 1)); done
+    mkdir -p here && chown "$uid" here && chmod 755 "$PWD"
+    (cd here && env -u HOME -u XDG_DATA_HOME setpriv --reuid="$uid" --regid="$uid" --clear-groups \
+      "$sorvan" --headless --keys=- < /dev/null > ../out.txt 2> ../err.txt)
+    status=$?
+    [ "$status" = 3 ] || fail "status $status, want 3: $(cat err.txt)"
+    grep -q "keeping the records in $PWD/here" err.txt || fail "not told where: $(cat err.txt)"
+    [ -s here/help.hlp ] && [ -s here/testtext.txt ] || fail "no tutorial in the records' folder"
+    ;;
   *) fail "unknown check $check" ;;
 esac
 echo "ok: $check $adapter"

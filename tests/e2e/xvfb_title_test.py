@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The window's title in a real X window (Xvfb), read with xdotool while a
 learner takes a free test with real pauses between keys: it names the learner,
-then the test with its elapsed time and a speed above 0, and goes back to the
-learner's name when the test is over. The run lands in the history.
+says so while Caps Lock is on, then names the test with its elapsed time and a
+speed above 0, and goes back to the learner's name when the test is over. The
+run lands in the history.
 
 usage (as CTest runs it, with SORVAN and SORVAN_WORK set): xvfb_title_test.py
 Exit status 77 (skipped) when Xvfb or xdotool is not installed.
@@ -20,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sorvan_driver import read_bytes, setting  # noqa: E402
 from xvfb_support import XServer, end, fail, run_tests  # noqa: E402
 
+CAPS_ON = "Sorvan - AB - 大写锁定已打开，按 Caps Lock 关闭"
 LIVE = re.compile(r"^Sorvan - AB - 自由测试 (\d+):(\d\d) - 每分钟 (\d+) 个汉字$")
 
 
@@ -64,6 +66,13 @@ def run(sorvan, work):
         xs.xdotool("type", "--delay", "50", "AB")
         xs.xdotool("key", "Return")
         wait_title(lambda t: t == "Sorvan - AB", "the learner's name")
+
+        # Caps Lock on: the title says so (the drills ignore capitals);
+        # off again: the learner's name alone.
+        xs.xdotool("key", "Caps_Lock")
+        wait_title(lambda t: t == CAPS_ON, "that Caps Lock is on", seconds=3)
+        xs.xdotool("key", "Caps_Lock")
+        wait_title(lambda t: t == "Sorvan - AB", "Caps Lock off again", seconds=3)
 
         # The free test (menu 测试, its second item), typed with real pauses.
         for key in ("Right", "Right", "Return", "Down", "Return"):

@@ -38,4 +38,16 @@ TEST(WindowTitle, GivenTheLiveFiguresThenTheTitleNamesTheLearnerTheRunItsTimeAnd
   }
 }
 
+TEST(WindowTitle, GivenCapsLockOnThenTheTitleSaysSoAfterTheLearnerAndBeforeTheRun) {
+  sv::LiveFigures f;
+  EXPECT_EQ(frontend::WindowTitle(f, true), U8(u8"Sorvan - 大写锁定已打开，按 Caps Lock 关闭"));
+  f.learner = U8(u8"王");
+  f.running = true;
+  f.seconds = 65;
+  f.speed = 42;
+  EXPECT_EQ(frontend::WindowTitle(f, true),
+            U8(u8"Sorvan - 王 - 大写锁定已打开，按 Caps Lock 关闭 - 字元练习 1:05 - 每分钟 42 个字元"));
+  EXPECT_EQ(frontend::WindowTitle(f, false), U8(u8"Sorvan - 王 - 字元练习 1:05 - 每分钟 42 个字元"));
+}
+
 }  // namespace

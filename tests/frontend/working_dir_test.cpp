@@ -166,3 +166,31 @@ TEST_F(FillWorkingDirectory, GivenProgramsStartingTogetherInAnEmptyFolderThenNon
 }
 
 }  // namespace
+
+namespace {
+
+// Where the records live: XDG_DATA_HOME when absolute, else HOME, else the
+// password database's home (HOME unset), else nowhere.
+TEST(LearnerDataDirectory, GivenTheEnvironmentAndThePasswordEntryThenTheFirstUsableHomeIsTaken) {
+  const struct {
+    const char *xdg, *home, *passwd;
+    const char* want;  // nullptr: none
+  } cases[] = {
+      {"/x", "/h", "/p", "/x/sorvan"},
+      {"relative", "/h", "/p", "/h/.local/share/sorvan"},
+      {"", "/h", "/p", "/h/.local/share/sorvan"},
+      {nullptr, nullptr, "/p", "/p/.local/share/sorvan"},
+      {nullptr, "", "/p", "/p/.local/share/sorvan"},
+      {nullptr, nullptr, nullptr, nullptr},
+      {"rel", "", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto got = frontend::LearnerDataDirectory(c.xdg, c.home, c.passwd);
+    if (c.want == nullptr)
+      EXPECT_FALSE(got.has_value()) << got->string();
+    else
+      EXPECT_EQ(got.value_or("none"), std::filesystem::path(c.want));
+  }
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 // The start of every fuzz target.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,12 @@ std::string Absolute(const char* path) { return std::filesystem::absolute(path).
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The scratch directory in memory where there is a memory file system:
+  // the system syncs every record it writes, and on a disk that wait, not
+  // the code under test, would set the pace.
+  std::error_code ec;
+  if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", ec))
+    ::setenv("TMPDIR", "/dev/shm", 1);
   static std::vector<std::string> args;
   static std::vector<char*> pointers;
   static const char* const kPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",

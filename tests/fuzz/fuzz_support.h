@@ -10,14 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
+#include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "machine/machine.h"
 #include "machine/scan_codes.h"
 #include "platform/platform.h"
+#include "shell/run_state.h"
 #include "tests/support/test_machine.h"
-#include "ui/sound.h"
 
 namespace svfuzz {
 
@@ -68,15 +70,37 @@ inline std::string ReadWhole(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The built font and code table in the working directory and the font
-// loaded, once for the run: the targets that run the system's screens.
-inline void StartSystem() {
-  static bool started = false;
-  if (started) return;
-  CopyBuiltData({"R-IDOZI.dat", "ssorvan.dat"});
+// The machine for one input of the targets that run the system's screens:
+// one per adapter for the whole run, put back to a new machine's state (keys,
+// video memory, ports, clock) and current, with the system's run state reset
+// as at the start of a run, but for the code table, which is loaded once
+// (reloading it took three quarters of every input's time), then in graphics
+// mode with the font loaded. The built font and code table are copied into
+// the working directory on first use.
+inline emu::Machine& FreshMachine(emu::Adapter adapter) {
+  struct Kept {
+    const emu::Machine fresh;
+    emu::Machine used;
+    explicit Kept(emu::Adapter a) : fresh(a), used(a) {}
+  };
+  static std::unique_ptr<Kept> machines[4];
+  static const bool copied = (CopyBuiltData({"R-IDOZI.dat", "ssorvan.dat"}), true);
+  (void)copied;
+  std::unique_ptr<Kept>& k = machines[static_cast<int>(adapter)];
+  if (!k) k = std::make_unique<Kept>(adapter);
+  // Copied into the memory it already has: a new machine's video memory
+  // would be fresh pages for the kernel to fault in, input after input.
+  k->used = k->fresh;
+  emu::Machine* m = &k->used;
+  sv::SetMachine(m);
+  sv::ResetRunState(sv::kDefaultFreeMemory, sv::CodeTable::Keep);
+  int driver = 0, mode = 0;
+  sv::detectgraph(&driver, &mode);
+  sv::initgraph(&driver, &mode, "bgi");
+  sv::graph_driver.Init(emu::AdapterCode(adapter));
+  sv::graph_screen.Init(sv::graph_driver.graph_driver);
   sv::ConstructHanzi();
-  sv::Sound::turn = 0;
-  started = true;
+  return *m;
 }
 
 // Ends the system's run when its keys are used up, also in a loop that only

@@ -79,17 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const svtest::TempDir& dir = svfuzz::Scratch();
   dir.Write("user.tst", old);
 
-  svtest::TestMachine tm(svfuzz::AdapterOf(mode));
-  svfuzz::StartSystem();
-  svfuzz::KeysRunOut keys(tm.m());
+  emu::Machine& m = svfuzz::FreshMachine(svfuzz::AdapterOf(mode));
+  svfuzz::KeysRunOut keys(m);
   const size_t listed = old.size() / kRec;
   if (listed > 0 && !(mode & 4)) {
-    for (size_t k = 0; k <= pick % listed; ++k) tm.m().PushKey(svfuzz::kDown);
+    for (size_t k = 0; k <= pick % listed; ++k) m.PushKey(svfuzz::kDown);
   } else {
-    if (listed > 0) tm.m().PushKey(svfuzz::kEnter);  // [new learner]
-    for (unsigned char b : name) tm.m().PushKey(svfuzz::Byte(b));
+    if (listed > 0) m.PushKey(svfuzz::kEnter);  // [new learner]
+    for (unsigned char b : name) m.PushKey(svfuzz::Byte(b));
   }
-  tm.m().PushKey(svfuzz::kEnter);
+  m.PushKey(svfuzz::kEnter);
   try {
     if (sv::user.Init() != 1) Broken("a log-in with no Esc did not log in");
   } catch (const sv::KeysExhausted&) {
@@ -104,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sv::user.zycs = results[4];
   // Keys of the name left over go to the ranking's reader first; an arrow's
   // run of presses there drops the key after it.
-  tm.m().PushKey(svfuzz::kEsc);
-  tm.m().PushKey(svfuzz::kEsc);
+  m.PushKey(svfuzz::kEsc);
+  m.PushKey(svfuzz::kEsc);
   try {
     sv::user.List();
   } catch (const sv::KeysExhausted&) {

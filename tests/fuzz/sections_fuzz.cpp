@@ -130,13 +130,12 @@ void Test(svfuzz::Input& in, emu::Machine& m, bool right) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   svfuzz::Input in(data, size);
   const uint8_t mode = in.Byte();
-  svtest::TestMachine tm(svfuzz::AdapterOf(mode >> 1));
-  svfuzz::StartSystem();
-  svfuzz::KeysRunOut keys(tm.m());
+  emu::Machine& m = svfuzz::FreshMachine(svfuzz::AdapterOf(mode >> 1));
+  svfuzz::KeysRunOut keys(m);
   sv::InitSorvan();
   if (mode & 1)
-    Test(in, tm.m(), mode & 8);
+    Test(in, m, mode & 8);
   else
-    Read(in, tm.m());
+    Read(in, m);
   return 0;
 }

@@ -157,4 +157,38 @@ TEST_F(ReportPage, GivenALearnerNamedNowhereWhenReportedThenNoPageAndStatusOne) 
   EXPECT_NE(dir.Read("report.html").find("王芳还没有练习记录"), std::string::npos);
 }
 
+// A name of blanks alone, registered before such names were refused: the
+// latest line is theirs, so the page is theirs, and --learner=" " finds them.
+TEST_F(ReportPage, GivenALearnerWithABlankNameThenTheyHaveAPage) {
+  dir.Write("user.tst", Record("AB", 3) + Record("", 40));
+  dir.Write("history.jsonl",
+            R"({"v":1,"time":"2026-12-21T10:00:30","learner":"AB","learner_gb":"4142","kind":"free",)"
+            R"("seconds":60,"count":30,"speed":30,"errors":{},"hints":{}})"
+            "\n"
+            R"({"v":1,"time":"2026-12-21T10:05:30","learner":"","learner_gb":"","kind":"free",)"
+            R"("seconds":60,"count":40,"speed":40,"errors":{},"hints":{}})"
+            "\n");
+  for (const bool named : {false, true}) {
+    report::ReportOptions o;
+    if (named) o.learner = " ";
+    ASSERT_EQ(Write(o), 0);
+    EXPECT_EQ(RankedNames(), (std::vector<std::string>{"*", "AB"}));
+    EXPECT_EQ(dir.Read("report.html").find("<h1>Sorvan 练习报告：AB</h1>"), std::string::npos);
+  }
+}
+
+// What the report says on the terminal shows a name's control bytes, never
+// sends them: ESC there would be a command to the terminal.
+TEST_F(ReportPage, GivenANameWithControlBytesWhenNamedOnTheTerminalThenTheyAreShownNotSent) {
+  dir.Write("user.tst", Record("A\x1b[2J", 3));
+  report::ReportOptions o;
+  o.learner = "B\x1b]0;x\x07";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Write(o), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+  EXPECT_NE(said.find("'B^[]0;x^G'"), std::string::npos) << said;
+  EXPECT_NE(said.find("known: A^[[2J"), std::string::npos) << said;
+}
+
 }  // namespace

@@ -53,7 +53,7 @@ class CloseWhenIdle : public emu::MachineHost {
 using StartUp = SystemTest;
 
 // Key scripts through the menu bar, from its first state.
-const char kClearUnit[] = "{Right}{Right}{Right}{Enter}{Down}{Down}{Enter}";  // 15
+const char kClearUnit[] = "{Right}{Right}{Right}{Enter}{Down}{Down}{Enter}y";  // 15, answered Y
 const char kExitFromUsers[] = "{Right}{Right}{Right}{Enter}";                 // 22
 
 TEST_F(StartUp, GivenEscInTheUserListAtStartUpThenTheProgramEndsWithStatusZero) {
@@ -75,6 +75,45 @@ TEST_F(StartUp, GivenAResetRecordWhenTheLearnerExitsThenTheRecordIsSavedAndGraph
   const sv::RunResult r = sv::RunSystem();
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(tm.m().graphics_mode());
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A") + Rec("B", 2));
+}
+
+// The resets ask first, and only Y goes ahead: the Enter a remembered
+// pull-down item invites, Esc or N keep every record.
+TEST_F(StartUp, GivenAResetAskedWhenAnsweredOtherThanYThenNoRecordChanges) {
+  const std::string kToClearUsers = "{Right}{Right}{Right}{Enter}{Down}{Down}{Down}{Enter}";  // 16
+  const std::string kToClearUnit = "{Right}{Right}{Right}{Enter}{Down}{Down}{Enter}";        // 15
+  const struct {
+    std::string to;
+    const char8_t* question;
+  } resets[] = {{kToClearUnit, u8"确实要清零吗(Y/N)?"}, {kToClearUsers, u8"确实要删除吗(Y/N)?"}};
+  for (const auto& r : resets) {
+    for (const char* answer : {"{Enter}", "{Esc}", "n", "N", " "}) {
+      SCOPED_TRACE(r.to + answer);
+      dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
+      tm.Type("x{Down}{Enter}" + r.to);
+      EXPECT_THROW(sv::RunSystem(), sv::KeysExhausted);
+      sv::ConstructHanzi();
+      EXPECT_TRUE(Screen().Has(U8(r.question))) << Screen().dump();
+      tm.Type("x{Down}{Enter}" + r.to + answer + kExitFromUsers);
+      EXPECT_EQ(sv::RunSystem().status, 0);
+      EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1) + Rec("B", 2));
+    }
+  }
+  // Y: the registry holds the current learner alone after the exit.
+  tm.Type("x{Down}{Enter}" + kToClearUsers + "Y" + kExitFromUsers);
+  EXPECT_EQ(sv::RunSystem().status, 0);
+  EXPECT_EQ(dir.Read("user.tst"), Rec("A", 1));
+}
+
+// Re-registration saves the outgoing learner's record before the list: what
+// A did is in the file, whoever logs in next.
+TEST_F(StartUp, GivenReRegistrationWhenAnotherLearnerLogsInThenTheFirstOnesRecordIsSaved) {
+  dir.Write("user.tst", Rec("A", 1) + Rec("B", 2));
+  // A resets the record; the pull-down reopens at 15, two down is 17; B.
+  tm.Type(std::string("x{Down}{Enter}") + kClearUnit + "{Down}{Down}{Enter}" + "{Down}{Down}{Enter}");
+  EXPECT_THROW(sv::RunSystem(), sv::KeysExhausted);
+  EXPECT_EQ(UserName(), "B                   ");
   EXPECT_EQ(dir.Read("user.tst"), Rec("A") + Rec("B", 2));
 }
 

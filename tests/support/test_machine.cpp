@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,8 +70,11 @@ int TestMachine::DrawingColor() {
 TempDir::TempDir() {
   char cwd[4096];
   if (::getcwd(cwd, sizeof cwd)) old_cwd_ = cwd;
-  char tmpl[] = "/tmp/sorvan-test-XXXXXX";
-  if (!::mkdtemp(tmpl)) throw std::runtime_error("TempDir: mkdtemp failed");
+  // Under $TMPDIR when it is set (the fuzz targets choose a memory file
+  // system, where the system's fsync after every record costs nothing).
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/sorvan-test-XXXXXX";
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("TempDir: mkdtemp failed");
   path_ = tmpl;
   if (::chdir(path_.c_str()) != 0) throw std::runtime_error("TempDir: chdir failed");
 }

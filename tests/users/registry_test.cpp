@@ -13,6 +13,7 @@
 #include "tests/support/failing_disk.h"
 #include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
+#include "tests/support/utf8.h"
 #include "users/registry.h"
 #include "users/user.h"
 
@@ -190,6 +191,82 @@ TEST_F(Registry, GivenANameNearlyFullWhenACharacterIsChosenThenOnlyWholeCharacte
     // Nothing of the character is left in the composer for the next reader.
     EXPECT_EQ(sv::GetSorvanKey(), 'X');
   }
+}
+
+// A word group of three characters or more and the keys that choose it: its
+// code and the digit of its place among the code's first ten candidates.
+bool LongWordGroup(std::string* text, std::string* keys) {
+  unsigned char list[sv::kCandidateBufferSize];
+  for (int k = 0; k < sv::kTableSections; ++k) {
+    int pos = 0;
+    sv::SorvanEntry e;
+    while (sv::NextSorvanEntry(k, &pos, &e)) {
+      if (e.text_len < 6) continue;
+      unsigned char code[10] = {0};
+      sv::fromLMtoSORVAN(e.text, e.text_len, code);
+      const int n = sv::fromSORVANtoLM(code, list);
+      const unsigned char* p = list;
+      for (int i = 0; i < n && i < 10; ++i, p += std::strlen(reinterpret_cast<const char*>(p)) + 1) {
+        if (std::strlen(reinterpret_cast<const char*>(p)) != static_cast<size_t>(e.text_len) ||
+            std::memcmp(p, e.text, e.text_len) != 0)
+          continue;
+        text->assign(reinterpret_cast<const char*>(e.text), e.text_len);
+        *keys = std::string(reinterpret_cast<const char*>(code)) + static_cast<char>('0' + (i + 1) % 10);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A word group that does not fit the 20 bytes: the name takes the whole
+// characters that fit, and the rest is not handed on to whatever reads keys
+// next (the free test found it typed).
+TEST_F(Registry, GivenANameNearlyFullWhenAWordGroupIsChosenThenItsRestReachesNoOne) {
+  sv::InitSorvan();
+  std::string group, keys;
+  ASSERT_TRUE(LongWordGroup(&group, &keys));
+  const struct {
+    std::string letters;
+    std::string name;
+  } cases[] = {
+      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP" + group.substr(0, 4)},       // two characters fit
+      {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQ" + group.substr(0, 2) + " "},  // one, and a blank
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letters);
+    std::filesystem::remove(dir.File("user.tst"));
+    tm.Type(c.letters + keys + "X");
+    ASSERT_EQ(user.Init(), 1);
+    EXPECT_EQ(UserName(), c.name);
+    EXPECT_EQ(sv::GetSorvanKey(), 'X');
+  }
+}
+
+// Only blanks is no name: nothing is registered, the entry starts again and
+// says what to do, and the name typed next is the learner's.
+TEST_F(Registry, GivenABlankNameWhenEnteredThenItIsRefusedWithAHintAndTheNextNameRegisters) {
+  const std::string hint = U8(u8"请输入姓名后按回车");
+  // The last: a full-width space (0xA1A1), as the composer hands it on.
+  const std::string blanks[] = {"{Enter}", "   {Enter}", std::string(20, ' '), "\xa1\xa1 {Enter}"};
+  for (const std::string& keys : blanks) {
+    SCOPED_TRACE(keys);
+    std::filesystem::remove(dir.File("user.tst"));
+    if (keys[0] == '\xa1') {
+      tm.m().PushKey(emu::KeyStroke{0xA1, 0});
+      tm.m().PushKey(emu::KeyStroke{0xA1, 0});
+      tm.Type(keys.substr(2));
+    } else {
+      tm.Type(keys);
+    }
+    EXPECT_THROW(user.Init(), sv::KeysExhausted);  // still asking
+    EXPECT_EQ(dir.Read("user.tst"), "");
+    EXPECT_NE(tm.Dump().find(hint), std::string::npos) << tm.Dump();
+  }
+  tm.Type("{Enter}AB{Enter}");
+  ASSERT_EQ(user.Init(), 1);
+  EXPECT_EQ(UserName(), "AB                  ");
+  EXPECT_EQ(dir.Read("user.tst"), Rec("AB"));
 }
 
 TEST_F(Registry, GivenTypedNameWhenBackspaceIsPressedThenWholeCharactersAndBytesGo) {

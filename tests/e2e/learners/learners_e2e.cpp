@@ -73,8 +73,8 @@ TEST_F(Learners, GivenANewLearnerWhenTypingANameWithCapitalsAndCharactersThenItI
 
 TEST_F(Learners, GivenARegistryWhenAReturningLearnerPicksTheirNameThenTheirRecordIsUsed) {
   WriteFile(root / "data" / "user.tst", Rec("A", 1) + Rec("B", 2));
-  // B from the list, 初始化个人纪录, 退出: only B's record is reset.
-  EXPECT_EQ(Run(std::string("x{Down}{Down}{Enter}") + kToUsers + "{Down}{Down}{Enter}" +
+  // B from the list, 初始化个人纪录 answered Y, 退出: only B's record is reset.
+  EXPECT_EQ(Run(std::string("x{Down}{Down}{Enter}") + kToUsers + "{Down}{Down}{Enter}y" +
                 kExitFromUsers),
             0);
   EXPECT_EQ(Registry(), Rec("A", 1) + Rec("B"));
