@@ -120,7 +120,7 @@ int RunReport(int argc, char** argv, const char* argv0) {
   places.install_data_dir = data_dir.string();
   places.working_dir = work.string();
   places.out_path = o.out ? fs::absolute(*o.out, ec).lexically_normal().string()
-                          : (work / "report.html").string();
+                          : (work / (o.class_page ? "class.html" : "report.html")).string();
   std::string error;
   if (!EnterDirectory(work, &error)) {
     std::fprintf(stderr, "sorvan report: %s\n", error.c_str());
