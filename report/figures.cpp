@@ -12,10 +12,12 @@ using sv::RunKind;
 // its periods are made longer.
 constexpr size_t kHeldPeriods = 4096;
 
-bool IsDate(const std::string& day) {
-  if (day.size() != 10 || day[4] != '-' || day[7] != '-') return false;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (day[i] < '0' || day[i] > '9') return false;
+// Whether the key is a day "2026-12-21", a month "2026-12" or a year "2026".
+bool IsDateKey(const std::string& key) {
+  static const char kShape[] = "dddd-dd-dd";
+  if (key.size() != 10 && key.size() != 7 && key.size() != 4) return false;
+  for (size_t i = 0; i < key.size(); ++i)
+    if (kShape[i] == 'd' ? key[i] < '0' || key[i] > '9' : key[i] != '-') return false;
   return true;
 }
 
@@ -62,8 +64,8 @@ void Shorten(std::map<std::string, T>* slots, Period* period, size_t most, Merge
 }  // namespace
 
 std::string PeriodKey(const std::string& day, Period period) {
-  if (period == Period::Day || !IsDate(day)) return day;
-  return day.substr(0, period == Period::Month ? 7 : 4);
+  if (period == Period::Day || !IsDateKey(day)) return day;
+  return day.substr(0, std::min<size_t>(day.size(), period == Period::Month ? 7 : 4));
 }
 
 void Series::Merge(Bucket* into, const Bucket& from) {

@@ -191,7 +191,7 @@ std::string WeakList(const PageInput& in) {
   std::string s = "<section class=\"weak\">\n<h2>最需要练的字元和汉字</h2>\n";
   if (weak.empty())
     return s + "<p class=\"note\">还没有打错或用 F1 求助过的字。</p>\n</section>\n";
-  s += "<p class=\"note\">按打错和用 F1 求助的次数排列，越近的练习分量越重。编码就是按 F1 时显示的编码；"
+  s += "<p class=\"note\">按打错和用 F1 求助的次数排列，越近的练习分量越重。编码就是按 F1 时显示的编码，标点符号是它在 a 键上的编码；"
        "拆分列出汉字的字元和各自所在的键。</p>\n"
        "<table class=\"weak-list\"><tr><th class=\"num\">#</th><th>字</th><th class=\"num\">打错</th>"
        "<th class=\"num\">求助</th><th>编码</th><th>拆分</th></tr>\n";

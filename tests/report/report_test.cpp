@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "progress/text.h"
+#include "engine/sorvan_tabl.h"
 #include "report/code_data.h"
 #include "report/encoding.h"
 #include "report/report.h"
@@ -135,6 +136,25 @@ TEST_F(ReportPage, GivenANameThatIsNoGb2312TextWhenReportedThenItIsMatchedByItsB
   const std::string page = dir.Read("report.html");
   EXPECT_NE(page.find("<h1>Sorvan 练习报告：A\xEF\xBF\xBD" "B</h1>"), std::string::npos);
   EXPECT_NE(page.find("data-item=\"字\" data-code=\"tzc\""), std::string::npos);
+}
+
+// Punctuation typed wrong in the article test is listed with its code on
+// the symbol key, which the tutor's own F1 hint does not look up.
+TEST_F(ReportPage, GivenPunctuationAmongTheWeakestWhenReportedThenItsSymbolKeyCodeIsShown) {
+  dir.Write("history.jsonl",
+            R"({"v":1,"time":"2026-12-21T10:00:30","learner":"U2","learner_gb":"5532","kind":"article",)"
+            R"("seconds":60,"count":30,"speed":30,"accuracy":"90.00","effective_speed":27,)"
+            R"("errors":{"，":3,"。":1,"的":1},"hints":{},"article":1})"
+            "\n");
+  ASSERT_EQ(Write(), 0);
+  const std::string page = dir.Read("report.html");
+  EXPECT_NE(page.find("data-item=\"，\" data-code=\"adh\""), std::string::npos);
+  EXPECT_NE(page.find("data-item=\"。\" data-code=\"ajh\""), std::string::npos);
+  EXPECT_NE(page.find("<kbd>adh</kbd>"), std::string::npos);
+  unsigned char code[5] = {1, 0, 0, 0, 0};
+  const std::string comma = *sv::Utf8ToGb("，");
+  sv::fromLMtoSORVAN(reinterpret_cast<const unsigned char*>(comma.data()), 2, code);
+  EXPECT_EQ(code[0], 0) << "the tutor's F1 hint looks up the symbol key";
 }
 
 TEST_F(ReportPage, GivenNoHistoryWhenReportedThenThePageSaysSoAndDrawsNoPlot) {
