@@ -5,8 +5,9 @@ the first single-character page), the page's size, and the growth per x10.
 Given several builds, it measures them side by side, each figure in turn.
 """
 
+import math
 import os
-import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -55,83 +56,107 @@ def weak_keys(work):
 
 def measured(argv, cwd):
     """Wall seconds and peak memory (MiB) of one run, and its status."""
-    t = time.perf_counter()
-    r = subprocess.run([TIME, "-f", "%M", "-o", "/dev/fd/3"] + argv, cwd=cwd, pass_fds=(3,),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) \
-        if False else None
     rss_file = os.path.join(cwd, ".rss")
+    t = time.perf_counter()
     r = subprocess.run([TIME, "-f", "%M", "-o", rss_file] + argv, cwd=cwd,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     took = time.perf_counter() - t
     rss = int(open(rss_file).read().split()[-1]) / 1024
     return took, rss, r.returncode
 
 
-def commands(sorvan, data, work, class_ok):
-    out = os.path.join(data, "page.html")
+def draw_seconds(page, work):
+    """Chromium's time to load and draw the page, less that of an empty page."""
+    if not shutil.which("chromium") or not os.path.exists(page):
+        return None
+    empty = os.path.join(work, "empty.html")
+    with open(empty, "w") as f:
+        f.write("<!DOCTYPE html><html><body></body></html>")
+
+    def once(path):
+        cmd = ["chromium", "--headless", "--disable-gpu", "--no-first-run", "--disable-sync",
+               "--disable-background-networking", "--user-data-dir=" + os.path.join(work, "profile"),
+               "--window-size=1100,5600", "--screenshot=" + os.path.join(work, "shot.png"), "file://" + path]
+        if os.geteuid() == 0:
+            cmd.insert(1, "--no-sandbox")
+        t = time.perf_counter()
+        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        return time.perf_counter() - t
+
+    floor = min(once(empty) for _ in range(2))
+    tries = 1 if os.path.getsize(page) > 20e6 else 2  # a page of 200 MB takes minutes
+    return max(0.0, min(once(page) for _ in range(tries)) - floor)
+
+
+def commands(sorvan, data, work):
     cmds = {
-        "report": [sorvan, "report", "--data-dir=" + data, "--out=" + out],
+        "report": [sorvan, "report", "--data-dir=" + data, "--out=" + os.path.join(data, "page.html")],
+        # Each run ends in practice and so appends an abandoned run: a
+        # summary beside the history has one line to catch up on.
         "weak": [sorvan, "--headless", "--weak", "--data-dir=" + data, "--keys=" + weak_keys(work)],
     }
-    if class_ok:
+    r = subprocess.run([sorvan, "report", "--help"], capture_output=True, text=True)
+    if "--class" in r.stdout:
         cmds["class"] = [sorvan, "report", "--class", "--data-dir=" + data,
                          "--out=" + os.path.join(data, "class.html")]
     return cmds
 
 
-def has_class(sorvan):
-    r = subprocess.run([sorvan, "report", "--help"], capture_output=True, text=True)
-    return "--class" in r.stdout
+def growth(figs, sizes):
+    """Time and memory growth per x10 between neighbouring sizes."""
+    out = []
+    for a, b, na, nb in zip(figs, figs[1:], sizes, sizes[1:]):
+        decades = math.log10(nb / na)
+        out.append("x%.2f/x%.2f" % ((b[0] / a[0]) ** (1 / decades), (b[1] / a[1]) ** (1 / decades)))
+    return out
 
 
-def run(builds, work, repeat=3, sizes=SIZES):
-    """builds: [(label, sorvan path)]; prints the table, returns rows."""
+def run(builds, work, repeat=3, sizes=SIZES, draw=True):
+    """builds: [(label, sorvan)]; measures each figure of every build in turn."""
     os.makedirs(work, exist_ok=True)
-    rows = []
-    print("history: %s runs; %d runs of each, the median" % (", ".join(map(str, sizes)), repeat))
-    print("%-8s %-7s %9s | %s" % ("build", "what", "runs", "seconds   MiB   page MB  status"))
+    print("history: runs of %s; median of %d runs each (time) and the largest peak (memory)"
+          % (", ".join(map(str, sizes)), repeat))
+    print("%-8s %-7s %9s %9s %9s %9s %s" % ("build", "what", "runs", "seconds", "MiB", "page MB",
+                                             "Chromium s"))
     results = {}
     for runs in sizes:
         data = prepare(work, runs)
-        for label, sorvan in builds:
-            for what, argv in commands(sorvan, data, work, has_class(sorvan)).items():
-                if what == "weak":
-                    # The weak summary beside the history, if the build keeps
-                    # one, is made by the first run; the others read it.
-                    pass
+        cmds = {label: commands(sorvan, data, work) for label, sorvan in builds}
+        for what in ("report", "class", "weak"):
+            for label, _ in builds:
+                argv = cmds[label].get(what)
+                if not argv:
+                    continue
+                summary = os.path.join(data, "history.weak")
+                if what == "weak" and os.path.exists(summary):
+                    os.remove(summary)
+                cold = measured(argv, data) if what == "weak" else None
                 samples = [measured(argv, data) for _ in range(repeat)]
                 took = statistics.median(s[0] for s in samples)
                 rss = max(s[1] for s in samples)
-                status = samples[-1][2]
-                page = ""
-                if what in ("report", "class"):
-                    name = "page.html" if what == "report" else "class.html"
-                    p = os.path.join(data, name)
-                    page = "%.2f" % (os.path.getsize(p) / 1e6) if os.path.exists(p) else "-"
+                page, drawn = "", ""
+                if what != "weak":
+                    p = argv[-1].split("=", 1)[1]
+                    page = "%.2f" % (os.path.getsize(p) / 1e6)
+                    if draw and runs == sizes[-1]:
+                        d = draw_seconds(p, work)
+                        drawn = "%.2f" % d if d is not None else "-"
                 results[(label, what, runs)] = (took, rss)
-                print("%-8s %-7s %9d | %7.3f %7.1f %8s  %d" % (label, what, runs, took, rss, page,
-                                                              status), flush=True)
-                rows.append((label, what, runs, took, rss, page, status))
-    print("growth per x10 (time, memory):")
+                extra = "  (first, no summary: %.3f s)" % cold[0] if cold else ""
+                print("%-8s %-7s %9d %9.3f %9.1f %9s %s%s" % (label, what, runs, took, rss, page, drawn, extra),
+                      flush=True)
+    print("growth per x10 (time/memory), %s:" % " then ".join("%d->%d" % p for p in zip(sizes, sizes[1:])))
     for label, _ in builds:
         for what in ("report", "class", "weak"):
             figs = [results.get((label, what, n)) for n in sizes]
-            if None in figs:
-                continue
-            steps = []
-            for a, b, na, nb in zip(figs, figs[1:], sizes, sizes[1:]):
-                x = (nb / na) ** (1 / 3) if False else 1
-                per = lambda u, v: (v / u) ** (1 / (len(str(nb)) - len(str(na))))
-                steps.append("x%.1f/x%.1f" % (per(a[0], b[0]), per(a[1], b[1])))
-            print("  %-8s %-7s %s" % (label, what, "  ".join(steps)))
+            if None not in figs:
+                print("  %-8s %-7s %s" % (label, what, "  ".join(growth(figs, sizes))))
     big = sizes[-1]
     for label, _ in builds:
-        r = results.get((label, "report", big))
+        r, w = results.get((label, "report", big)), results.get((label, "weak", big))
         if r:
-            print("  %s: the %d-run report %.2f s (target < %.0f s), %.0f MiB (target < %d MiB)"
+            print("  %s: the %d-run report %.2f s (target under %.0f s), %.0f MiB (target under %d MiB)"
                   % (label, big, r[0], TARGET_SECONDS, r[1], TARGET_MIB))
-        w = results.get((label, "weak", big))
         if w:
-            print("  %s: --weak to the first page %.2f s (target < %.1f s)" % (label, w[0],
-                                                                              TARGET_WEAK_SECONDS))
-    return rows
+            print("  %s: --weak to the first page %.2f s (target under %.1f s)" % (label, w[0], TARGET_WEAK_SECONDS))
+    return results
