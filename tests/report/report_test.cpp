@@ -73,6 +73,25 @@ TEST(ReportCodes, GivenShortCodesFirstAndSecondWhenShownThenTheSecondTakesItsDig
   EXPECT_EQ(codes.CodeOf("乙"), "bce");
 }
 
+// Whether every byte sequence is a character of UTF-8 (no overlong form,
+// no surrogate).
+bool ValidUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = s[i];
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
 // A 31-byte registry record: the name padded with spaces, then five values.
 std::string Record(const std::string& name, int16_t zhcs, int16_t zylx = 0) {
   std::string r = name;
@@ -155,6 +174,23 @@ TEST_F(ReportPage, GivenPunctuationAmongTheWeakestWhenReportedThenItsSymbolKeyCo
   const std::string comma = *sv::Utf8ToGb("，");
   sv::fromLMtoSORVAN(reinterpret_cast<const unsigned char*>(comma.data()), 2, code);
   EXPECT_EQ(code[0], 0) << "the tutor's F1 hint looks up the symbol key";
+}
+
+// An edited history of huge figures and a time cut inside a character: a
+// page of valid UTF-8 whose figures are held, not wrapped below zero.
+TEST_F(ReportPage, GivenAnEditedHistoryOfHugeFiguresWhenReportedThenThePageIsUtf8AndNothingWraps) {
+  dir.Write("history.jsonl",
+            R"({"v":1,"time":"2026-12-2字T10:00:00","learner_gb":"4c49","kind":"free","seconds":9223372036854775807,)"
+            R"("count":1,"speed":9223372036854775807,"errors":{"的":9223372036854775807},"hints":{"的":9223372036854775807}})"
+            "\n"
+            R"({"v":1,"time":"2026-12-21T10:00:00","learner_gb":"4c49","kind":"free","seconds":1e300,"count":1,)"
+            R"("speed":5,"errors":{},"hints":{}})"
+            "\n");
+  ASSERT_EQ(Write(), 0);
+  const std::string page = dir.Read("report.html");
+  EXPECT_TRUE(ValidUtf8(page));
+  EXPECT_EQ(page.find(">-"), std::string::npos) << "a figure wrapped below zero";
+  EXPECT_NE(page.find("data-day=\"2026-12-2\""), std::string::npos);
 }
 
 TEST_F(ReportPage, GivenNoHistoryWhenReportedThenThePageSaysSoAndDrawsNoPlot) {
