@@ -11,7 +11,6 @@
 #include "progress/history.h"
 #include "progress/weak.h"
 #include "report/code_data.h"
-#include "report/report.h"
 
 namespace report {
 

@@ -25,6 +25,7 @@ TIME = "/usr/bin/time"
 TARGET_SECONDS = 3.0      # the 1 000 000-run report
 TARGET_MIB = 200
 TARGET_WEAK_SECONDS = 0.5
+DRAW_LIMIT = 300          # seconds Chromium is given to draw a page
 
 
 def registry(names):
@@ -80,7 +81,10 @@ def draw_seconds(page, work):
         if os.geteuid() == 0:
             cmd.insert(1, "--no-sandbox")
         t = time.perf_counter()
-        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        try:
+            subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DRAW_LIMIT)
+        except subprocess.TimeoutExpired:
+            return float("inf")  # shown as more than the limit
         return time.perf_counter() - t
 
     floor = min(once(empty) for _ in range(2))
@@ -140,7 +144,7 @@ def run(builds, work, repeat=3, sizes=SIZES, draw=True):
                     page = "%.2f" % (os.path.getsize(p) / 1e6)
                     if draw and runs == sizes[-1]:
                         d = draw_seconds(p, work)
-                        drawn = "%.2f" % d if d is not None else "-"
+                        drawn = "-" if d is None else "over %d" % DRAW_LIMIT if math.isinf(d) else "%.2f" % d
                 results[(label, what, runs)] = (took, rss)
                 extra = "  (first, no summary: %.3f s)" % cold[0] if cold else ""
                 print("%-8s %-7s %9d %9.3f %9.1f %9s %s%s" % (label, what, runs, took, rss, page, drawn, extra),
