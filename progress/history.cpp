@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "progress/text.h"
@@ -115,8 +116,8 @@ class LineReader : public nlohmann::json_sax<json> {
  private:
   enum class Field { Other, V, Kind, Time, Learner, LearnerGb, Accuracy, Seconds, Count, Speed,
                      EffectiveSpeed, Article, Errors, Hints, Abandoned };
-  static Field FieldOf(const std::string& k) {
-    static const std::pair<const char*, Field> kFields[] = {
+  static Field FieldOf(std::string_view k) {
+    static constexpr std::pair<std::string_view, Field> kFields[] = {
         {"v", Field::V}, {"kind", Field::Kind}, {"time", Field::Time}, {"learner", Field::Learner},
         {"learner_gb", Field::LearnerGb}, {"accuracy", Field::Accuracy}, {"seconds", Field::Seconds},
         {"count", Field::Count}, {"speed", Field::Speed}, {"effective_speed", Field::EffectiveSpeed},

@@ -51,11 +51,13 @@ std::string Num(long v) { return "<td class=\"num\">" + std::to_string(v) + "</t
 }  // namespace
 
 std::string WeekOf(const std::string& day) {
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (day.size() != 10 || std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 ||
-      m > 12 || d < 1 || d > 31 || day[4] != '-' || day[7] != '-')
-    return {};
+  static const char kShape[] = "dddd-dd-dd";
+  if (day.size() != 10) return {};
+  for (size_t i = 0; i < 10; ++i)
+    if (kShape[i] == 'd' ? day[i] < '0' || day[i] > '9' : day[i] != '-') return {};
+  auto number = [&](size_t at, size_t n) { return std::stol(day.substr(at, n)); };
+  const long y = number(0, 4), m = number(5, 2), d = number(8, 2);
+  if (m < 1 || m > 12 || d < 1 || d > 31) return {};
   const long days = DaysOf(y, m, d);
   const long weekday = ((days % 7) + 7 + 3) % 7;  // 1970-01-01 was a Thursday; Monday is 0
   return DateOf(days - weekday);
@@ -97,8 +99,14 @@ void ClassFigures::Add(const sv::HistoryEntry& line) {
     k.best = std::max(k.best, line.speed);
     k.latest = line.speed;
   }
-  const std::string week = WeekOf(line.Day());
-  if (week.empty() || line.seconds <= 0) return;
+  if (line.seconds <= 0) return;
+  const std::string day = line.Day();
+  if (day != last_day_) {
+    last_day_ = day;
+    last_week_ = WeekOf(day);
+  }
+  const std::string& week = last_week_;
+  if (week.empty()) return;
   latest_week_ = std::max(latest_week_, week);
   sv::AddFigure(&l.weeks[week], line.seconds);
   // The learner's latest weeks hold all of theirs among the history's latest.

@@ -51,6 +51,7 @@ class ClassFigures {
   std::map<std::string, size_t> by_name_;  // the name's bytes -> index
   std::vector<ClassLearner> learners_;
   std::string latest_week_;
+  std::string last_day_, last_week_;  // the week of the last line's day, kept: lines of a day follow each other
   sv::WeakScorer weak_;
 };
 
