@@ -69,15 +69,16 @@ std::vector<WeakItem> WeakScorer::Weakest(size_t limit) const {
     items.push_back(h.item);
     items.back().score *= Decay(h.last_run, runs_ - 1);
   }
-  std::stable_sort(items.begin(), items.end(), [](const WeakItem& a, const WeakItem& b) {
+  std::sort(items.begin(), items.end(), [](const WeakItem& a, const WeakItem& b) {
     if (a.score != b.score) return a.score > b.score;
-    return a.errors + a.hints > b.errors + b.hints;
+    if (a.errors + a.hints != b.errors + b.hints) return a.errors + a.hints > b.errors + b.hints;
+    return a.item < b.item;
   });
   if (items.size() > limit) items.resize(limit);
   return items;
 }
 
-void WeakScorer::Restore(long runs, std::map<std::string, Held> items) {
+void WeakScorer::Restore(long runs, std::unordered_map<std::string, Held> items) {
   runs_ = runs;
   items_ = std::move(items);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "progress/history.h"
@@ -56,14 +57,14 @@ class WeakScorer {
     WeakItem item;
     long last_run = 0;
   };
-  const std::map<std::string, Held>& held() const { return items_; }
-  void Restore(long runs, std::map<std::string, Held> items);
+  const std::unordered_map<std::string, Held>& held() const { return items_; }
+  void Restore(long runs, std::unordered_map<std::string, Held> items);
 
  private:
   double Decay(long from_run, long to_run) const;
   WeakScoring scoring_;
   long runs_ = 0;
-  std::map<std::string, Held> items_;
+  std::unordered_map<std::string, Held> items_;
 };
 
 // The `limit` weakest items of `runs` (in run order).

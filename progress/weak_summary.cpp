@@ -70,7 +70,7 @@ bool ReadSummary(const char* path, Summary* s) {
   while (ok && std::fscanf(f, "%1s %127s %ld %ld", tag, hex, &runs, &n) == 4) {
     const std::optional<std::string> name = std::strcmp(hex, "-") == 0 ? std::string() : BytesOfHex(hex);
     if (tag[0] != 'L' || !name || runs < 0 || n < 0) ok = false;
-    std::map<std::string, WeakScorer::Held> items;
+    std::unordered_map<std::string, WeakScorer::Held> items;
     for (long k = 0; ok && k < n; ++k) {
       WeakScorer::Held h;
       int root = 0;

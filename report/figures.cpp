@@ -86,7 +86,11 @@ void Series::Add(double value, const std::string& time, const std::string& day, 
   } else if (!points_.empty()) {
     std::vector<PlotPoint>().swap(points_);
   }
-  Bucket& b = SlotFor(buckets_, day, period_);
+  if (!last_bucket_ || day != last_day_) {
+    last_bucket_ = &SlotFor(buckets_, day, period_);
+    last_day_ = day;
+  }
+  Bucket& b = *last_bucket_;
   ++b.values[value];
   if (b.runs == 0 || value > b.best) {
     b.best = value;
@@ -95,7 +99,10 @@ void Series::Add(double value, const std::string& time, const std::string& day, 
   ++b.runs;
   b.cleared_before = b.cleared_before || cleared_pending_;
   cleared_pending_ = false;
-  if (buckets_.size() > kHeldPeriods) Shorten(&buckets_, &period_, kHeldPeriods, &Series::Merge);
+  if (buckets_.size() > kHeldPeriods) {
+    Shorten(&buckets_, &period_, kHeldPeriods, &Series::Merge);
+    last_bucket_ = nullptr;
+  }
 }
 
 void Series::MarkCleared(size_t kind_runs) {
@@ -119,7 +126,9 @@ std::vector<PeriodFigure> Series::Periods(Period* period) const {
     const long lo = (b.runs - 1) / 2, hi = b.runs / 2;
     long seen = 0;
     std::optional<double> low;
-    for (const auto& [v, n] : b.values) {
+    std::vector<std::pair<double, long>> values(b.values.begin(), b.values.end());
+    std::sort(values.begin(), values.end());
+    for (const auto& [v, n] : values) {
       if (!low && seen + n > lo) low = v;
       if (seen + n > hi) {
         f.median = (*low + v) / 2;

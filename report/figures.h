@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/run_kind.h"
@@ -42,6 +43,10 @@ struct PeriodFigure {
 // One measure of one kind, run by run.
 class Series {
  public:
+  Series() = default;
+  // Not copied: it points into its own buckets.
+  Series(const Series&) = delete;
+  Series& operator=(const Series&) = delete;
   void Add(double value, const std::string& time, const std::string& day, bool abandoned);
   // The learner's records were cleared after `kind_runs` runs of the kind.
   void MarkCleared(size_t kind_runs);
@@ -54,20 +59,22 @@ class Series {
 
  private:
   struct Bucket {
-    std::map<double, long> values;  // value -> runs
+    std::unordered_map<double, long> values;  // value -> runs
     double best = 0;
     std::string best_time;
     long runs = 0;
     bool cleared_before = false;
   };
   static void Merge(Bucket* into, const Bucket& from);
-  static std::map<std::string, Bucket> Coarser(const std::map<std::string, Bucket>& buckets, Period* period);
 
   long runs_ = 0;
   std::vector<PlotPoint> points_;
   std::vector<size_t> cleared_before_;
   Period period_ = Period::Day;
   std::map<std::string, Bucket> buckets_;
+  // The last run's day and its bucket: the runs of a day follow each other.
+  std::string last_day_;
+  Bucket* last_bucket_ = nullptr;
   bool cleared_pending_ = false;
 };
 
