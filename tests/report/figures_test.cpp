@@ -148,7 +148,7 @@ TEST(ReportFigures, GivenRunsOverManyDaysWhenDrawnByPeriodThenThePeriodsGrowUnti
     report::Series s;
     for (int d = 0; d < c.days; ++d) {
       const std::string day = [&] {
-        char b[16];
+        char b[32];
         std::snprintf(b, sizeof b, "%04d-%02d-%02d", 2000 + d / 360, 1 + d / 30 % 12, 1 + d % 30);
         return std::string(b);
       }();
