@@ -126,7 +126,7 @@ int RunReport(int argc, char** argv, const char* argv0) {
   report::ReportPlaces places;
   places.install_data_dir = data_dir.string();
   places.working_dir = work.string();
-  places.out_path = !o.out                           ? (work / "report.html").string()
+  places.out_path = !o.out ? (work / (o.class_page ? "class.html" : "report.html")).string()
                     : *o.out == report::kStandardOutput ? *o.out
                                                         : fs::absolute(*o.out, ec).lexically_normal().string();
   std::string error;

@@ -56,7 +56,7 @@ void Practice::LoadWeak(RunKind kind) {
   weak.clear();
   if (!WeakPractice() || (kind != RunKind::Characters && kind != RunKind::Words)) return;
   const std::vector<std::string> chars =
-      WeakCharacters(ReadHistory(), TrimmedName(user.name), std::numeric_limits<size_t>::max());
+      WeakCharacters(kHistoryFile, TrimmedName(user.name), std::numeric_limits<size_t>::max());
   for (const std::string& ch : chars) {
     if (weak.size() == kWeakPerRun) break;
     if (kind == RunKind::Characters) {

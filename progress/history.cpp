@@ -1,10 +1,13 @@
 #include "progress/history.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/safe_file.h"
@@ -42,26 +45,11 @@ std::string Dump(const ordered_json& j) {
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-ItemCounts CountsOf(const json& o, const char* key) {
-  ItemCounts counts;
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_object()) return counts;
-  for (const auto& [item, times] : it->items()) {
-    if (item.empty() || !times.is_number_integer() || times.get<long>() <= 0) continue;
-    counts[item] += times.get<long>();
-  }
-  return counts;
-}
-
-std::string TextOf(const json& o, const char* key) {
-  auto it = o.find(key);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::optional<long> NumberOf(const json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_number()) return std::nullopt;
-  return it->is_number_integer() ? it->get<long>() : static_cast<long>(it->get<double>());
+long FigureOfInteger(int64_t v) { return std::clamp<long>(v, -kFigureLimit, kFigureLimit); }
+long FigureOfUnsigned(uint64_t v) { return static_cast<long>(std::min<uint64_t>(v, kFigureLimit)); }
+long FigureOfFloat(double v) {
+  const double limit = static_cast<double>(kFigureLimit);
+  return static_cast<long>(std::clamp(std::trunc(v), -limit, limit));
 }
 
 // The accuracy text as a number, when all of it is one.
@@ -69,36 +57,149 @@ std::optional<double> PercentOf(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != 0) return std::nullopt;
+  if (end == text.c_str() || *end != 0 || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
-// A line that is a JSON object with "v" and a string "kind".
-HistoryEntry EntryOf(const json& o, std::string line) {
-  HistoryEntry e;
-  e.time = TextOf(o, "time");
-  e.kind = o["kind"].get<std::string>();
-  RunKind kind = RunKind::Roots;
-  if (ParseRunKind(e.kind, &kind)) e.run_kind = kind;
-  e.learner = TextOf(o, "learner");
-  e.learner_hex = TextOf(o, "learner_gb");
-  e.learner_gb = BytesOfHex(e.learner_hex).value_or("");
-  e.seconds = NumberOf(o, "seconds").value_or(0);
-  e.count = NumberOf(o, "count").value_or(0);
-  e.speed = NumberOf(o, "speed").value_or(0);
-  e.accuracy_text = TextOf(o, "accuracy");
-  e.accuracy = PercentOf(e.accuracy_text);
-  e.effective_speed = NumberOf(o, "effective_speed");
-  e.article = NumberOf(o, "article");
-  e.errors = CountsOf(o, "errors");
-  e.hints = CountsOf(o, "hints");
-  auto abandoned = o.find("abandoned");
-  e.abandoned = abandoned != o.end() && abandoned->is_boolean() && abandoned->get<bool>();
-  e.text = std::move(line);
-  return e;
-}
+// Takes a line's fields as the parser meets them, without building the
+// object: a field given twice counts as written last, one of another type
+// as absent, and inside "errors" and "hints" the same holds for each item.
+class LineReader : public nlohmann::json_sax<json> {
+ public:
+  HistoryEntry entry;
+  bool object = false, has_v = false, kind_text = false;
+
+  bool null() override { return Other(); }
+  bool boolean(bool b) override {
+    if (depth_ != 1 || field_ != Field::Abandoned) return Other();
+    entry.abandoned = b;
+    return true;
+  }
+  bool number_integer(number_integer_t v) override { return Number(FigureOfInteger(v), true); }
+  bool number_unsigned(number_unsigned_t v) override { return Number(FigureOfUnsigned(v), true); }
+  bool number_float(number_float_t v, const string_t&) override { return Number(FigureOfFloat(v), false); }
+  bool string(string_t& v) override {
+    std::string* text = depth_ != 1 ? nullptr : TextField();
+    if (!text) return Other();
+    *text = std::move(v);
+    if (field_ == Field::Kind) kind_text = true;
+    return true;
+  }
+  bool binary(binary_t&) override { return Other(); }
+  bool start_object(std::size_t) override {
+    if (depth_ == 0) object = true;
+    if (depth_ == 1 && (field_ == Field::Errors || field_ == Field::Hints)) {
+      counts_ = field_ == Field::Errors ? &entry.errors : &entry.hints;
+      counts_->clear();
+    } else {
+      Other();
+    }
+    ++depth_;
+    return true;
+  }
+  bool end_object() override { return End(); }
+  bool start_array(std::size_t) override {
+    Other();
+    ++depth_;
+    return true;
+  }
+  bool end_array() override { return End(); }
+  bool key(string_t& k) override {
+    if (depth_ == 1) {
+      field_ = FieldOf(k);
+      has_v = has_v || field_ == Field::V;
+    }
+    if (depth_ == 2 && counts_) item_ = std::move(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  enum class Field { Other, V, Kind, Time, Learner, LearnerGb, Accuracy, Seconds, Count, Speed,
+                     EffectiveSpeed, Article, Errors, Hints, Abandoned };
+  static Field FieldOf(std::string_view k) {
+    static constexpr std::pair<std::string_view, Field> kFields[] = {
+        {"v", Field::V}, {"kind", Field::Kind}, {"time", Field::Time}, {"learner", Field::Learner},
+        {"learner_gb", Field::LearnerGb}, {"accuracy", Field::Accuracy}, {"seconds", Field::Seconds},
+        {"count", Field::Count}, {"speed", Field::Speed}, {"effective_speed", Field::EffectiveSpeed},
+        {"article", Field::Article}, {"errors", Field::Errors}, {"hints", Field::Hints},
+        {"abandoned", Field::Abandoned}};
+    for (const auto& [name, f] : kFields)
+      if (k == name) return f;
+    return Field::Other;
+  }
+  std::string* TextField() {
+    switch (field_) {
+      case Field::Time: return &entry.time;
+      case Field::Learner: return &entry.learner;
+      case Field::LearnerGb: return &entry.learner_hex;
+      case Field::Accuracy: return &entry.accuracy_text;
+      case Field::Kind: return &entry.kind;
+      default: return nullptr;
+    }
+  }
+  long* FigureField() {
+    switch (field_) {
+      case Field::Seconds: return &entry.seconds;
+      case Field::Count: return &entry.count;
+      case Field::Speed: return &entry.speed;
+      default: return nullptr;
+    }
+  }
+  bool Number(long v, bool whole) {
+    if (depth_ == 2 && counts_) {
+      if (whole && v > 0 && !item_.empty()) (*counts_)[item_] = v;
+      else counts_->erase(item_);
+      return true;
+    }
+    if (depth_ != 1) return true;
+    if (long* figure = FigureField()) *figure = v;
+    else if (field_ == Field::EffectiveSpeed) entry.effective_speed = v;
+    else if (field_ == Field::Article) entry.article = v;
+    else return Other();
+    return true;
+  }
+  // A value other than the field's own type leaves the field absent.
+  bool Other() {
+    if (depth_ == 2 && counts_) {
+      counts_->erase(item_);
+      return true;
+    }
+    if (depth_ != 1) return true;
+    if (std::string* text = TextField()) text->clear();
+    if (long* figure = FigureField()) *figure = 0;
+    if (field_ == Field::Kind) kind_text = false;
+    if (field_ == Field::EffectiveSpeed) entry.effective_speed.reset();
+    if (field_ == Field::Article) entry.article.reset();
+    if (field_ == Field::Abandoned) entry.abandoned = false;
+    if (field_ == Field::Errors) entry.errors.clear();
+    if (field_ == Field::Hints) entry.hints.clear();
+    return true;
+  }
+  bool End() {
+    --depth_;
+    if (depth_ == 1) counts_ = nullptr;
+    return true;
+  }
+  int depth_ = 0;
+  Field field_ = Field::Other;
+  std::string item_;
+  ItemCounts* counts_ = nullptr;
+};
 
 }  // namespace
+
+void AddFigure(long* total, long value) {
+  *total = std::clamp(*total + std::clamp(value, -kFigureLimit, kFigureLimit), -kFigureLimit, kFigureLimit);
+}
+
+std::string Utf8Prefix(const std::string& text, size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  size_t n = max_bytes;
+  // Back over continuation bytes to the start of the character cut.
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return text.substr(0, n);
+}
 
 std::string PcDateTime() {
   struct date d;
@@ -174,32 +275,73 @@ bool AppendHistory(const std::string& line, const char* path) {
   return true;
 }
 
-std::vector<HistoryEntry> ReadHistory(const char* path, int* skipped, bool* found) {
-  std::vector<HistoryEntry> entries;
+std::optional<HistoryEntry> ParseHistoryLine(std::string line) {
+  LineReader r;
+  if (!json::sax_parse(line, &r) || !r.object || !r.has_v || !r.kind_text) return std::nullopt;
+  HistoryEntry& e = r.entry;
+  RunKind kind = RunKind::Roots;
+  if (ParseRunKind(e.kind, &kind)) e.run_kind = kind;
+  e.learner_gb = BytesOfHex(e.learner_hex).value_or("");
+  e.accuracy = PercentOf(e.accuracy_text);
+  e.text = std::move(line);
+  return std::move(e);
+}
+
+bool ReadHistoryLines(const char* path, const std::function<void(const HistoryEntry&)>& take,
+                      long* skipped) {
+  return ReadHistoryFrom(path, 0, take, nullptr, skipped);
+}
+
+bool ReadHistoryFrom(const char* path, long offset, const std::function<void(const HistoryEntry&)>& take,
+                     long* end, long* skipped) {
   if (skipped) *skipped = 0;
   FILE* f = fopen(path, "rb");
-  if (found) *found = f != nullptr;
-  if (!f) return entries;
-  std::string text;
-  char chunk[65536];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-  fclose(f);
-
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const json o = json::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (!o.is_object() || !o.contains("v") || !o.contains("kind") || !o["kind"].is_string()) {
-      if (skipped) ++*skipped;
-      continue;
-    }
-    entries.push_back(EntryOf(o, std::move(line)));
+  if (!f) return false;
+  if (offset > 0 && fseek(f, offset, SEEK_SET) != 0) {
+    fclose(f);
+    return false;
   }
+  if (end) *end = offset;
+  auto one = [&](std::string line) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+    const std::optional<HistoryEntry> e = ParseHistoryLine(std::move(line));
+    if (!e) {
+      if (skipped) ++*skipped;
+      return;
+    }
+    take(*e);
+  };
+  // A chunk at a time; the part of a line at a chunk's end waits for the rest.
+  std::string pending;
+  std::vector<char> chunk(1 << 16);
+  size_t n;
+  while ((n = fread(chunk.data(), 1, chunk.size(), f)) > 0) {
+    const char* p = chunk.data();
+    const char* stop = p + n;
+    while (p < stop) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)));
+      if (!nl) {
+        pending.append(p, stop);
+        break;
+      }
+      pending.append(p, nl);
+      if (end) *end += static_cast<long>(pending.size()) + 1;
+      one(std::move(pending));
+      pending.clear();
+      p = nl + 1;
+    }
+  }
+  fclose(f);
+  if (!end && !pending.empty()) one(std::move(pending));
+  return true;
+}
+
+std::vector<HistoryEntry> ReadHistory(const char* path, int* skipped, bool* found) {
+  std::vector<HistoryEntry> entries;
+  long bad = 0;
+  const bool there = ReadHistoryLines(path, [&](const HistoryEntry& e) { entries.push_back(e); }, &bad);
+  if (skipped) *skipped = static_cast<int>(std::min<long>(bad, 1L << 30));
+  if (found) *found = there;
   return entries;
 }
 

@@ -3,6 +3,7 @@
 // cleared. The program only ever appends to it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -52,8 +53,19 @@ std::string ClearedLine(const std::string& when, const std::string& learner);
 // line that readers skip.
 bool AppendHistory(const std::string& line, const char* path = kHistoryFile);
 
+// The figures a reader keeps: an edited line's huge numbers are held at this
+// bound, and sums of them stop there too, so nothing wraps.
+inline constexpr long kFigureLimit = 1L << 53;
+// *total + value, held within +-kFigureLimit.
+void AddFigure(long* total, long value);
+
+// The first bytes of UTF-8 text, at most `max_bytes`, cut back to a
+// character's start.
+std::string Utf8Prefix(const std::string& text, size_t max_bytes);
+
 // One whole line as a reader takes it. A field missing or of another type
-// reads as absent; a number with a fraction counts as its whole part.
+// reads as absent; a number with a fraction counts as its whole part, and
+// one beyond +-kFigureLimit as that limit.
 struct HistoryEntry {
   std::string text;                 // the line as it stands in the file
   std::string time;                 // "2026-12-21T10:00:30", the PC's time at the end
@@ -74,12 +86,27 @@ struct HistoryEntry {
   bool abandoned = false;
 
   bool Cleared() const { return kind == kClearedKind; }
-  std::string Day() const { return time.substr(0, 10); }
+  std::string Day() const { return Utf8Prefix(time, 10); }
 };
 
-// The lines of the file that are JSON objects with "v" and "kind", in file
-// order; the others (a line cut short by a crash) are skipped and counted in
-// *skipped. No file reads as no lines, and *found says whether there was one.
+// One line (without its line end) as a reader takes it; none when it is no
+// JSON object with "v" and "kind" (a line cut short by a crash).
+std::optional<HistoryEntry> ParseHistoryLine(std::string line);
+
+// The lines of the file that are JSON objects with "v" and "kind", handed to
+// `take` one at a time in file order, read line by line (the file is never
+// held whole); the others (a line cut short by a crash) are skipped and
+// counted in *skipped. False when there is no file.
+bool ReadHistoryLines(const char* path, const std::function<void(const HistoryEntry&)>& take,
+                      long* skipped = nullptr);
+
+// The lines from byte `offset` on. With `end`, lines without their line end
+// at the end of the file are left (a write may be finishing them) and *end
+// is the offset after the last line end; without it they are taken too.
+bool ReadHistoryFrom(const char* path, long offset, const std::function<void(const HistoryEntry&)>& take,
+                     long* end, long* skipped = nullptr);
+
+// The same lines gathered, for small histories and tests.
 std::vector<HistoryEntry> ReadHistory(const char* path = kHistoryFile, int* skipped = nullptr,
                                       bool* found = nullptr);
 

@@ -1,7 +1,15 @@
 #include "progress/weak.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "progress/text.h"
@@ -29,48 +37,59 @@ std::optional<std::string> GbCharacter(const std::string& item) {
 void SetWeakPractice(bool on) { weak_practice = on; }
 bool WeakPractice() { return weak_practice; }
 
-std::vector<WeakItem> WeakestItems(const std::vector<const HistoryEntry*>& runs, size_t limit,
-                                   WeakScoring scoring) {
-  std::map<std::string, WeakItem> by_key;
-  const size_t n = runs.size();
-  for (size_t i = 0; i < n; ++i) {
-    const HistoryEntry& run = *runs[i];
-    if (scoring.counts && !scoring.counts(run)) continue;
-    const double weight = std::pow(0.5, static_cast<double>(n - 1 - i) / kWeakHalfLifeRuns);
-    auto add = [&](const ItemCounts& counts, long WeakItem::*total) {
-      for (const auto& [item, times] : counts) {
-        const std::optional<std::string> key = scoring.key ? scoring.key(item) : item;
-        if (!key) continue;
-        WeakItem& w = by_key[*key];
-        w.item = *key;
-        w.score += weight * static_cast<double>(times);
-        w.*total += times;
-        if (run.run_kind == RunKind::Roots) w.as_root = true;
-      }
-    };
-    add(run.errors, &WeakItem::errors);
-    add(run.hints, &WeakItem::hints);
-  }
+double WeakScorer::Decay(long from_run, long to_run) const {
+  if (scoring_.half_life_runs <= 0 || to_run <= from_run) return 1;
+  return std::pow(0.5, static_cast<double>(to_run - from_run) / scoring_.half_life_runs);
+}
+
+void WeakScorer::Add(const HistoryEntry& run) {
+  const long at = runs_++;
+  if (scoring_.counts && !scoring_.counts(run)) return;
+  auto add = [&](const ItemCounts& counts, long WeakItem::*total) {
+    for (const auto& [item, times] : counts) {
+      const std::optional<std::string> key = scoring_.key ? scoring_.key(item) : item;
+      if (!key) continue;
+      auto [it, fresh] = items_.try_emplace(*key);
+      Held& h = it->second;
+      if (fresh) h.item.item = *key;
+      h.item.score = h.item.score * Decay(h.last_run, at) + static_cast<double>(times);
+      h.last_run = at;
+      AddFigure(&(h.item.*total), times);
+      if (run.run_kind == RunKind::Roots) h.item.as_root = true;
+    }
+  };
+  add(run.errors, &WeakItem::errors);
+  add(run.hints, &WeakItem::hints);
+}
+
+std::vector<WeakItem> WeakScorer::Weakest(size_t limit) const {
   std::vector<WeakItem> items;
-  for (auto& [key, w] : by_key) items.push_back(std::move(w));
-  std::stable_sort(items.begin(), items.end(), [](const WeakItem& a, const WeakItem& b) {
+  items.reserve(items_.size());
+  for (const auto& [key, h] : items_) {
+    items.push_back(h.item);
+    items.back().score *= Decay(h.last_run, runs_ - 1);
+  }
+  std::sort(items.begin(), items.end(), [](const WeakItem& a, const WeakItem& b) {
     if (a.score != b.score) return a.score > b.score;
-    return a.errors + a.hints > b.errors + b.hints;
+    if (a.errors + a.hints != b.errors + b.hints) return a.errors + a.hints > b.errors + b.hints;
+    return a.item < b.item;
   });
   if (items.size() > limit) items.resize(limit);
   return items;
 }
 
-std::vector<std::string> WeakCharacters(const std::vector<HistoryEntry>& history,
-                                        const std::string& learner, size_t limit) {
-  std::vector<const HistoryEntry*> runs;
-  for (const HistoryEntry& e : history)
-    if (e.learner_gb == learner && !e.Cleared()) runs.push_back(&e);
-  const std::vector<WeakItem> weakest =
-      WeakestItems(runs, limit, {.counts = CountsForCharacters, .key = GbCharacter});
-  std::vector<std::string> characters;
-  for (const WeakItem& w : weakest) characters.push_back(w.item);
-  return characters;
+void WeakScorer::Restore(long runs, std::unordered_map<std::string, Held> items) {
+  runs_ = runs;
+  items_ = std::move(items);
 }
+
+std::vector<WeakItem> WeakestItems(const std::vector<const HistoryEntry*>& runs, size_t limit,
+                                   WeakScoring scoring) {
+  WeakScorer scorer(scoring);
+  for (const HistoryEntry* run : runs) scorer.Add(*run);
+  return scorer.Weakest(limit);
+}
+
+WeakScoring CharacterScoring() { return {.counts = CountsForCharacters, .key = GbCharacter}; }
 
 }  // namespace sv

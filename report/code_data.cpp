@@ -43,6 +43,16 @@ void CodeData::Load(const std::string& table_path, const std::string& data_dir) 
     table_loaded_ = sv::LoadSorvanTable(table_path.c_str(), &error);
     if (!table_loaded_) warnings_.push_back(error + " the page shows no codes");
   }
+  // The symbol key's section, which the F1 hint leaves out: the first code
+  // of each symbol, as the composer lists it.
+  int pos = 0;
+  sv::SorvanEntry e;
+  while (table_loaded_ && sv::NextSorvanEntry(0, &pos, &e)) {
+    unsigned char keys[4] = {0, 0, 0, 0};
+    sv::AntiChange(e.unit, keys);
+    symbol_codes_.emplace(std::string(reinterpret_cast<const char*>(e.text), static_cast<size_t>(e.text_len)),
+                          "a" + std::string(reinterpret_cast<const char*>(keys)));
+  }
 
   std::vector<std::vector<std::string>> rows;
   const std::string splits = data_dir + "/splits.tsv";
@@ -73,7 +83,9 @@ std::string CodeData::CodeOf(const std::string& item) const {
   unsigned char code[5] = {0, 0, 0, 0, 0};
   sv::fromLMtoSORVAN(reinterpret_cast<const unsigned char*>(gb->data()), static_cast<int>(gb->size()),
                      code);
-  return reinterpret_cast<const char*>(code);
+  if (code[0] != 0) return reinterpret_cast<const char*>(code);
+  auto symbol = symbol_codes_.find(*gb);
+  return symbol != symbol_codes_.end() ? symbol->second : std::string();
 }
 
 std::string CodeData::ShortCodeOf(const std::string& item) const {

@@ -27,7 +27,9 @@ class CodeData {
   void Load(const std::string& table_path, const std::string& data_dir);
 
   bool has_table() const { return table_loaded_; }
-  // The code the F1 hint shows for a UTF-8 item; empty when it has none.
+  // The code that types a UTF-8 item: the one the F1 hint shows, or for a
+  // symbol the F1 hint does not look up, its code on the symbol key (，
+  // adh), as the tutorial teaches it; empty when it has none.
   std::string CodeOf(const std::string& item) const;
   // The short code of a character when the table lists it there too, as
   // typed: with the digit of its place when it is not first ("ty2").
@@ -43,6 +45,7 @@ class CodeData {
   std::map<std::string, SplitRow> splits_;
   std::vector<RootOnKey> roots_;
   std::map<std::string, char> key_of_root_;
+  std::map<std::string, std::string> symbol_codes_;  // GB2312 text -> its first code on key a
   std::vector<std::string> warnings_;
 };
 

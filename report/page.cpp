@@ -44,6 +44,8 @@ svg .tick, svg .day-label, svg .unit { font-size: 11px; fill: #5a6472; }
 svg .line { fill: none; stroke: #3b6fb6; stroke-width: 1.6; }
 svg circle.run { fill: #3b6fb6; stroke: #fff; stroke-width: 1; }
 svg circle.abandoned { fill: #fff; stroke: #3b6fb6; stroke-width: 1.5; }
+svg circle.median { fill: #3b6fb6; stroke: #fff; stroke-width: 1; }
+svg circle.period-best { fill: #f0a070; stroke: #fff; stroke-width: 1; }
 svg circle.best { fill: #d9480f; stroke: #fff; stroke-width: 1.5; }
 svg .best-label { font-size: 12px; font-weight: 600; fill: #d9480f; }
 svg .cleared { stroke: #9aa5b4; stroke-width: 1.2; stroke-dasharray: 4 3; }
@@ -65,7 +67,6 @@ svg.keyboard .root { font-size: 14px; }
 }
 )css";
 
-using sv::HistoryEntry;
 using sv::RunKind;
 
 std::string Minutes(long seconds) {
@@ -80,114 +81,91 @@ std::string Minutes(long seconds) {
   return buf;
 }
 
-std::vector<const HistoryEntry*> RunsOf(const PageInput& in, RunKind kind) {
-  std::vector<const HistoryEntry*> runs;
-  for (const HistoryEntry* l : in.lines)
-    if (l->run_kind == kind) runs.push_back(l);
-  return runs;
+const char* PeriodWord(Period period) {
+  switch (period) {
+    case Period::Day: return "天";
+    case Period::Month: return "月";
+    case Period::Year: return "年";
+    case Period::Span: return "段时间";
+  }
+  return "";
 }
 
-// For each marker of cleared records, the index of the first run of `kind`
-// after it.
-std::vector<size_t> ClearedBefore(const PageInput& in, RunKind kind) {
-  std::vector<size_t> at;
-  size_t runs = 0;
-  for (const HistoryEntry* l : in.lines) {
-    if (l->run_kind == kind) ++runs;
-    if (l->Cleared()) at.push_back(runs);
-  }
-  return at;
-}
-
-template <typename Value>
-std::string Plot(const PageInput& in, RunKind kind, const std::string& measure,
-                 const std::string& heading, const std::string& unit, bool percent, Value value) {
-  std::vector<PlotPoint> points;
-  for (const HistoryEntry* l : RunsOf(in, kind)) {
-    std::optional<double> v = value(*l);
-    if (!v) continue;
-    points.push_back({*v, l->time, l->Day(), l->abandoned});
-  }
-  if (points.empty()) return {};
+std::string Plot(const Series& series, RunKind kind, const std::string& measure, const std::string& heading,
+                 const std::string& unit, bool percent) {
+  if (series.runs() == 0) return {};
   PlotSetup plot;
   plot.kind = sv::RunKindId(kind);
   plot.measure = measure;
   plot.title = std::string(sv::RunKindTitle(kind)) + "：" + heading;
   plot.unit = unit;
   plot.percent = percent;
-  plot.cleared_before = ClearedBefore(in, kind);
-  return "<h3>" + HtmlEscape(heading) + "</h3>\n" + LinePlot(plot, points);
+  if (!series.by_period()) {
+    plot.cleared_before = series.cleared_before();
+    return "<h3>" + HtmlEscape(heading) + "</h3>\n" + LinePlot(plot, series.points());
+  }
+  Period period = Period::Day;
+  const std::vector<PeriodFigure> periods = series.Periods(&period);
+  const std::string word = PeriodWord(period);
+  return "<h3>" + HtmlEscape(heading) + "</h3>\n<p class=\"note by-period\">共 " + std::to_string(series.runs()) +
+         " 次，多于一张图能一次一点画出的 " + std::to_string(kPlotPoints) + " 次：每个点是一" + word +
+         "里各次的中位数，连成线；上面的点是这一" + word + "最好的一次。</p>\n" +
+         PeriodPlot(plot, periods, period);
 }
 
-std::string Overview(const PageInput& in) {
+std::string Overview(const LearnerFigures& in) {
   std::string s =
       "<table class=\"overview\"><tr><th>项目</th><th class=\"num\">次数</th>"
       "<th class=\"num\">最佳速度</th><th class=\"num\">最近速度</th><th class=\"num\">练习时间</th></tr>\n";
   for (const sv::RunKindNames& names : sv::kRunKinds) {
-    const std::vector<const HistoryEntry*> runs = RunsOf(in, names.kind);
-    long best = 0, seconds = 0;
-    for (const HistoryEntry* l : runs) {
-      best = std::max(best, l->speed);
-      seconds += l->seconds;
-    }
-    s += "<tr><td>" + std::string(names.title) + "</td><td class=\"num\">" + std::to_string(runs.size()) + "</td>";
-    if (runs.empty()) {
+    const KindFigures& k = in.kind(names.kind);
+    s += "<tr><td>" + std::string(names.title) + "</td><td class=\"num\">" + std::to_string(k.runs) + "</td>";
+    if (k.runs == 0) {
       s += "<td class=\"num\">—</td><td class=\"num\">—</td><td class=\"num\">—</td></tr>\n";
       continue;
     }
-    s += "<td class=\"num\">" + std::to_string(best) + " 字/分</td><td class=\"num\">" +
-         std::to_string(runs.back()->speed) + " 字/分</td><td class=\"num\">" + Minutes(seconds) +
-         "</td></tr>\n";
+    s += "<td class=\"num\">" + std::to_string(k.best) + " 字/分</td><td class=\"num\">" +
+         std::to_string(k.latest) + " 字/分</td><td class=\"num\">" + Minutes(k.seconds) + "</td></tr>\n";
   }
   return s + "</table>\n";
 }
 
-std::string RunSections(const PageInput& in) {
+std::string RunSections(const LearnerFigures& in) {
   std::string s;
   for (const sv::RunKindNames& names : sv::kRunKinds) {
     const RunKind kind = names.kind;
+    const KindFigures& k = in.kind(kind);
     const std::string title = names.title;
     s += "<section class=\"kind\" id=\"kind-" + std::string(names.id) + "\">\n<h2>" + title + "</h2>\n";
-    const std::string speed =
-        Plot(in, kind, "speed", "每次的速度", "速度（字/分）", false,
-             [](const HistoryEntry& l) { return std::optional<double>(static_cast<double>(l.speed)); });
+    const std::string speed = Plot(k.speed, kind, "speed", "每次的速度", "速度（字/分）", false);
     if (speed.empty()) {
       s += "<p class=\"note\">还没有" + title + "的记录。</p>\n</section>\n";
       continue;
     }
     s += speed;
     if (kind == RunKind::Article) {
-      s += Plot(in, kind, "accuracy", "每次的正确率", "正确率（%）", true,
-                [](const HistoryEntry& l) { return l.accuracy; });
-      s += Plot(in, kind, "effective_speed", "每次的有效速度", "有效速度（字/分）", false,
-                [](const HistoryEntry& l) {
-                  return l.effective_speed ? std::optional<double>(static_cast<double>(*l.effective_speed))
-                                           : std::nullopt;
-                });
+      s += Plot(k.accuracy, kind, "accuracy", "每次的正确率", "正确率（%）", true);
+      s += Plot(k.effective_speed, kind, "effective_speed", "每次的有效速度", "有效速度（字/分）", false);
     }
     s += "</section>\n";
   }
   return s;
 }
 
-std::string PracticeTime(const PageInput& in) {
-  // day -> kind -> seconds. A run of a kind no drill has still marks its day, with no time.
-  std::map<std::string, std::map<RunKind, long>> by_day;
-  for (const HistoryEntry* l : in.lines) {
-    if (l->Cleared() || l->seconds <= 0) continue;
-    std::map<RunKind, long>& kinds = by_day[l->Day()];
-    if (l->run_kind) kinds[*l->run_kind] += l->seconds;
-  }
-  std::string s = "<section class=\"days\">\n<h2>每天的练习时间</h2>\n";
-  if (by_day.empty()) return s + "<p class=\"note\">还没有练习时间的记录。</p>\n</section>\n";
+std::string PracticeTime(const LearnerFigures& in) {
+  const std::string word = PeriodWord(in.day_period());
+  std::string s = "<section class=\"days\">\n<h2>每" + word + "的练习时间</h2>\n";
+  if (in.days().empty()) return s + "<p class=\"note\">还没有练习时间的记录。</p>\n</section>\n";
+  if (in.day_period() != Period::Day)
+    s += "<p class=\"note by-period\">练习的天数太多，一天一条画不下：每条是一" + word + "的练习时间。</p>\n";
   std::vector<DayBar> bars;
-  for (const auto& [day, kinds] : by_day) {
+  for (const auto& [day, kinds] : in.days()) {
     DayBar bar;
     bar.day = day;
     for (const sv::RunKindNames& names : sv::kRunKinds) {
       auto it = kinds.find(names.kind);
       if (it == kinds.end()) continue;
-      bar.seconds += it->second;
+      sv::AddFigure(&bar.seconds, it->second);
       if (!bar.detail.empty()) bar.detail += "，";
       bar.detail += std::string(names.title) + " " + Minutes(it->second);
     }
@@ -209,14 +187,11 @@ std::string SplitCell(const CodeData& codes, const std::string& item) {
 }
 
 std::string WeakList(const PageInput& in) {
-  std::vector<const HistoryEntry*> runs;
-  for (const HistoryEntry* l : in.lines)
-    if (!l->Cleared()) runs.push_back(l);
-  const std::vector<sv::WeakItem> weak = sv::WeakestItems(runs, kWeakShown);
+  const std::vector<sv::WeakItem> weak = in.figures->weak().Weakest(kWeakShown);
   std::string s = "<section class=\"weak\">\n<h2>最需要练的字元和汉字</h2>\n";
   if (weak.empty())
     return s + "<p class=\"note\">还没有打错或用 F1 求助过的字。</p>\n</section>\n";
-  s += "<p class=\"note\">按打错和用 F1 求助的次数排列，越近的练习分量越重。编码就是按 F1 时显示的编码；"
+  s += "<p class=\"note\">按打错和用 F1 求助的次数排列，越近的练习分量越重。编码就是按 F1 时显示的编码，标点符号是它在 a 键上的编码；"
        "拆分列出汉字的字元和各自所在的键。</p>\n"
        "<table class=\"weak-list\"><tr><th class=\"num\">#</th><th>字</th><th class=\"num\">打错</th>"
        "<th class=\"num\">求助</th><th>编码</th><th>拆分</th></tr>\n";
@@ -287,6 +262,8 @@ std::string RootChart(const PageInput& in) {
 
 }  // namespace
 
+const char* PageStyle() { return kStyle; }
+
 std::string BuildPage(const PageInput& in) {
   const std::string who = in.learner.empty() ? std::string() : HtmlEscape(in.learner);
   std::string s = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -298,8 +275,7 @@ std::string BuildPage(const PageInput& in) {
        "</p>\n";
   for (const std::string& w : in.codes->warnings()) s += "<p class=\"warning\">" + HtmlEscape(w) + "</p>\n";
 
-  bool any_run = false;
-  for (const HistoryEntry* l : in.lines) any_run = any_run || !l->Cleared();
+  const bool any_run = in.figures->any_run();
   if (!any_run) {
     // The name, when the page is someone's, and what fills the page.
     s += "<p class=\"empty\">" + who +
@@ -311,13 +287,13 @@ std::string BuildPage(const PageInput& in) {
     s += "<p class=\"note\">记录文件里有 " + std::to_string(in.skipped_lines) +
          " 行不完整（例如程序在写入时被中断），已略过。</p>\n";
   if (any_run) {
-    s += "<section class=\"summary\">\n<h2>总览</h2>\n" + Overview(in) + "</section>\n";
+    s += "<section class=\"summary\">\n<h2>总览</h2>\n" + Overview(*in.figures) + "</section>\n";
     s += "<p class=\"legend\"><span><i style=\"background:#3b6fb6\"></i>一次练习</span>"
          "<span><i style=\"background:#d9480f\"></i>最好的一次</span>"
          "<span><i style=\"border:1.5px solid #3b6fb6\"></i>中途关闭窗口</span>"
          "<span>虚线：个人纪录清零</span></p>\n";
-    s += RunSections(in);
-    s += PracticeTime(in);
+    s += RunSections(*in.figures);
+    s += PracticeTime(*in.figures);
     s += WeakList(in);
   }
   s += Ranking(in);

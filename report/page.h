@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "progress/history.h"
 #include "report/code_data.h"
+#include "report/figures.h"
 
 namespace report {
 
@@ -20,8 +20,8 @@ struct RankRow {
 struct PageInput {
   std::string learner;       // UTF-8; empty when the history names nobody
   std::string history_path;  // as shown on the page
-  int skipped_lines = 0;
-  std::vector<const sv::HistoryEntry*> lines;  // the learner's runs and markers, in order
+  long skipped_lines = 0;
+  const LearnerFigures* figures = nullptr;  // the learner's runs and markers
   bool registry_found = false;
   std::vector<RankRow> ranking;  // in the tutor's ranking order
   const CodeData* codes = nullptr;
@@ -29,5 +29,7 @@ struct PageInput {
 };
 
 std::string BuildPage(const PageInput& in);
+// The styles every page of the report holds.
+const char* PageStyle();
 
 }  // namespace report

@@ -19,7 +19,9 @@
 #include "progress/history.h"
 #include "progress/text.h"
 #include "report/code_data.h"
+#include "report/class_page.h"
 #include "report/encoding.h"
+#include "report/figures.h"
 #include "report/page.h"
 #include "users/registry.h"
 #include "users/user.h"
@@ -30,6 +32,9 @@ namespace report {
 namespace {
 
 using sv::HistoryEntry;
+
+// The names an unknown learner's message lists at most.
+constexpr size_t kKnownListed = 1000;
 
 std::string RegistryName(const sv::User_unit& u) {
   return sv::TrimmedName(u.name);
@@ -57,19 +62,53 @@ std::vector<RankRow> RankRows(const sv::RankedRegistry& ranked, const std::strin
 // A learner asked for who has no runs: true, with the names known listed on
 // standard error, when the registry does not hold them either and anyone is
 // known at all.
-bool NamedNowhere(const std::string& shown_name, const std::vector<HistoryEntry>& history,
+bool NamedNowhere(const std::string& shown_name, std::set<std::string> known,
                   const std::vector<RankRow>& ranking) {
   bool registered = false;
   for (const RankRow& r : ranking) registered = registered || r.is_learner;
-  std::set<std::string> known;
-  for (const HistoryEntry& l : history)
-    if (!l.learner.empty()) known.insert(l.learner);
   for (const RankRow& r : ranking) known.insert(r.name);
   if (registered || known.empty()) return false;
   std::string list;
   for (const std::string& k : known) list += (list.empty() ? "" : ", ") + sv::TerminalText(k);
   std::fprintf(stderr, "sorvan report: no learner '%s' in the history or the registry; known: %s\n",
                sv::TerminalText(shown_name).c_str(), list.c_str());
+  return true;
+}
+
+// The learner of the history's last whole line (blank when the line names
+// none: such a learner has a page too), read from
+// the end backwards; false when no line is whole.
+bool LastLearner(const char* path, std::string* name, std::string* hex) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  long pos = static_cast<long>(in.tellg());
+  std::string tail;  // the start of the line after the chunk read
+  std::vector<char> chunk(1 << 16);
+  while (pos > 0) {
+    const long n = std::min<long>(pos, static_cast<long>(chunk.size()));
+    pos -= n;
+    in.seekg(pos);
+    if (!in.read(chunk.data(), n)) return false;
+    std::string text(chunk.data(), static_cast<size_t>(n));
+    text += tail;
+    size_t end = text.size();
+    // Every line of the chunk whose start is in it, last first.
+    for (size_t nl = text.rfind('\n', end == 0 ? 0 : end - 1); nl != std::string::npos;
+         nl = nl == 0 ? std::string::npos : text.rfind('\n', nl - 1)) {
+      std::optional<sv::HistoryEntry> e = sv::ParseHistoryLine(text.substr(nl + 1, end - nl - 1));
+      end = nl;
+      if (e) {
+        *name = e->learner;
+        *hex = e->learner_hex;
+        return true;
+      }
+    }
+    tail = text.substr(0, end);
+  }
+  std::optional<sv::HistoryEntry> e = sv::ParseHistoryLine(tail);
+  if (!e || (e->learner_hex.empty() && e->learner.empty())) return false;
+  *name = e->learner;
+  *hex = e->learner_hex;
   return true;
 }
 
@@ -152,6 +191,51 @@ int OpenInBrowser(const std::string& path) {
   return 0;
 }
 
+// The code table and the two tables beside it, as the pages show codes.
+// With the page on standard output, the words go to standard error.
+std::FILE* NoticeStream(const ReportPlaces& places) {
+  return places.out_path == kStandardOutput ? stderr : stdout;
+}
+
+void LoadCodes(const ReportPlaces& places, CodeData* codes) {
+  sv::SetDataDirectory(places.install_data_dir);  // searchpath's last place
+  const char* table = sv::searchpath("ssorvan.dat");
+  codes->Load(table ? table : "", places.install_data_dir);
+  for (const std::string& w : codes->warnings()) std::fprintf(stderr, "sorvan report: %s\n", w.c_str());
+}
+
+int WriteClassReport(const ReportOptions& options, const ReportPlaces& places) {
+  ClassFigures figures;
+  sv::RankedRegistry ranked;
+  ranked.Read(sv::WorkHeap::Host);
+  for (long k = 0; k < ranked.count(); ++k) {
+    const std::string name = RegistryName(*ranked.order()[k]);
+    figures.AddRegistered(name, sv::GbToUtf8(name));
+  }
+  long skipped = 0;
+  const bool history_found =
+      sv::ReadHistoryLines(sv::kHistoryFile, [&](const HistoryEntry& l) { figures.Add(l); }, &skipped);
+  CodeData codes;
+  LoadCodes(places, &codes);
+  ClassPageInput page;
+  page.figures = &figures;
+  page.codes = &codes;
+  page.history_path = places.working_dir + "/" + sv::kHistoryFile;
+  page.skipped_lines = skipped;
+  page.generated = LocalNow();
+  std::string error;
+  if (!WriteWhole(places.out_path, BuildClassPage(page), &error)) {
+    std::fprintf(stderr, "sorvan report: %s\n", error.c_str());
+    return 1;
+  }
+  std::FILE* say = NoticeStream(places);
+  if (say == stdout) std::fprintf(say, gettext("Wrote the report to %s\n"), places.out_path.c_str());
+  if (!history_found)
+    std::fprintf(say, gettext("There is no history yet (%s): the page says so.\n"), page.history_path.c_str());
+  std::fflush(say);
+  return options.open ? OpenInBrowser(places.out_path) : 0;
+}
+
 }  // namespace
 
 ReportParse ParseReportOptions(int argc, const char* const* argv) {
@@ -174,6 +258,10 @@ ReportParse ParseReportOptions(int argc, const char* const* argv) {
     }
     if (arg == "--open") {
       r.options.open = true;
+      continue;
+    }
+    if (arg == "--class") {
+      r.options.class_page = true;
       continue;
     }
     bool taken = false;
@@ -199,12 +287,14 @@ ReportParse ParseReportOptions(int argc, const char* const* argv) {
 
 std::string ReportHelpText() {
   return
-      "Usage: sorvan report [--data-dir=DIR] [--learner=NAME] [--out=FILE] [--open]\n"
+      "Usage: sorvan report [--data-dir=DIR] [--learner=NAME | --class] [--out=FILE] [--open]\n"
       "Write a learner's progress as one HTML page and say where it is.\n"
       "\n"
       "  --data-dir=DIR   the tutor's data directory (default: the tutor's own,\n"
       "                   $XDG_DATA_HOME/sorvan or ~/.local/share/sorvan)\n"
       "  --learner=NAME   the learner as registered (default: whoever ran last)\n"
+      "  --class          one page for the teacher: every learner of the folder\n"
+      "                   (default --out: class.html in the data directory)\n"
       "  --out=FILE       where to write the page (default: report.html in the\n"
       "                   data directory); - for standard output\n"
       "  --open           show the page with xdg-open once it is written\n"
@@ -214,9 +304,7 @@ std::string ReportHelpText() {
 }
 
 int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
-  int skipped = 0;
-  bool history_found = false;
-  const std::vector<HistoryEntry> history = sv::ReadHistory(sv::kHistoryFile, &skipped, &history_found);
+  if (options.class_page) return WriteClassReport(options, places);
   // The ranking as the tutor shows it, from the host's heap: the report
   // has no PC whose memory could run out.
   sv::RankedRegistry ranked;
@@ -232,26 +320,31 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
     shown_name = TrimRight(*options.learner);
     blank = shown_name.empty();
     if (std::optional<std::string> gb = sv::Utf8ToGb(shown_name)) name_hex = sv::HexOf(*gb);
-  } else if (!history.empty()) {
-    shown_name = history.back().learner;
-    name_hex = history.back().learner_hex;
-    blank = shown_name.empty() && name_hex.empty();
+  } else {
+    blank = LastLearner(sv::kHistoryFile, &shown_name, &name_hex) && shown_name.empty() && name_hex.empty();
   }
   auto is_learner = [&](const HistoryEntry& l) {
     if (blank) return l.learner.empty() && l.learner_hex.empty();
     return name_hex.empty() ? !shown_name.empty() && l.learner == shown_name : l.learner_hex == name_hex;
   };
+  // One pass over the history, line by line.
+  LearnerFigures figures;
+  std::set<std::string> known;
+  long skipped = 0;
+  const bool history_found = sv::ReadHistoryLines(sv::kHistoryFile, [&](const HistoryEntry& l) {
+    if (is_learner(l)) figures.Add(l);
+    // Only a learner asked for by name may need the names there are.
+    if (options.learner && known.size() < kKnownListed && !l.learner.empty()) known.insert(l.learner);
+  }, &skipped);
   PageInput page;
-  for (const HistoryEntry& l : history)
-    if (is_learner(l)) page.lines.push_back(&l);
+  page.figures = &figures;
   page.ranking = RankRows(ranked, name_hex, blank);
-  if (options.learner && page.lines.empty() && NamedNowhere(shown_name, history, page.ranking)) return 1;
+  if (options.learner && !figures.any_line() &&
+      NamedNowhere(shown_name, std::move(known), page.ranking))
+    return 1;
 
   CodeData codes;
-  sv::SetDataDirectory(places.install_data_dir);  // searchpath's last place
-  const char* table = sv::searchpath("ssorvan.dat");
-  codes.Load(table ? table : "", places.install_data_dir);
-  for (const std::string& w : codes.warnings()) std::fprintf(stderr, "sorvan report: %s\n", w.c_str());
+  LoadCodes(places, &codes);
 
   page.learner = shown_name;
   page.history_path = places.working_dir + "/" + sv::kHistoryFile;
@@ -267,12 +360,9 @@ int WriteReport(const ReportOptions& options, const ReportPlaces& places) {
   }
   // What the learner reads is in the learner's language (the catalog is
   // bound by the caller); what goes wrong stays in English, for reports.
-  // With the page on standard output, the words go to standard error.
-  const bool to_stdout = places.out_path == kStandardOutput;
-  std::FILE* say = to_stdout ? stderr : stdout;
-  if (!to_stdout) std::fprintf(say, gettext("Wrote the report to %s\n"), places.out_path.c_str());
-  bool any_run = false;
-  for (const HistoryEntry* l : page.lines) any_run = any_run || !l->Cleared();
+  std::FILE* say = NoticeStream(places);
+  if (say == stdout) std::fprintf(say, gettext("Wrote the report to %s\n"), places.out_path.c_str());
+  const bool any_run = figures.any_run();
   if (!history_found)
     std::fprintf(say, gettext("There is no history yet (%s): the page says so.\n"), page.history_path.c_str());
   else if (!any_run)

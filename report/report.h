@@ -15,6 +15,7 @@ struct ReportOptions {
   std::optional<std::string> learner;  // as typed (UTF-8); default: the last one who ran
   std::optional<std::string> out;      // default: report.html in the data directory; "-": stdout
   bool open = false;                   // hand the page to xdg-open
+  bool class_page = false;             // the teacher's page of every learner
   bool help = false;
 };
 

@@ -97,7 +97,9 @@ std::string DayLabels(const Frame& f, const std::vector<std::string>& days) {
     const double x = f.left + (static_cast<double>(i) + 0.5) * slot;
     if (x - last_x < 44) continue;
     last_x = x;
-    const std::string label = days[i].size() == 10 ? days[i].substr(5) : days[i];
+    // "2026-12-21" as "12-21"; a month, a year or a day that is no date as it stands.
+    const bool ascii = std::all_of(days[i].begin(), days[i].end(), [](char c) { return c > 0; });
+    const std::string label = days[i].size() == 10 && ascii ? days[i].substr(5) : days[i];
     s += "<text class=\"day-label\" x=\"" + Num(x) + "\" y=\"" + Num(f.height - f.bottom + 16) +
          "\" text-anchor=\"middle\">" + HtmlEscape(label) + "</text>\n";
   }
@@ -154,6 +156,65 @@ std::string LinePlot(const PlotSetup& plot, const std::vector<PlotPoint>& points
     const double bx = std::clamp(x_of(best), f.left + 30, f.width - f.right - 30);
     s += "<text class=\"best-label\" x=\"" + Num(bx) + "\" y=\"" + Num(f.Y(a, values[best]) - 11) +
          "\" text-anchor=\"middle\">最佳 " + Shown(values[best]) + (plot.percent ? "%" : "") + "</text>\n";
+  }
+  s += "</svg>\n";
+  return s;
+}
+
+std::string PeriodPlot(const PlotSetup& plot, const std::vector<PeriodFigure>& periods, Period period) {
+  Frame f;
+  std::vector<double> values;
+  std::vector<std::string> days;
+  for (const PeriodFigure& p : periods) {
+    values.push_back(p.median);
+    values.push_back(p.best);
+    days.push_back(p.key);
+  }
+  const Axis a = ValueAxis(values, plot.percent);
+  const size_t n = periods.size();
+  const double slot = f.PlotWidth() / static_cast<double>(std::max<size_t>(n, 1));
+  auto x_of = [&](size_t i) { return f.left + (static_cast<double>(i) + 0.5) * slot; };
+  static const char* const kPeriodNames[] = {"day", "month", "year", "span"};
+  std::string s = OpenSvg(f, "plot by-period",
+                          " data-kind=\"" + HtmlEscape(plot.kind) + "\" data-measure=\"" +
+                              HtmlEscape(plot.measure) + "\" data-period=\"" +
+                              kPeriodNames[static_cast<int>(period)] + "\" data-points=\"" +
+                              std::to_string(n) + "\"",
+                          plot.title);
+  s += ValueGrid(f, a, plot.unit);
+  s += DayLabels(f, days);
+  for (size_t i = 1; i < n; ++i) {
+    if (!periods[i].cleared_before) continue;
+    const double x = f.left + static_cast<double>(i) * slot;
+    s += "<line class=\"cleared\" x1=\"" + Num(x) + "\" x2=\"" + Num(x) + "\" y1=\"" + Num(f.top) +
+         "\" y2=\"" + Num(f.height - f.bottom) + "\"><title>纪录清零</title></line>\n";
+  }
+  if (n > 1) {
+    s += "<polyline class=\"line\" points=\"";
+    for (size_t i = 0; i < n; ++i) s += Num(x_of(i)) + "," + Num(f.Y(a, periods[i].median)) + " ";
+    s += "\"/>\n";
+  }
+  size_t best = 0;
+  for (size_t i = 1; i < n; ++i)
+    if (periods[i].best > periods[best].best) best = i;
+  const char* unit = plot.percent ? "%" : "";
+  const double r = n > 150 ? 2 : 3.5;
+  for (size_t i = 0; i < n; ++i) {
+    const PeriodFigure& p = periods[i];
+    const std::string when = HtmlEscape(p.key);
+    s += "<circle class=\"median\" cx=\"" + Num(x_of(i)) + "\" cy=\"" + Num(f.Y(a, p.median)) + "\" r=\"" +
+         Num(r) + "\" data-period=\"" + when + "\" data-runs=\"" + std::to_string(p.runs) +
+         "\" data-value=\"" + Shown(p.median) + "\"><title>" + when + "  " + std::to_string(p.runs) +
+         " 次，中位数 " + Shown(p.median) + unit + "</title></circle>\n";
+    s += std::string("<circle class=\"period-best") + (i == best ? " best" : "") + "\" cx=\"" + Num(x_of(i)) +
+         "\" cy=\"" + Num(f.Y(a, p.best)) + "\" r=\"" + Num(i == best ? 6 : r) + "\" data-period=\"" + when +
+         "\" data-time=\"" + HtmlEscape(p.best_time) + "\" data-value=\"" + Shown(p.best) + "\"><title>" +
+         HtmlEscape(p.best_time) + "  最好 " + Shown(p.best) + unit + "</title></circle>\n";
+  }
+  if (n > 0) {
+    const double bx = std::clamp(x_of(best), f.left + 30, f.width - f.right - 30);
+    s += "<text class=\"best-label\" x=\"" + Num(bx) + "\" y=\"" + Num(f.Y(a, periods[best].best) - 11) +
+         "\" text-anchor=\"middle\">最佳 " + Shown(periods[best].best) + unit + "</text>\n";
   }
   s += "</svg>\n";
   return s;

@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "report/code_data.h"
+#include "report/figures.h"
 
 namespace report {
-
-struct PlotPoint {
-  double value = 0;
-  std::string time;  // for the point's tooltip
-  std::string day;   // the axis names each new day
-  bool abandoned = false;
-};
 
 struct PlotSetup {
   std::string kind;     // data-kind of the plot
@@ -31,8 +25,12 @@ struct PlotSetup {
 // (first greatest) value is marked and labelled.
 std::string LinePlot(const PlotSetup& plot, const std::vector<PlotPoint>& points);
 
+// One point a period, left to right: the median of its runs, joined by a
+// line, and its best run above it; the best of all marked and labelled.
+std::string PeriodPlot(const PlotSetup& plot, const std::vector<PeriodFigure>& periods, Period period);
+
 struct DayBar {
-  std::string day;
+  std::string day;     // or the month, year or first day of a span
   long seconds = 0;
   std::string detail;  // the tooltip: the time by drill
 };

@@ -184,6 +184,18 @@ def main():
             section = int(f.split("_")[0]) % 10
             seeds.add("mktext", "%s-%s" % (kind, f), bytes([flags, width - 2, section]) + src)
 
+    # The history: the report's fixture, learner by learner, and lines of
+    # other shapes (fields twice, of other types, huge figures, cut short).
+    hist = open(os.path.join(fixtures, "report", "history.jsonl"), "rb").read()
+    odd = (b'{"v":1,"time":"2026-12-2\xe5\xad\x97","learner_gb":"4c49","kind":"free","seconds":1e300,'
+           b'"speed":18446744073709551615,"count":-9223372036854775808,"errors":{"\xe5\xad\x97":1e400}}\n'
+           b'{"v":1,"kind":"article","accuracy":"nan","speed":"x","speed":3,"hints":{"a":1,"a":"b"}}\n'
+           b'{"v":1,"kind":"cleared","learner_gb":"4c49"}\n{"v":1,"kind":"wor')
+    for k in range(3):
+        seeds.add("history", "fixture-%d" % k, bytes([k]) + hist)
+    seeds.add("history", "odd", bytes([0]) + odd)
+    seeds.add("history", "both", bytes([1]) + hist[:2000] + odd)
+
     open(os.path.join(a.out, "made"), "w").close()
     return 0
 

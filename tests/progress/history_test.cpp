@@ -183,6 +183,35 @@ TEST(HistoryRead, GivenDamagedAndForeignLinesWhenReadThenOnlyWholeRecordsAreTake
   EXPECT_FALSE(h[2].abandoned);
 }
 
+// An edited history: figures far past any a run gives are held at the
+// bound, sums of them stop there, and a time cut inside a character gives a
+// day that is still whole UTF-8.
+TEST(HistoryRead, GivenHugeFiguresAndATimeCutInACharacterWhenReadThenNothingWrapsAndTheDayIsUtf8) {
+  svtest::TempDir dir;
+  dir.Write("history.jsonl",
+            U8(u8R"({"v":1,"time":"2026-12-2字T10","kind":"free","seconds":1e300,"count":18446744073709551615,)"
+               u8R"("speed":-9223372036854775808,"effective_speed":-1e300,"article":9223372036854775807,)"
+               u8R"("errors":{"的":18446744073709551615,"一":-5,"是":2.5},"hints":{"的":1e3}})"
+               "\n"));
+  const std::vector<sv::HistoryEntry> h = sv::ReadHistory();
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(h[0].seconds, sv::kFigureLimit);
+  EXPECT_EQ(h[0].count, sv::kFigureLimit);
+  EXPECT_EQ(h[0].speed, -sv::kFigureLimit);
+  EXPECT_EQ(h[0].effective_speed, -sv::kFigureLimit);
+  EXPECT_EQ(h[0].article, sv::kFigureLimit);
+  EXPECT_EQ(h[0].errors, (sv::ItemCounts{{U8(u8"的"), sv::kFigureLimit}}));
+  EXPECT_TRUE(h[0].hints.empty());
+  EXPECT_EQ(h[0].Day(), "2026-12-2");
+  long total = 0;
+  for (int k = 0; k < 4; ++k) sv::AddFigure(&total, h[0].seconds);
+  EXPECT_EQ(total, sv::kFigureLimit);
+  for (int k = 0; k < 3; ++k) sv::AddFigure(&total, -sv::kFigureLimit);
+  EXPECT_EQ(total, -sv::kFigureLimit);
+  EXPECT_EQ(sv::Utf8Prefix(U8(u8"2026-12-字"), 10), "2026-12-");
+  EXPECT_EQ(sv::Utf8Prefix(U8(u8"字字字字"), 7), U8(u8"字字"));
+}
+
 // ---------------------------------------------------------------- appending
 
 // A line of the history's shape, told apart by its number and padded with

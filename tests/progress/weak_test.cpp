@@ -38,7 +38,7 @@ std::vector<std::string> Weakest(const std::string& history, size_t limit = 30) 
   svtest::TempDir dir;
   dir.Write("history.jsonl", history);
   std::vector<std::string> out;
-  for (const std::string& gb : sv::WeakCharacters(sv::ReadHistory(), "LI", limit))
+  for (const std::string& gb : sv::WeakCharacters(sv::kHistoryFile, "LI", limit))
     out.push_back(sv::GbToUtf8(gb));
   return out;
 }

@@ -4,13 +4,17 @@ real browser (headless Chromium): every plot has a point per run in run
 order with the best one marked, the practice time has a bar per day, the
 weak list holds every character typed wrong with the code the table gives
 it, the ranking is the tutor's, and the page refers to nothing outside it.
-Also the page without a history, another learner's page, an unknown learner
-and --open handing the page to xdg-open.
+Also the page without a history, another learner's page, an unknown learner,
+--open handing the page to xdg-open, a learner of more runs than a plot
+shows one by one (the plots go by day and say so), and the class page of
+`report --class`: every learner with their runs, practice time per week,
+best and latest speeds per kind and the class's weakest characters.
 
 Exit status 77 (skipped) when chromium is not installed.
 """
 
 import argparse
+import datetime
 import html.parser
 import json
 import os
@@ -42,6 +46,8 @@ class Page(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
+        self.period_plots = []  # {"attrs", "medians": [...], "bests": [...]}
+        self.class_rows = []    # (tr attrs, [td attrs])
         self.plots = []    # {"attrs", "runs": [circle attrs]}
         self.days = []     # rect.day attrs
         self.weak = []     # (tr attrs, text)
@@ -53,7 +59,18 @@ class Page(html.parser.HTMLParser):
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
         classes = a.get("class", "").split()
-        if tag == "svg" and "plot" in classes and "days" not in classes:
+        if tag == "svg" and "by-period" in classes:
+            self._svg = {"attrs": a, "medians": [], "bests": [], "runs": []}
+            self.period_plots.append(self._svg)
+        elif tag == "circle" and self._svg is not None and "median" in classes:
+            self._svg["medians"].append(a)
+        elif tag == "circle" and self._svg is not None and "period-best" in classes:
+            self._svg["bests"].append(a)
+        elif tag == "tr" and ("learner-row" in classes or "speed-row" in classes):
+            self.class_rows.append((a, []))
+        elif tag == "td" and self.class_rows and self._row is None:
+            self.class_rows[-1][1].append(a)
+        elif tag == "svg" and "plot" in classes and "days" not in classes:
             self._svg = {"attrs": a, "runs": []}
             self.plots.append(self._svg)
         elif tag == "circle" and "run" in classes and self._svg is not None:
@@ -250,6 +267,88 @@ def check_other_pages(args, work, profile):
           f"--open: status {r.returncode}, xdg-open given {got!r}")
 
 
+def week_of(day):
+    d = datetime.date.fromisoformat(day)
+    return (d - datetime.timedelta(days=d.weekday())).isoformat()
+
+
+def check_class_page(args, work, profile):
+    """report --class over the fixture's history and registry."""
+    full = os.path.join(work, "full")
+    out = os.path.join(work, "class.html")
+    r = run_report(args, full, "--class", "--out=" + out)
+    check(r.returncode == 0 and out in r.stdout, f"--class: status {r.returncode} {r.stdout!r} {r.stderr}")
+    source = open(out, encoding="utf-8").read()
+    dom, page = render(out, os.path.join(work, "class.png"), profile)
+    check_self_contained("the class page", source)
+    runs = [l for l in history_runs(os.path.join(full, "history.jsonl")) if l["kind"] != "cleared"]
+    names = [n for n, *_ in REGISTRY]
+    names += [l["learner"] for l in runs if l["learner"] not in names]
+    names = list(dict.fromkeys(names))
+    learner_rows = [(a, tds) for a, tds in page.class_rows if "learner-row" in a["class"]]
+    speed_rows = [(a, tds) for a, tds in page.class_rows if "speed-row" in a["class"]]
+    got = sorted(a["data-name"] for a, _ in learner_rows)
+    check(got == sorted(names), f"class page learners {got}, want every learner {sorted(names)}")
+    latest_week = max(week_of(l["time"][:10]) for l in runs)
+    for a, tds in learner_rows:
+        mine = [l for l in runs if l["learner"] == a["data-name"]]
+        check(int(a["data-runs"]) == len(mine), f"{a['data-name']}: {a['data-runs']} runs, want {len(mine)}")
+        weeks = {}
+        for l in mine:
+            weeks[week_of(l["time"][:10])] = weeks.get(week_of(l["time"][:10]), 0) + l["seconds"]
+        shown = {t["data-week"]: int(t["data-seconds"]) for t in tds if "data-week" in t}
+        check(latest_week in shown and len(shown) == 8, f"{a['data-name']}: weeks {sorted(shown)}")
+        for w, sec in shown.items():
+            check(sec == weeks.get(w, 0), f"{a['data-name']}: week {w} {sec} s, want {weeks.get(w, 0)}")
+    for a, tds in speed_rows:
+        mine = [l for l in runs if l["learner"] == a["data-name"]]
+        for kind in KINDS:
+            of_kind = [l["speed"] for l in mine if l["kind"] == kind]
+            best = [int(t["data-best"]) for t in tds if t.get("data-kind") == kind and "data-best" in t]
+            latest = [int(t["data-latest"]) for t in tds if t.get("data-kind") == kind and "data-latest" in t]
+            want = ([max(of_kind)], [of_kind[-1]]) if of_kind else ([], [])
+            check((best, latest) == want, f"{a['data-name']} {kind}: best/latest {best}/{latest}, want {want}")
+    weak = {a["data-item"]: a["data-code"] for a, _ in page.weak}
+    table = os.path.join(args.data, "ssorvan.dat")
+    missed = {i for l in runs if l["kind"] in ("characters", "words", "article")
+              for i in list(l.get("errors", {})) + list(l.get("hints", {})) if len(i.encode("gb2312", "replace")) == 2}
+    check(missed and set(weak) == missed, f"class weak {sorted(weak)}, want {sorted(missed)}")
+    for item, code in weak.items():
+        want = subprocess.run([args.table_tool, "code", table, item], capture_output=True, text=True).stdout.strip()
+        check(code == want, f"class weak {item}: code {code!r}, the table says {want!r}")
+    print(f"class page: {len(learner_rows)} learners, {len(weak)} weak characters")
+
+
+def check_many_runs(args, work, profile):
+    """A learner of more runs than a plot shows: the plots go by day."""
+    data = os.path.join(work, "many")
+    os.makedirs(data)
+    lines, best = [], {}
+    start = datetime.datetime(2026, 3, 2, 8, 0, 0)
+    for i in range(1200):
+        when = start + datetime.timedelta(days=i // 40, minutes=i % 40 * 5)
+        speed = 10 + (i * 37) % 50
+        day = when.date().isoformat()
+        best[day] = max(best.get(day, 0), speed)
+        lines.append(json.dumps({"v": 1, "time": when.isoformat(), "learner": "LI明", "learner_gb": LEARNER_GB,
+                                 "kind": "free", "seconds": 60, "count": speed, "speed": speed,
+                                 "errors": {}, "hints": {}}, ensure_ascii=False))
+    with open(os.path.join(data, "history.jsonl"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    r = run_report(args, data)
+    check(r.returncode == 0, f"many runs: status {r.returncode} {r.stderr}")
+    _, page = render(os.path.join(data, "report.html"), os.path.join(work, "many.png"), profile)
+    plots = [p for p in page.period_plots if p["attrs"].get("data-kind") == "free"]
+    check(len(plots) == 1 and not [p for p in page.plots if p["attrs"].get("data-kind") == "free"],
+          "1200 free runs: not one plot by period")
+    if plots:
+        p = plots[0]
+        got = {b["data-period"]: float(b["data-value"]) for b in p["bests"]}
+        check(p["attrs"]["data-period"] == "day" and got == best, f"by day: bests {got}, want {best}")
+        check(all(int(m["data-runs"]) == 40 for m in p["medians"]), "by day: not 40 runs a day")
+    check("一次一点画出" in "".join(page.text), "the page does not say the plot goes by day")
+
+
 def main():
     ap = argparse.ArgumentParser()
     for a in ["--sorvan", "--table-tool", "--data", "--fixtures", "--work"]:
@@ -264,6 +363,8 @@ def main():
     profile = os.path.join(work, "chromium-profile")
     check_full_page(args, work, profile)
     check_other_pages(args, work, profile)
+    check_class_page(args, work, profile)
+    check_many_runs(args, work, profile)
     if failures:
         print(f"{len(failures)} check(s) failed", file=sys.stderr)
         return 1

@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "progress/text.h"
+#include "engine/sorvan_tabl.h"
 #include "report/code_data.h"
 #include "report/encoding.h"
 #include "report/report.h"
@@ -70,6 +71,25 @@ TEST(ReportCodes, GivenShortCodesFirstAndSecondWhenShownThenTheSecondTakesItsDig
   EXPECT_EQ(codes.ShortCodeOf("乙"), "bc2");
   EXPECT_EQ(codes.ShortCodeOf("丙"), "");
   EXPECT_EQ(codes.CodeOf("乙"), "bce");
+}
+
+// Whether every byte sequence is a character of UTF-8 (no overlong form,
+// no surrogate).
+bool ValidUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = s[i];
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
 }
 
 // A 31-byte registry record: the name padded with spaces, then five values.
@@ -135,6 +155,42 @@ TEST_F(ReportPage, GivenANameThatIsNoGb2312TextWhenReportedThenItIsMatchedByItsB
   const std::string page = dir.Read("report.html");
   EXPECT_NE(page.find("<h1>Sorvan 练习报告：A\xEF\xBF\xBD" "B</h1>"), std::string::npos);
   EXPECT_NE(page.find("data-item=\"字\" data-code=\"tzc\""), std::string::npos);
+}
+
+// Punctuation typed wrong in the article test is listed with its code on
+// the symbol key, which the tutor's own F1 hint does not look up.
+TEST_F(ReportPage, GivenPunctuationAmongTheWeakestWhenReportedThenItsSymbolKeyCodeIsShown) {
+  dir.Write("history.jsonl",
+            R"({"v":1,"time":"2026-12-21T10:00:30","learner":"U2","learner_gb":"5532","kind":"article",)"
+            R"("seconds":60,"count":30,"speed":30,"accuracy":"90.00","effective_speed":27,)"
+            R"("errors":{"，":3,"。":1,"的":1},"hints":{},"article":1})"
+            "\n");
+  ASSERT_EQ(Write(), 0);
+  const std::string page = dir.Read("report.html");
+  EXPECT_NE(page.find("data-item=\"，\" data-code=\"adh\""), std::string::npos);
+  EXPECT_NE(page.find("data-item=\"。\" data-code=\"ajh\""), std::string::npos);
+  EXPECT_NE(page.find("<kbd>adh</kbd>"), std::string::npos);
+  unsigned char code[5] = {1, 0, 0, 0, 0};
+  const std::string comma = *sv::Utf8ToGb("，");
+  sv::fromLMtoSORVAN(reinterpret_cast<const unsigned char*>(comma.data()), 2, code);
+  EXPECT_EQ(code[0], 0) << "the tutor's F1 hint looks up the symbol key";
+}
+
+// An edited history of huge figures and a time cut inside a character: a
+// page of valid UTF-8 whose figures are held, not wrapped below zero.
+TEST_F(ReportPage, GivenAnEditedHistoryOfHugeFiguresWhenReportedThenThePageIsUtf8AndNothingWraps) {
+  dir.Write("history.jsonl",
+            R"({"v":1,"time":"2026-12-2字T10:00:00","learner_gb":"4c49","kind":"free","seconds":9223372036854775807,)"
+            R"("count":1,"speed":9223372036854775807,"errors":{"的":9223372036854775807},"hints":{"的":9223372036854775807}})"
+            "\n"
+            R"({"v":1,"time":"2026-12-21T10:00:00","learner_gb":"4c49","kind":"free","seconds":1e300,"count":1,)"
+            R"("speed":5,"errors":{},"hints":{}})"
+            "\n");
+  ASSERT_EQ(Write(), 0);
+  const std::string page = dir.Read("report.html");
+  EXPECT_TRUE(ValidUtf8(page));
+  EXPECT_EQ(page.find(">-"), std::string::npos) << "a figure wrapped below zero";
+  EXPECT_NE(page.find("data-day=\"2026-12-2\""), std::string::npos);
 }
 
 TEST_F(ReportPage, GivenNoHistoryWhenReportedThenThePageSaysSoAndDrawsNoPlot) {
