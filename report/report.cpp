@@ -79,34 +79,31 @@ bool NamedNowhere(const std::string& shown_name, std::set<std::string> known,
 // none: such a learner has a page too), read from
 // the end backwards; false when no line is whole.
 bool LastLearner(const char* path, std::string* name, std::string* hex) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  // Through the tutor's own opens: a link or a FIFO by that name is no history.
+  sv::FILE* in = sv::fopen(path, "rb");
   if (!in) return false;
-  long pos = static_cast<long>(in.tellg());
+  long pos = sv::filelength(in);
   std::string tail;  // the start of the line after the chunk read
   std::vector<char> chunk(1 << 16);
-  while (pos > 0) {
+  std::optional<sv::HistoryEntry> e;
+  while (pos > 0 && !e) {
     const long n = std::min<long>(pos, static_cast<long>(chunk.size()));
     pos -= n;
-    in.seekg(pos);
-    if (!in.read(chunk.data(), n)) return false;
+    if (sv::fseek(in, pos, SEEK_SET) != 0 || sv::fread(chunk.data(), 1, n, in) != static_cast<size_t>(n)) break;
     std::string text(chunk.data(), static_cast<size_t>(n));
     text += tail;
     size_t end = text.size();
     // Every line of the chunk whose start is in it, last first.
-    for (size_t nl = text.rfind('\n', end == 0 ? 0 : end - 1); nl != std::string::npos;
+    for (size_t nl = text.rfind('\n', end == 0 ? 0 : end - 1); nl != std::string::npos && !e;
          nl = nl == 0 ? std::string::npos : text.rfind('\n', nl - 1)) {
-      std::optional<sv::HistoryEntry> e = sv::ParseHistoryLine(text.substr(nl + 1, end - nl - 1));
+      e = sv::ParseHistoryLine(text.substr(nl + 1, end - nl - 1));
       end = nl;
-      if (e) {
-        *name = e->learner;
-        *hex = e->learner_hex;
-        return true;
-      }
     }
     tail = text.substr(0, end);
+    if (pos == 0 && !e) e = sv::ParseHistoryLine(tail);
   }
-  std::optional<sv::HistoryEntry> e = sv::ParseHistoryLine(tail);
-  if (!e || (e->learner_hex.empty() && e->learner.empty())) return false;
+  sv::fclose(in);
+  if (!e) return false;
   *name = e->learner;
   *hex = e->learner_hex;
   return true;
