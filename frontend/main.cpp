@@ -260,15 +260,15 @@ int main(int argc, char** argv) {
       return Usage(error);
   }
 
+  sv::SystemOptions run;
   {
     std::string error;
     if (!EnterDirectory(WorkingDirectory(o.data_dir), &error)) return Usage(error);
-    frontend::FillWorkingDirectory(".", data_dir);
+    run.start_notices = frontend::FillWorkingDirectory(".", data_dir);
   }
 
   frontend::InstallStopSignals();
   emu::Machine machine(o.adapter);
-  sv::SystemOptions run;
   run.free_memory = o.free_memory;
   run.weak_practice = o.weak;
   run.data_directory = data_dir.string();

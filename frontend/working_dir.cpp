@@ -150,7 +150,7 @@ bool CopyOrSay(const fs::path& from, const fs::path& to) {
 // keeping a record, a copy is that version's: it is replaced, and kept
 // beside as NAME.old.
 bool Install(const fs::path& dir, const fs::path& data_dir, const std::string& name,
-             bool earlier_version, Record* record) {
+             bool earlier_version, Record* record, std::vector<std::string>* notices) {
   const fs::path from = data_dir / name;
   const fs::path to = dir / name;
   std::error_code ec;
@@ -168,12 +168,14 @@ bool Install(const fs::path& dir, const fs::path& data_dir, const std::string& n
     const std::string old = name + ".old";
     if (!CopyOrSay(to, dir / old) || !CopyOrSay(from, to)) return false;
     Say(to, "came from an earlier version and is replaced by this one's", "the earlier one is kept as " + old);
+    notices->push_back("Warning: " + name + " is updated, the earlier one is kept as " + old + "!");
   } else {
     const std::string beside = name + ".new";
     const auto told = record->find(beside);
     if (told != record->end() && told->second == *installed) return false;
     if (!CopyOrSay(from, dir / beside)) return false;
     Say(to, "was changed here and is kept", "this version's is beside it as " + beside);
+    notices->push_back("Warning: " + name + " was changed here, the new one is " + beside + "!");
     (*record)[beside] = *installed;
     return true;
   }
@@ -199,7 +201,7 @@ bool CopyDurably(const fs::path& from, const fs::path& to, std::string* error) {
   return true;
 }
 
-void FillWorkingDirectory(const fs::path& dir, const fs::path& data_dir) {
+std::vector<std::string> FillWorkingDirectory(const fs::path& dir, const fs::path& data_dir) {
   const fs::path record_path = dir / kInstalledRecord;
   std::error_code ec;
   // Every run that reached the log-in left a registry; no version before
@@ -208,11 +210,13 @@ void FillWorkingDirectory(const fs::path& dir, const fs::path& data_dir) {
                                fs::exists(fs::symlink_status(dir / "user.tst", ec));
   Record record = ReadRecord(record_path);
   bool changed = false;
+  std::vector<std::string> notices;
   for (const char* name : {"help.hlp", "testtext.txt"})
-    changed = Install(dir, data_dir, name, earlier_version, &record) || changed;
+    changed = Install(dir, data_dir, name, earlier_version, &record, &notices) || changed;
   std::string error;
   if (changed && !WriteRecord(record_path, record, &error))
     std::fprintf(stderr, "sorvan: %s\n", error.c_str());
+  return notices;
 }
 
 std::optional<fs::path> LearnerDataDirectory(const char* xdg_data_home, const char* home,

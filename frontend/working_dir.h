@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace frontend {
 
@@ -32,8 +33,11 @@ std::optional<std::filesystem::path> LearnerDataDirectory();
 // copy is that version's: it is replaced, kept beside as NAME.old, with a
 // word too. A symbolic link is the learner's and is left
 // alone. A copy that fails (a full disk) is reported on standard error
-// and leaves nothing behind, so the next start tries again.
-void FillWorkingDirectory(const std::filesystem::path& dir, const std::filesystem::path& data_dir);
+// and leaves nothing behind, so the next start tries again. Returns the
+// same words for the learner, a line each, for the system to show once on
+// its screen (sv::SystemOptions::start_notices); none on a normal start.
+std::vector<std::string> FillWorkingDirectory(const std::filesystem::path& dir,
+                                              const std::filesystem::path& data_dir);
 
 // Copies `from` to `to` through a file of a unique name beside it, made with
 // O_EXCL and 0666 less the umask, waits until the disk holds it, then

@@ -236,8 +236,10 @@ std::string ClearedLine(const std::string& when, const std::string& learner) {
 
 bool AppendHistory(const std::string& line, const char* path) {
   auto fail = [path](const char* what) {
+    const int err = errno;
     std::fprintf(stderr, "sorvan: cannot %s %s: %s; this run is missing from the history\n", what,
-                 path, OpenFailureText(errno).c_str());
+                 path, OpenFailureText(err).c_str());
+    errno = err;
     return false;
   };
   const int fd = open_append(path);

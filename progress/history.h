@@ -48,8 +48,8 @@ std::string ClearedLine(const std::string& when, const std::string& learner);
 
 // Appends `line` and a line end in one write to the end of the file, after
 // a line end of its own when the file's last line was cut short, and waits
-// until it is on disk. False, with a message on standard error, when it could
-// not be written whole; whatever part of it reached the file is a damaged
+// until it is on disk. False, with a message on standard error and errno
+// saying why, when it could not be written whole; whatever part of it reached the file is a damaged
 // line that readers skip.
 bool AppendHistory(const std::string& line, const char* path = kHistoryFile);
 

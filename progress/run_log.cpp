@@ -1,12 +1,34 @@
 #include "progress/run_log.h"
 
+#include <cerrno>
+
+#include "platform/platform.h"
 #include "progress/text.h"
+#include "ui/getkey.h"
 
 namespace sv {
 namespace {
 
 RunLog* current = nullptr;
 unsigned long runs_started = 0;  // only ever counts on: serials never repeat
+bool refusal_said = false;
+
+// A history that is a link or no file at all keeps no run of the session:
+// the first line it refuses is said on the screen too, once, and waits for a
+// key. Not while a run unwinds (`may_wait` false): no key is asked for then.
+void AppendOrSay(const std::string& line, bool may_wait) {
+  if (AppendHistory(line)) return;
+  const int err = errno;
+  const char* what = err == ELOOP                     ? "is a link"
+                     : err == EINVAL || err == EISDIR ? "is not a file"
+                                                      : nullptr;
+  if (!what || !may_wait || refusal_said) return;
+  refusal_said = true;
+  // On a line of its own, wherever an earlier prompt left the cursor.
+  printf("\nWarning: %s %s, runs are not kept in it!\n", kHistoryFile, what);
+  printf("Press any key to continue!");
+  GetKey();
+}
 
 std::string Item(const unsigned char* item, int bytes) {
   return std::string(reinterpret_cast<const char*>(item), static_cast<size_t>(bytes));
@@ -54,7 +76,7 @@ void RunLog::Append(const RunFigures& figures, bool abandoned) {
   run.errors = errors_;
   run.hints = hints_;
   run.abandoned = abandoned;
-  AppendHistory(RunLine(PcDateTime(), learner_, run));
+  AppendOrSay(RunLine(PcDateTime(), learner_, run), !abandoned);
 }
 
 void NoteError(const unsigned char* item, int bytes) {
@@ -70,8 +92,10 @@ void NoteHint(const unsigned char* item, int bytes) {
 }
 
 void LogRecordsCleared(const unsigned char* name) {
-  AppendHistory(ClearedLine(PcDateTime(), TrimmedName(name)));
+  AppendOrSay(ClearedLine(PcDateTime(), TrimmedName(name)), true);
 }
+
+void ResetHistoryNotices() { refusal_said = false; }
 
 const RunLog* RunInProgress() { return current && !current->finished() ? current : nullptr; }
 

@@ -68,6 +68,12 @@ void NoteHint(const unsigned char* item, int bytes);
 // The learner's records were cleared: a marker line.
 void LogRecordsCleared(const unsigned char* name);
 
+// A history that is a symbolic link or no regular file refuses every line:
+// the first refused line of a run that ended (not one cut short) is said on
+// the screen, once, with a key to continue. This resets it, as part of the
+// run-wide reset (shell/run_state.h).
+void ResetHistoryNotices();
+
 // The run whose line is still to be written (the innermost, were runs
 // nested); nullptr outside a run and once its line is written.
 const RunLog* RunInProgress();

@@ -11,6 +11,7 @@ namespace sv {
 RunResult RunSystemOn(emu::Machine& machine, const SystemOptions& options) {
   SetDataDirectory(options.data_directory);
   SetWeakPractice(options.weak_practice);
+  SetStartNotices(options.start_notices);
   SetMachine(&machine);
   return RunSystem(options.free_memory.value_or(kDefaultFreeMemory));
 }

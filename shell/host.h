@@ -27,6 +27,10 @@ struct SystemOptions {
   bool weak_practice = false;
   // The installed data files, where searchpath looks last.
   std::string data_directory;
+  // What the host did before the start that the learner must know of (a
+  // newer tutorial put beside their own copy): English lines, each under 80
+  // characters, shown once after the splash, before the log-in.
+  std::vector<std::string> start_notices;
 };
 
 struct RunResult {

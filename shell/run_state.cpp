@@ -4,6 +4,7 @@
 #include "engine/ssorvan.h"
 #include "hanzi/hanzi.h"
 #include "lessons/practice.h"
+#include "progress/run_log.h"
 #include "shell/live_figures.h"
 #include "shell/startup.h"
 #include "typing_test/testsorvan.h"
@@ -29,6 +30,7 @@ void ResetRunState(unsigned long free_memory, CodeTable code_table) {
   Sorvantest::Reset();
   ResetUser();
   ResetLogIn();
+  ResetHistoryNotices();
   ResetLiveFigures();
   ResetDisplay();
   ResetServices(free_memory);

@@ -2,6 +2,9 @@
 // destroy hanzi, also when the system ends through exit().
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/platform.h"
 #include "shell/host.h"  // RunResult
 
@@ -23,6 +26,12 @@ extern const Face_locate face_locate[4];
 // and after a fatal error (exit()), the logged-in learner's record is saved
 // as the exit command does.
 RunResult RunSystem(unsigned long free_memory = kDefaultFreeMemory);
+
+// The host's notices for this run (shell/host.h), and their showing: once,
+// on a cleared screen in the system's message style, until a key; the screen
+// is cleared again after it. Nothing is shown when there are none.
+void SetStartNotices(std::vector<std::string> lines);
+void ShowStartNotices();
 
 // Set once a learner is logged in, so the end of a run knows whom to save.
 extern bool user_logged_in;

@@ -65,6 +65,7 @@ int SystemMain() {
   graph_driver.Init(driver);
   graph_screen.Init(graph_driver.graph_driver);
   face();
+  ShowStartNotices();
   randomize();
   if (user.Init() == 0) {
     closegraph();

@@ -34,6 +34,8 @@ GROUP, USER_A, USER_B = TAG + "g", TAG + "a", TAG + "b"
 # the list, the name, a free test of eight letters left with Esc, no second
 # test, the exit (six heads to the right of the test menu's).
 FREE_TEST = "{Right}{Right}{Enter}{Down}{Enter}ABCDEFGH{Esc}n"
+# The same where the history refuses the run: a key for the screen's word on it.
+FREE_TEST_UNKEPT = "{Right}{Right}{Enter}{Down}{Enter}ABCDEFGH{Esc} n"
 TO_EXIT = "{Esc}{Right}{Right}{Right}{Right}{Enter}"
 TO_RANKING = "{Right}{Right}{Right}{Enter}{Down}{Enter}"
 # The ranking again from its reader (the pull-down stays at 龙虎榜), and the
@@ -120,7 +122,7 @@ class SharedFolder(unittest.TestCase):
     def test_planted_links_are_not_written_through(self):
         cases = [
             ("lfb.tmp", login("A01", False) + TO_RANKING + RANKING_EXIT, None),
-            ("history.jsonl", login("A01", False) + FREE_TEST + TO_EXIT, "symbolic link"),
+            ("history.jsonl", login("A01", False) + FREE_TEST_UNKEPT + TO_EXIT, "symbolic link"),
             (".help.hlp.part", "", None),
             ("report.html.tmp", None, None),
         ]
@@ -128,15 +130,18 @@ class SharedFolder(unittest.TestCase):
             with self.subTest(name=name):
                 self.setUp()
                 self.plant(name, self.victim)
-                err = ""
+                out, err = "", ""
                 if keys is None:
                     self.run_as(USER_A, "", args=["report", "--data-dir=" + self.dir])
                 else:
-                    _, _, err = self.run_as(USER_A, keys)
+                    status, out, err = self.run_as(USER_A, keys)
                 with open(self.victim, "rb") as f:
                     self.assertEqual(f.read()[:40], b"A's own\n", "written through the link")
                 if said:
                     self.assertIn(said, err)
+                if name == "history.jsonl":  # and on the learner's screen, the run going on
+                    self.assertIn("Warning: history.jsonl is a link, runs are not kept in it!", out)
+                    self.assertEqual(status, 0, out + err)
 
     def test_a_linked_registry_is_named_on_the_screen(self):
         self.plant("user.tst", self.victim)
@@ -149,7 +154,8 @@ class SharedFolder(unittest.TestCase):
         for name, keys, said in (
                 ("user.tst", login("A01", False), "user.tst is not a file"),
                 ("lfb.tmp", login("A01", False) + TO_RANKING + RANKING_EXIT, None),
-                ("history.jsonl", login("A01", False) + FREE_TEST + TO_EXIT, "not a regular file")):
+                ("history.jsonl", login("A01", False) + FREE_TEST_UNKEPT + TO_EXIT,
+                 "not a regular file")):
             with self.subTest(name=name):
                 self.setUp()
                 os.mkfifo(self.path(name))
@@ -158,6 +164,9 @@ class SharedFolder(unittest.TestCase):
                 self.assertNotEqual(status, "hung")
                 if said:
                     self.assertIn(said, out + err)
+                if name == "history.jsonl":
+                    self.assertIn("Warning: history.jsonl is not a file, runs are not kept in it!", out)
+                    self.assertEqual(status, 0, out + err)
 
     def hold_lock(self):
         """The registry locked for good, as by a program stopped while it

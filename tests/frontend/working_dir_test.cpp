@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_machine.h"
 
@@ -26,10 +27,11 @@ class FillWorkingDirectory : public ::testing::Test {
     dir.Write("installed/help.hlp", std::string(100000, 'h'));
     dir.Write("installed/testtext.txt", "$1#0AB^");
   }
-  // Fills the working directory; what it said on standard error.
+  // Fills the working directory; what it said on standard error. What it
+  // has for the learner's screen goes to `shown`.
   std::string Fill() {
     ::testing::internal::CaptureStderr();
-    frontend::FillWorkingDirectory(dir.File("work"), dir.File("installed"));
+    shown = frontend::FillWorkingDirectory(dir.File("work"), dir.File("installed"));
     return ::testing::internal::GetCapturedStderr();
   }
   // The names in the working directory, sorted, the record of what was
@@ -48,10 +50,12 @@ class FillWorkingDirectory : public ::testing::Test {
     dir.Write("installed/testtext.txt", "$1#0CD^");
   }
   TempDir dir;
+  std::vector<std::string> shown;
 };
 
 TEST_F(FillWorkingDirectory, GivenANewDirectoryThenBothFilesArriveWhole) {
   EXPECT_EQ(Fill(), "");
+  EXPECT_TRUE(shown.empty());
   EXPECT_EQ(dir.Read("work/help.hlp"), dir.Read("installed/help.hlp"));
   EXPECT_EQ(dir.Read("work/testtext.txt"), dir.Read("installed/testtext.txt"));
   EXPECT_EQ(Names(), "help.hlp testtext.txt ");
@@ -74,8 +78,11 @@ TEST_F(FillWorkingDirectory, GivenTheCopiesOfAVersionThatKeptNoRecordThenTheyAre
   EXPECT_EQ(said.find("testtext"), std::string::npos) << said;
   EXPECT_EQ(dir.Read("work/help.hlp"), dir.Read("installed/help.hlp"));
   EXPECT_EQ(dir.Read("work/help.hlp.old"), "old tutorial");
+  EXPECT_EQ(shown, std::vector<std::string>{
+                       "Warning: help.hlp is updated, the earlier one is kept as help.hlp.old!"});
   EXPECT_EQ(Names(), "help.hlp help.hlp.old testtext.txt user.tst ");
   EXPECT_EQ(Fill(), "");  // recorded now: said once
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(FillWorkingDirectory, GivenAFullDiskWhenCopyingThenNoTruncatedCopyStaysAndTheNextStartCopies) {
@@ -113,12 +120,15 @@ TEST_F(FillWorkingDirectory, GivenALearnersChangedCopyWhenUpgradedThenItStaysAnd
   const std::string said = Fill();
   EXPECT_NE(said.find("help.hlp.new"), std::string::npos) << said;
   EXPECT_EQ(said.find("testtext"), std::string::npos) << said;
+  EXPECT_EQ(shown, std::vector<std::string>{
+                       "Warning: help.hlp was changed here, the new one is help.hlp.new!"});
   EXPECT_EQ(dir.Read("work/help.hlp"), "my notes");
   EXPECT_EQ(dir.Read("work/help.hlp.new"), "new tutorial");
   EXPECT_EQ(dir.Read("work/testtext.txt"), "$1#0CD^");  // unchanged by the learner: replaced
   // Said once: the next start is quiet and leaves the copy beside it be.
   dir.Write("work/help.hlp.new", "read and edited");
   EXPECT_EQ(Fill(), "");
+  EXPECT_TRUE(shown.empty());
   EXPECT_EQ(dir.Read("work/help.hlp.new"), "read and edited");
   EXPECT_EQ(dir.Read("work/help.hlp"), "my notes");
 }

@@ -5,8 +5,12 @@
 // the composer hands them over, their two GB2312 bytes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,6 +20,7 @@
 #include "lessons/practice.h"
 #include "platform/platform.h"
 #include "progress/history.h"
+#include "progress/run_log.h"
 #include "progress/text.h"
 #include "tests/support/key_feed.h"
 #include "tests/support/lessons_table.h"
@@ -24,6 +29,7 @@
 #include "tests/support/utf8.h"
 #include "typing_test/testfree.h"
 #include "typing_test/testsorvan.h"
+#include "ui/window.h"
 #include "users/user.h"
 
 namespace {
@@ -257,6 +263,80 @@ TEST_F(RunHistory, GivenTheWindowClosedDuringARunWhenItUnwindsThenTheRunIsKeptAs
   EXPECT_EQ(line["count"], 2);
   EXPECT_EQ(line["accuracy"], "0.00");
   EXPECT_EQ(line["errors"], json({{Item(kZhong), 1}}));
+}
+
+// Occurrences of `part` in `text`.
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A history that refuses every line (a link, a FIFO, a folder in its place)
+// is said on the screen at the end of the first run, once in a session, the
+// learner pressing a key before the result window; not while a run unwinds.
+TEST_F(RunHistory, GivenAHistoryThatIsNoFileWhenRunsEndThenTheScreenSaysSoOnce) {
+  const struct {
+    const char* place;
+    const char* said;
+  } kCases[] = {
+      {"link", "Warning: history.jsonl is a link, runs are not kept in it!"},
+      {"fifo", "Warning: history.jsonl is not a file, runs are not kept in it!"},
+      {"folder", "Warning: history.jsonl is not a file, runs are not kept in it!"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.place);
+    sv::ResetHistoryNotices();
+    sv::ClearReg();
+    sv::cleardevice();  // no notice of the case before
+    std::filesystem::remove_all(dir.File("history.jsonl"));
+    const std::string place = c.place;
+    const std::string path = dir.File("history.jsonl");
+    if (place == "link") {
+      ASSERT_EQ(::symlink(dir.File("elsewhere").c_str(), path.c_str()), 0);
+    } else if (place == "fifo") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    } else {
+      ASSERT_TRUE(std::filesystem::create_directory(path));
+    }
+    const int said_before = Count(Console(), std::string("\n") + c.said + "\nPress any key to continue!");
+    // Two free tests: a key for the notice after the first only. Where the
+    // console's cursor was left, the notice is on a line of its own.
+    int notice_row = -1, prompt_row = -1;
+    keys.dumps.clear();
+    keys.Add("AB");
+    keys.Add("{Esc}");
+    Play([&](int n) -> KeyGroup {
+      if (n == 0) {
+        notice_row = tm.ConsoleRowShowing(c.said);
+        prompt_row = tm.ConsoleRowShowing("Press any key to continue!");
+      }
+      static const char* const kSteps[] = {" ", "{dump}y", "AB", "{Esc}", "{dump}n"};
+      return n < 5 ? KeyGroup(kSteps[n]) : KeyGroup();
+    });
+    sv::Testfree test;
+    test.Play();
+    EXPECT_GE(notice_row, 0);
+    EXPECT_EQ(prompt_row, notice_row + 1);
+    ASSERT_EQ(keys.dumps.size(), 2u);
+    for (const std::string& dump : keys.dumps)
+      EXPECT_NE(svtest::ScreenText(dump).Lines().find(U8(u8"您的速度是每分钟")), std::string::npos) << dump;
+    EXPECT_EQ(Count(Console(), std::string("\n") + c.said + "\nPress any key to continue!"),
+              said_before + 1)
+        << Console();
+    EXPECT_EQ(keys.left(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere")));
+  }
+  // Cut short, a run asks for no key: the window is closing.
+  sv::ResetHistoryNotices();
+  const size_t console_before = Console().size();
+  sv::Prac_dz dz;
+  Play([&](int n) -> KeyGroup {
+    if (n == 0) return KeyGroup::Bytes(Bytes(dz.buf));
+    throw sv::WindowClosed{};
+  });
+  EXPECT_THROW(dz.Play(), sv::WindowClosed);
+  EXPECT_EQ(Console().size(), console_before) << Console();
 }
 
 TEST_F(RunHistory, GivenWrongKeysOutsideARunThenNothingIsNoted) {

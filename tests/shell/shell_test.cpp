@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/screen.h"
 #include "hanzi/hanzi.h"
 #include "platform/platform.h"
 #include "shell/startup.h"
 #include "tests/support/failing_disk.h"
+#include "tests/support/key_feed.h"
 #include "tests/support/running_system.h"
 #include "tests/support/user_record.h"
 #include "tests/support/utf8.h"
@@ -131,6 +133,43 @@ TEST_F(StartUp, GivenReRegistrationLeftWithEscThenTheMainScreenIsBackWithTheSame
   EXPECT_TRUE(screen.Shows(8, 2, U8(u8"教程"))) << screen.dump();
   EXPECT_FALSE(screen.Has(U8(u8"用户注册"))) << screen.dump();
   EXPECT_NE(screen.dump().find(U8(u8"重新注册")), std::string::npos) << screen.dump();  // pulled down
+}
+
+// What the host did before the start (a newer tutorial beside the learner's
+// own) is said once, on a screen of its own after the splash; a key, and the
+// log-in list follows on a clear screen.
+TEST_F(StartUp, GivenTheHostsNoticesThenTheyAreShownAfterTheSplashBeforeTheLogInList) {
+  dir.Write("user.tst", Rec("A", 1));
+  const std::vector<std::string> notices = {
+      "Warning: help.hlp was changed here, the new one is help.hlp.new!",
+      "Warning: testtext.txt is updated, the earlier one is kept as testtext.txt.old!"};
+  sv::SetStartNotices(notices);
+  const char kPrompt[] = "Press any key to continue!";
+  std::vector<int> rows;  // of the two lines and the prompt, at the notice
+  std::string at_notice, at_list;
+  KeyFeed keys(tm);
+  keys.next = [&, n = 0]() mutable -> KeyGroup {
+    switch (n++) {
+      case 0: return KeyGroup("x");  // the splash
+      case 1:
+        for (const std::string& line : {notices[0], notices[1], std::string(kPrompt)})
+          rows.push_back(tm.ConsoleRowShowing(line));
+        return KeyGroup("{dump} ");
+      case 2:
+        EXPECT_EQ(tm.ConsoleRowShowing(kPrompt), -1) << "the notice stays under the log-in list";
+        return KeyGroup("{dump}{Esc}");
+      default: return KeyGroup();
+    }
+  };
+  const sv::RunResult r = sv::RunSystem();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(rows, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(keys.dumps.size(), 2u);
+  const ScreenText notice(keys.dumps[0]), list(keys.dumps[1]);
+  EXPECT_FALSE(notice.Has("Sorvan")) << notice.dump();  // the splash is gone
+  EXPECT_TRUE(list.Has(U8(u8"用户注册"))) << list.dump();
+  EXPECT_TRUE(list.Has("A")) << list.dump();
+  EXPECT_EQ(Console(), "\n" + notices[0] + "\n" + notices[1] + "\n" + kPrompt);
 }
 
 TEST_F(StartUp, GivenTheWindowClosedAfterLogInThenTheRecordIsSavedAsAtExit) {

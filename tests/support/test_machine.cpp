@@ -17,6 +17,23 @@
 
 namespace svtest {
 
+int TestMachine::ConsoleRowShowing(const std::string& text) const {
+  auto shows = [&](int row) {
+    for (size_t k = 0; k < text.size(); ++k) {
+      const uint8_t* glyph = emu::RomGlyph(static_cast<uint8_t>(text[k]));
+      for (int r = 0; r < 16; ++r)
+        for (int b = 0; b < 8; ++b) {
+          const bool lit = (glyph[r] >> (7 - b)) & 1;
+          if (machine_.Pixel(static_cast<int>(k) * 8 + b, row * 16 + r) != (lit ? 15 : 0)) return false;
+        }
+    }
+    return true;
+  };
+  for (int row = 0; row < machine_.height() / 16; ++row)
+    if (shows(row)) return row;
+  return -1;
+}
+
 TestMachine::TestMachine(emu::Adapter adapter) : machine_(adapter) {
   machine_.KeepTones(kTestTones);
   machine_.KeepConsole(kTestConsoleBytes);

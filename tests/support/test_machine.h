@@ -44,6 +44,11 @@ class TestMachine {
   // plane enabled, then put back with the sequencer as it was. The machine
   // must be the current one.
   int DrawingColor();
+  // The console row (8 x 16 cells from the top) that shows `text` from its
+  // first column as the BIOS teletype draws it, the machine's own glyphs in
+  // colour 15 on 0; -1 when none does. The font's read-back (Dump) knows
+  // only the system's glyphs.
+  int ConsoleRowShowing(const std::string& text) const;
 
  private:
   emu::Machine machine_;

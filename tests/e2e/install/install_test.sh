@@ -125,11 +125,19 @@ printf 'my own notes\r\n' > "$work/xdg/sorvan/help.hlp"
 cp "$work/xdg/sorvan/user.tst" user.before
 "$cmake" --install "$build" --prefix "$prefix" > reinstall.log 2>&1 ||
   { cat reinstall.log >&2; fail "installing again failed"; }
-run second login.keys HOME="$work/home" XDG_DATA_HOME="$work/xdg"
+# The learner is told once, after the splash, that the new tutorial is
+# beside their own; a key, and the log-in list follows.
+printf '  {dump}' > upgraded.keys
+run second upgraded.keys HOME="$work/home" XDG_DATA_HOME="$work/xdg"
+grep -q '^Warning: help.hlp was changed here, the new one is help.hlp.new!$' second.out ||
+  fail "the second start does not say where the new tutorial is: $(cat second.out)"
 grep -q '^[0-9]* [0-9]* AB$' second.out || fail "the second start does not list AB: $(cat second.out)"
 [ "$(cat "$work/xdg/sorvan/help.hlp")" = "$(printf 'my own notes\r\n')" ] ||
   fail "the learner's help.hlp was overwritten"
 cmp -s user.before "$work/xdg/sorvan/user.tst" || fail "user.tst changed by a start that only looked"
+run third login.keys HOME="$work/home" XDG_DATA_HOME="$work/xdg"
+grep -q 'Warning' third.out && fail "the third start says again what was said once: $(cat third.out)"
+grep -q '^[0-9]* [0-9]* AB$' third.out || fail "the third start does not list AB: $(cat third.out)"
 
 # Without XDG_DATA_HOME, or with a relative one (which XDG says to ignore),
 # the records go to ~/.local/share/sorvan.
