@@ -1,6 +1,7 @@
 // The registry user.tst: log-in, registration, Save, ClearUnit, ClearUsers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -82,6 +83,9 @@ TEST_F(Registry, GivenARegistryWhenReadRankedThenItsWholeRecordsComeInTheRanking
   } cases[] = {
       {3 * sizeof(sv::User_unit) - 1, sv::RegistryRead::NoRoomForRecords},
       {3 * sizeof(sv::User_unit) + 3 * sizeof(sv::User_unit*) - 1, sv::RegistryRead::NoRoomForOrder},
+      // the ranking's own working buffer, given back before Read returns
+      {3 * sizeof(sv::User_unit) + 3 * sizeof(sv::User_unit*) + 3 * sizeof(uint64_t) - 1,
+       sv::RegistryRead::NoRoomForOrder},
   };
   for (const auto& c : cases) {
     sv::SetFreeMemory(c.free_bytes);
