@@ -23,6 +23,10 @@ class Gen_menu {
   void WriteMenuItem(int i, int c, int bc);
   void SetMenuItem();
   void ClearMenuItem();
+  // PgUp, PgDn, Home, End: the highlight to entry `to`, the view moved so
+  // that it shows, drawn again only as far as it changed.
+  void JumpTo(int to, int view_begin);
+  bool PageKey(int key);
 };
 
 }  // namespace sv
