@@ -73,25 +73,24 @@ int Gen_menu::Play() {
   }
 }
 
-bool Gen_menu::PageKey(int key) {
+void Gen_menu::PageKey(int key) {
   // A page moves highlight and view together, so the highlight keeps its
   // row, until the view reaches an end of the list.
-  const int last_begin = num > size ? num - size : 0;
   switch (key) {
     case KEY_PGUP:
       JumpTo(id - size, begin - size);
-      return true;
+      break;
     case KEY_PGDN:
       JumpTo(id + size, begin + size);
-      return true;
+      break;
     case KEY_HOME:
       JumpTo(0, 0);
-      return true;
+      break;
     case KEY_END:
-      JumpTo(num - 1, last_begin);
-      return true;
+      JumpTo(num - 1, num - size);
+      break;
     default:
-      return false;
+      break;
   }
 }
 

@@ -76,7 +76,8 @@ class OpenFile {
   FILE* f_;
 };
 
-// What reading the registry whole came to.
+// What reading the registry whole came to. NoRoomForOrder: no room for the
+// pointers, or for the ranking's working buffer.
 enum class RegistryRead { Ranked, Missing, NoRoomForRecords, NoRoomForOrder };
 
 // The registry's whole records in the ranking list's order (RankUnits), as
