@@ -12,7 +12,7 @@ namespace {
 // A pointer's place in the exchange order: greatest zhcs first, then the
 // lowest position. 32767 - zhcs keeps signed 16-bit values in order.
 uint64_t RankKey(int16_t zhcs, long pos) {
-  return static_cast<uint64_t>(32767 - zhcs) << 32 | static_cast<uint64_t>(pos);
+  return (static_cast<uint64_t>(32767 - zhcs) << 32) | static_cast<uint64_t>(pos);
 }
 long KeyPos(uint64_t key) { return static_cast<long>(key & 0xFFFFFFFFu); }
 
