@@ -33,8 +33,12 @@ inline emu::Machine& machine() {
 }
 bool HaveMachine();
 
-// What coreleft reports at the start of a run unless the host says otherwise.
-constexpr unsigned long kDefaultFreeMemory = 600000;
+// What coreleft reports at the start of a run unless the host says otherwise:
+// 8 MiB, the PC with extended memory a school would have, not 640 KB. The
+// log-in list and the ranking hold the whole registry, about 48 bytes a
+// learner at the most, so a folder of 100 000 learners fits beside the font
+// with room to grow.
+constexpr unsigned long kDefaultFreeMemory = 8ul << 20;
 // The services as a fresh run finds them: the default colour and fill, no
 // half-delivered extended key, the generator seeded with 1, `free_memory`
 // bytes of heap free, the installed file system as a fresh run finds it

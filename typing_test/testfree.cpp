@@ -1,5 +1,6 @@
 #include "typing_test/testfree.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "base/run_meter.h"
@@ -40,15 +41,15 @@ int Testfree::_Play() {
   struct time start;
   gettime(&start);
   const RunMeter meter(start, 30);  // bytes, two to a character
-  // The speed of the test so far, by the clock now; as the result window
-  // shows it, 16 bits wide.
+  // The count and speed of the test so far, by the clock now, as the
+  // history keeps them: whole, however long the test ran.
   auto measure = [&meter] {
     struct time now;
     gettime(&now);
     RunFigures f;
     f.seconds = meter.SecondsTo(now);
     f.count = count;
-    f.speed = static_cast<int16_t>(meter.Speed(count, f.seconds));
+    f.speed = meter.Speed(count, f.seconds);
     return f;
   };
   RunLog run_log(RunKind::Free, user.name, meter, measure);
@@ -60,7 +61,9 @@ int Testfree::_Play() {
   }
   const RunFigures figures = measure();
   run_log.Finish(figures);
-  const int16_t cj = static_cast<int16_t>(figures.speed);
+  // The record and the result window hold 16 bits: a speed past them shows
+  // as the greatest they hold, never as a wrapped negative one.
+  const int16_t cj = static_cast<int16_t>(figures.speed > INT16_MAX ? INT16_MAX : figures.speed);
   user.RaiseBest(&User::zycs, cj);
 
   Window res;

@@ -34,7 +34,7 @@ unsigned char Sorvantest::text_buff[20001];
 unsigned char* Sorvantest::text_point = Sorvantest::text_buff;
 int16_t Sorvantest::art_len;
 int16_t Sorvantest::art_num;
-int16_t Sorvantest::count;
+int32_t Sorvantest::count;
 int16_t Sorvantest::error_count;
 
 namespace {

@@ -23,7 +23,8 @@ class Sorvantest {
   static unsigned char* text_point;
   static int16_t art_len;
   static int16_t art_num;
-  static int16_t count;
+  // 32 bits: a free test may run past what 16 bits hold.
+  static int32_t count;
   static int16_t error_count;
 
   // The tests as a fresh run finds them: no article loaded, nothing counted.

@@ -34,7 +34,8 @@ int Gen_menu::Play() {
   for (int d = 1; d <= 2; ++d) rectangle(px - 1 - d, top - 1 - d, px + wide * 8 + d, top + h + d);
   SetMenu();
   for (;;) {
-    switch (GetKey()) {
+    const int key = GetKey();
+    switch (key) {
       case KEY_ENTER:
         return id;
       case KEY_ESC:
@@ -66,8 +67,49 @@ int Gen_menu::Play() {
         }
         break;
       default:
+        PageKey(key);
         break;
     }
+  }
+}
+
+void Gen_menu::PageKey(int key) {
+  // A page moves highlight and view together, so the highlight keeps its
+  // row, until the view reaches an end of the list.
+  switch (key) {
+    case KEY_PGUP:
+      JumpTo(id - size, begin - size);
+      break;
+    case KEY_PGDN:
+      JumpTo(id + size, begin + size);
+      break;
+    case KEY_HOME:
+      JumpTo(0, 0);
+      break;
+    case KEY_END:
+      JumpTo(num - 1, num - size);
+      break;
+    default:
+      break;
+  }
+}
+
+void Gen_menu::JumpTo(int to, int view_begin) {
+  if (num <= 0) return;
+  const int last_begin = num > size ? num - size : 0;
+  to = to < 0 ? 0 : to > num - 1 ? num - 1 : to;
+  view_begin = view_begin < 0 ? 0 : view_begin > last_begin ? last_begin : view_begin;
+  // The highlight stays in view whatever the view's clamp did.
+  if (to < view_begin) view_begin = to;
+  if (to >= view_begin + size) view_begin = to - size + 1;
+  if (view_begin != begin) {
+    id = to;
+    begin = view_begin;
+    SetMenu();
+  } else if (to != id) {
+    SetMenuItem();
+    id = to;
+    ClearMenuItem();
   }
 }
 

@@ -23,6 +23,11 @@ class Gen_menu {
   void WriteMenuItem(int i, int c, int bc);
   void SetMenuItem();
   void ClearMenuItem();
+  // PgUp, PgDn, Home and End; any other key does nothing.
+  void PageKey(int key);
+  // The highlight to entry `to`, the view to start at `view_begin`, both kept
+  // within the list and the highlight in view; draws only what changed.
+  void JumpTo(int to, int view_begin);
 };
 
 }  // namespace sv

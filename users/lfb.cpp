@@ -63,15 +63,20 @@ bool WriteRows(FILE* out, User_unit* const* order, long count) {
   ok = fprintf(out, "\r\n") >= 0 && ok;
   ok = fprintf(out, "%-4s┃%-20s┃%-8s┃%-8s┃%-8s┃%-8s┃%-8s", "名次", "姓名", "字元练习", "单字练习",
                "词组练习", "综合测试", "自由测试") >= 0 && ok;
+  // A school's registry makes a long table: the separator, the same for every
+  // row, is formatted once, and each row once into a buffer of its own.
+  char between[96];
+  const int between_len = std::snprintf(between, sizeof between, "\r\n%-4s╋%-20s╋%-8s╋%-8s╋%-8s╋%-8s╋%-8s\r\n",
+                                        kBar2, kBar10, kBar4, kBar4, kBar4, kBar4, kBar4);
   for (long k = 0; k < count; ++k) {
     const User_unit& u = *order[k];
     char shown[21];
     ShownName(u.name, shown);
-    ok = fprintf(out, "\r\n") >= 0 && ok;
-    ok = WriteBorder(out, "%-4s╋%-20s╋%-8s╋%-8s╋%-8s╋%-8s╋%-8s") && ok;
-    ok = fprintf(out, "\r\n") >= 0 && ok;
-    ok = fprintf(out, "%4ld┃%-20s┃%-8d┃%-8d┃%-8d┃%-8d┃%-8d", k + 1, shown, u.zylx, u.dzlx,
-                 u.czlx, u.zhcs, u.zycs) >= 0 && ok;
+    ok = fwrite(between, 1, static_cast<size_t>(between_len), out) == static_cast<size_t>(between_len) && ok;
+    char row[128];
+    const int row_len = std::snprintf(row, sizeof row, "%4ld┃%-20s┃%-8d┃%-8d┃%-8d┃%-8d┃%-8d", k + 1, shown,
+                                      u.zylx, u.dzlx, u.czlx, u.zhcs, u.zycs);
+    ok = fwrite(row, 1, static_cast<size_t>(row_len), out) == static_cast<size_t>(row_len) && ok;
   }
   ok = fprintf(out, "\r\n") >= 0 && ok;
   ok = WriteBorder(out, "%-4s┻%-20s┻%-8s┻%-8s┻%-8s┻%-8s┻%-8s") && ok;

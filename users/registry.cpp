@@ -1,7 +1,10 @@
 // The registry read whole and ranked, for the ranking list and the report.
 #include "users/registry.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <functional>
 
 #include "ui/getkey.h"
 
@@ -13,6 +16,13 @@ const char kRegistry[] = "user.tst";
 constexpr int kEsc = 27;
 
 bool no_locks_said = false;
+
+// A pointer's place in the exchange order: greatest zhcs first, then the
+// lowest position. 32767 - zhcs keeps signed 16-bit values in order.
+uint64_t RankKey(int16_t zhcs, long pos) {
+  return (static_cast<uint64_t>(32767 - zhcs) << 32) | static_cast<uint64_t>(pos);
+}
+long KeyPos(uint64_t key) { return static_cast<long>(key & 0xFFFFFFFFu); }
 
 }  // namespace
 
@@ -69,19 +79,32 @@ FILE* OpenRegistry(bool for_change, bool* left) {
   return file.Release();
 }
 
-void RankUnits(User_unit** order, long count) {
-  // Selection by greatest zhcs; only a strictly greater value moves the
-  // choice, so the first of equal values wins.
+bool RankUnits(User_unit** order, long count, WorkHeap heap) {
+  if (count < 2) return true;
+  // The selection picks, for each place j, the first position from j on
+  // holding the greatest zhcs, and swaps it there. A min-heap of (value,
+  // position) gives that position in log n: one key per position from j on,
+  // and keys left behind by a swap lie before j and are dropped when met.
+  WorkBuffer<uint64_t> keys(static_cast<size_t>(count), heap);
+  if (!keys.get()) return false;
+  uint64_t* const first = keys.get();
+  for (long k = 0; k < count; ++k) first[k] = RankKey(order[k]->zhcs, k);
+  const std::greater<uint64_t> after;
+  std::make_heap(first, first + count, after);
+  long size = count;
   for (long j = 0; j + 1 < count; ++j) {
-    long po = j;
-    for (long k = j + 1; k < count; ++k)
-      if (order[k]->zhcs > order[po]->zhcs) po = k;
-    if (po != j) {
-      User_unit* t = order[j];
-      order[j] = order[po];
-      order[po] = t;
-    }
+    while (KeyPos(first[0]) < j) std::pop_heap(first, first + size--, after);
+    const long po = KeyPos(first[0]);
+    std::pop_heap(first, first + size--, after);
+    if (po == j) continue;
+    User_unit* t = order[j];
+    order[j] = order[po];
+    order[po] = t;
+    // The unit from j now stands at po.
+    first[size] = RankKey(t->zhcs, po);
+    std::push_heap(first, first + ++size, after);
   }
+  return true;
 }
 
 RegistryRead RankedRegistry::Read(WorkHeap heap) {
@@ -109,7 +132,7 @@ RegistryRead RankedRegistry::ReadFrom(FILE* fp, WorkHeap heap) {
   WorkBuffer<User_unit*>& order = order_.emplace(static_cast<size_t>(i), heap);
   if (!order.get()) return RegistryRead::NoRoomForOrder;
   for (long k = 0; k < i; ++k) order[static_cast<size_t>(k)] = &units[static_cast<size_t>(k)];
-  RankUnits(order.get(), i);
+  if (!RankUnits(order.get(), i, heap)) return RegistryRead::NoRoomForOrder;
   count_ = i;
   return RegistryRead::Ranked;
 }

@@ -22,10 +22,6 @@ bool ReadUnit(FILE* f, User_unit* u);
 // step fails.
 bool WriteUnitAt(FILE* f, long offset, const User_unit& u);
 
-// Puts `order` in the ranking list's order: by zhcs, greatest first. Equal
-// values end up in the order the exchanges leave them, not file order.
-void RankUnits(User_unit** order, long count);
-
 // Where a working buffer comes from: the tutor's heap, whose budget is the
 // PC's free memory, or, for the host's tools, the host's.
 enum class WorkHeap { Tutor, Host };
@@ -55,6 +51,13 @@ class WorkBuffer {
   WorkHeap heap_;
   T* p_;
 };
+
+// Puts `order` in the ranking list's order: by zhcs, greatest first, as a
+// selection with exchanges leaves it, so equal values end up in the order
+// the exchanges leave them, not file order. Costs n log n, with a working
+// buffer of 8 bytes a unit from `heap`; false, and `order` as it was, when
+// that buffer cannot be had.
+bool RankUnits(User_unit** order, long count, WorkHeap heap);
 
 // Closes a stream when the operation that opened it ends, however it ends.
 class OpenFile {
@@ -106,7 +109,8 @@ void WaitForRetry();
 // run-wide reset, through ResetUser.
 void ResetRegistryNotices();
 
-// What reading the registry whole came to.
+// What reading the registry whole came to. NoRoomForOrder: no room for the
+// pointers, or for the ranking's working buffer.
 enum class RegistryRead { Ranked, Missing, NoRoomForRecords, NoRoomForOrder };
 
 // The registry's whole records in the ranking list's order (RankUnits), as

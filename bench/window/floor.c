@@ -1,15 +1,19 @@
 /* The floor: the least an SDL2 program can do to show our window. It opens a
  * window of the size ours opens for a VGA screen (640x480 at the largest whole
  * scale within nine tenths of the desktop), presents one frame, then sleeps in
- * SDL_WaitEvent; each key press changes one text cell and presents at once.
- * What it costs is what any SDL2 window costs: the bar for ours.
+ * SDL_WaitEvent; each key press changes one text cell and presents at once
+ * the rows it changed, as ours does (the whole frame only at the start and
+ * after a window event). What it costs is what any SDL2 window costs: the bar
+ * for ours.
  *
  * usage: sorvan_floor [--surface] [--size=WxH]
  *   default      presents through an accelerated renderer and a streaming
- *                texture, as our window does today
- *   --surface    presents through the window surface: software blits into
- *                shared memory (SDL would back the surface with a GL texture
- *                unless told not to)
+ *                texture, as our --renderer=accelerated does: only the
+ *                changed rows go into the texture, the renderer presents all
+ *   --surface    presents through the window surface, as our default does:
+ *                software blits into shared memory of the changed rows, and
+ *                only those rows sent to the desktop (SDL would back the
+ *                surface with a GL texture unless told not to)
  *   --size=WxH   opens the window at that size instead, so a benchmark can
  *                match whatever size ours opens at */
 #include <SDL.h>
@@ -38,9 +42,12 @@ typedef struct {
   SDL_Texture* texture;
 } Screen;
 
-static int present(Screen* s) {
+/* Presents frame rows first .. last (0 .. kH - 1 for the whole frame). */
+static int present_rows(Screen* s, int first, int last) {
+  const int whole = first == 0 && last == kH - 1;
   if (s->renderer) {
-    if (SDL_UpdateTexture(s->texture, NULL, frame, kW * 4) != 0) return -1;
+    const SDL_Rect rows = {0, first, kW, last - first + 1};
+    if (SDL_UpdateTexture(s->texture, &rows, frame + first * kW, kW * 4) != 0) return -1;
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
     SDL_RenderCopy(s->renderer, s->texture, NULL, NULL);
@@ -50,21 +57,28 @@ static int present(Screen* s) {
   /* The surface may be new after a resize: ask for it each time. */
   SDL_Surface* dst = SDL_GetWindowSurface(s->window);
   if (!dst) return -1;
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(frame, kW, kH, 32, kW * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(frame + first * kW, kW, last - first + 1,
+                                                        32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!src) return -1;
-  SDL_FillRect(dst, NULL, SDL_MapRGB(dst->format, 0, 0, 0));
+  if (whole) SDL_FillRect(dst, NULL, SDL_MapRGB(dst->format, 0, 0, 0));
   const int scale = dst->w / kW < dst->h / kH ? dst->w / kW : dst->h / kH;
+  SDL_Rect to = {0, 0, 0, 0};
   if (scale >= 1) {
-    SDL_Rect to = {(dst->w - kW * scale) / 2, (dst->h - kH * scale) / 2, kW * scale, kH * scale};
+    to.x = (dst->w - kW * scale) / 2;
+    to.y = (dst->h - kH * scale) / 2 + first * scale;
+    to.w = kW * scale;
+    to.h = (last - first + 1) * scale;
     if (scale == 1)
       SDL_BlitSurface(src, NULL, dst, &to);
     else
       SDL_BlitScaled(src, NULL, dst, &to);
   }
   SDL_FreeSurface(src);
-  return SDL_UpdateWindowSurface(s->window);
+  if (whole || scale < 1) return SDL_UpdateWindowSurface(s->window);
+  return SDL_UpdateWindowSurfaceRects(s->window, &to, 1);
 }
+
+static int present(Screen* s) { return present_rows(s, 0, kH - 1); }
 
 int main(int argc, char** argv) {
   int surface = 0, width = 0, height = 0;
@@ -127,7 +141,7 @@ int main(int argc, char** argv) {
       fill_cell((cursor + cells - 1) % cells, 13, 0xFF000000u);
       fill_cell(cursor, 13, 0xFFFFFFFFu);
       cursor = (cursor + 1) % cells;
-      present(&s);
+      present_rows(&s, 13 * kCellH, 14 * kCellH - 1);
     } else if (e.type == SDL_WINDOWEVENT) {
       present(&s);
     }

@@ -20,7 +20,8 @@ const NamedKey kNamed[] = {
     {"Space", 32, emu::scan::kSpace}, {"Up", 0, emu::scan::kUp},
     {"Down", 0, emu::scan::kDown},    {"Left", 0, emu::scan::kLeft},
     {"Right", 0, emu::scan::kRight},  {"PgUp", 0, emu::scan::kPgUp},
-    {"PgDn", 0, emu::scan::kPgDn},    {"F1", 0, emu::scan::kF1},
+    {"PgDn", 0, emu::scan::kPgDn},    {"Home", 0, emu::scan::kHome},
+    {"End", 0, emu::scan::kEnd},      {"F1", 0, emu::scan::kF1},
     {"Ctrl+2", 0, emu::scan::kTwo},
 };
 

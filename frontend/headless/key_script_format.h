@@ -3,7 +3,8 @@
 //   abc           each printable ASCII character is one key (with its PC scan code)
 //   newlines      ignored, so a long script can be wrapped
 //   {Esc} {Enter} {Backspace} {Tab} {Space}
-//   {Up} {Down} {Left} {Right} {PgUp} {PgDn} {F1}   extended keys (character 0)
+//   {Up} {Down} {Left} {Right} {PgUp} {PgDn} {Home} {End} {F1}
+//                 extended keys (character 0)
 //   {Ctrl+2}      character 0, scan code 3
 //   {{            a literal '{'
 //   {wait MS}     advance the clock by MS milliseconds

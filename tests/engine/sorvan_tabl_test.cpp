@@ -254,7 +254,7 @@ TEST_F(SorvanInit, GivenFailuresWhenLoadingThenMessageAndStatus1) {
   EXPECT_NE(machine_.m().console_text().find("Error:Memory overflow!"), std::string::npos);
   EXPECT_EQ(sv::coreleft(), 100u);  // nothing kept of the failed load
 
-  sv::SetFreeMemory(600000);
+  sv::SetFreeMemory(sv::kDefaultFreeMemory);
   EXPECT_EQ(Run(), -1);
   EXPECT_EQ(Lookup("gc"), (Strings{"国家"}));
 }

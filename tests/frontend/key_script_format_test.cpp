@@ -24,7 +24,7 @@ TEST(KeyScript, GivenCharactersAndKeyTokensWhenParsedThenKeysCarryPcScanCodes) {
       {"{Tab}", 9, 0x0F},     {"{Space}", ' ', 0x39},   {"{Up}", 0, 72},
       {"{Down}", 0, 80},      {"{Left}", 0, 75},        {"{Right}", 0, 77},
       {"{PgUp}", 0, 73},      {"{PgDn}", 0, 81},        {"{F1}", 0, 59},
-      {"{Ctrl+2}", 0, 3},
+      {"{Home}", 0, 71},      {"{End}", 0, 79},         {"{Ctrl+2}", 0, 3},
   };
   for (const auto& c : cases) {
     const auto events = Parse(c.script);

@@ -313,7 +313,7 @@ TEST_P(DrillsOnVga, GivenNoMemoryForTheSectionListingWhenAPageIsMadeThenTheProgr
   } catch (const sv::ProgramExit& e) {
     EXPECT_EQ(e.status, 1);
   }
-  sv::SetFreeMemory(600000);
+  sv::SetFreeMemory(sv::kDefaultFreeMemory);
   EXPECT_EQ(Console(), "Momory overflow!");
 }
 

@@ -161,7 +161,7 @@ TEST(Random, GivenSeedWhenDrawnThenTheDocumentedSequence) {
 
 TEST(Heap, GivenBudgetWhenAllocatingThenRefusedPastItAndFreeGivesBack) {
   TestMachine t(Adapter::Vga);
-  EXPECT_EQ(sv::coreleft(), 600000u);
+  EXPECT_EQ(sv::coreleft(), sv::kDefaultFreeMemory);
   sv::SetFreeMemory(1000);
   void* a = sv::malloc(600);
   ASSERT_NE(a, nullptr);
@@ -239,7 +239,7 @@ TEST(RunState, GivenStateInTheServicesWhenResetThenAFreshRunFindsTheDefaults) {
   f = sv::fopen("out.bin", "wb");
   EXPECT_EQ(sv::fwrite("ab", 1, 2, f), 2u);
   sv::fclose(f);
-  EXPECT_EQ(sv::coreleft(), 600000u);
+  EXPECT_EQ(sv::coreleft(), sv::kDefaultFreeMemory);
 }
 
 class SearchPath : public ::testing::Test {

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/screen.h"
 #include "engine/ssorvan.h"
 #include "platform/platform.h"
+#include "progress/history.h"
 #include "tests/support/key_feed.h"
 #include "tests/support/running_system.h"
 #include "tests/support/table_file.h"
@@ -330,6 +332,41 @@ TEST_P(FreeTest, GivenAFullPageWhenEntryGoesOnThenThePageIsClearedAndEntryResume
   EXPECT_TRUE(Contains(screen, "Z")) << screen;
   EXPECT_FALSE(Contains(screen, " Q")) << screen;
   EXPECT_EQ(sv::Sorvantest::count, WindowRows() + 1);
+}
+
+// Past 32 767 bytes the count and speed stay whole in the history; the
+// record and the result window, 16 bits wide, never show a negative speed.
+TEST_P(FreeTest, GivenAFreeTestPast16383CharactersThenTheHistoryKeepsTheTrueFigures) {
+  std::string typed;
+  for (int k = 0; k < 20000; ++k) typed += kZhong;  // 40 000 bytes
+  const struct {
+    unsigned ms_per_key;
+    const char* last_wait;
+    long seconds, speed;
+    int16_t shown;
+  } cases[] = {
+      {10, "{wait 0}", 400, 3000, 3000},          // fits 16 bits; the count alone did not
+      {0, "{wait 20000}", 20, 60000, INT16_MAX},  // past them: the greatest they hold
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    std::filesystem::remove(dir.File("history.jsonl"));
+    sv::user.zycs = 0;
+    keys.ms_per_group = c.ms_per_key;
+    keys.AddEachByte(typed);
+    keys.Add(std::string(c.last_wait) + "{Esc}");
+    keys.Add("{dump}n");
+    sv::Testfree().Play();
+    const std::vector<sv::HistoryEntry> lines = sv::ReadHistory();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].count, 40000);
+    EXPECT_EQ(lines[0].seconds, c.seconds);
+    EXPECT_EQ(lines[0].speed, c.speed);
+    EXPECT_EQ(sv::user.zycs, c.shown);
+    ASSERT_FALSE(keys.dumps.empty());
+    const std::string shown = U8(u8"您的速度是每分钟 ") + std::to_string(c.shown) + U8(u8" 个汉字");
+    EXPECT_TRUE(Contains(keys.dumps.back(), shown)) << keys.dumps.back();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, TypingTest, ::testing::ValuesIn(svtest::AllAdapters()),

@@ -87,5 +87,39 @@ TEST_F(PopUpList, GivenFewEntriesWhenTheListOpensThenTheOtherRowsStayYellowAndEn
   EXPECT_EQ(tm.m().Pixel(69, 197), 12);
 }
 
+// PgUp and PgDn move highlight and view a page together, clamped at the
+// ends; Home and End go to the ends; a short list only moves the highlight.
+TEST_F(PopUpList, GivenALongListWhenPagingThenTheHighlightAndViewMoveAPageAndStopAtTheEnds) {
+  MakeEntries(40);
+  list.Init(30, 100, pointers.data(), 40, 12, 20, 0);
+  const struct {
+    const char* keys;
+    int id, begin;
+  } steps[] = {
+      {"{Down}{Down}{PgDn}", 14, 12}, {"{PgDn}", 26, 24}, {"{PgDn}", 38, 28},
+      {"{PgDn}", 39, 28},             {"{PgUp}", 27, 16}, {"{PgUp}{PgUp}", 3, 0},
+      {"{PgUp}", 0, 0},               {"{End}", 39, 28},  {"{Up}{Home}", 0, 0},
+      {"{Home}{End}{End}", 39, 28},
+  };
+  for (const auto& s : steps) {
+    EXPECT_EQ(Play(s.keys), -2) << s.keys;
+    EXPECT_EQ(list.id, s.id) << s.keys;
+    EXPECT_EQ(list.begin, s.begin) << s.keys;
+  }
+  // What shows is the view: the last page whole, the last entry highlighted.
+  const std::string lines = Screen().Lines();
+  EXPECT_EQ(lines.substr(0, lines.find('\n')), "100 30 user29");
+  EXPECT_NE(lines.find("298 30 user40\n"), std::string::npos);
+  for (int y = 298; y < 298 + 18; ++y) EXPECT_EQ(tm.m().Pixel(300, y), 5) << y;
+  EXPECT_EQ(Play("{PgUp}{Enter}"), 27);
+
+  MakeEntries(5);
+  list.Init(30, 100, pointers.data(), 5, 12, 20, 2);
+  EXPECT_EQ(Play("{PgDn}"), -2);
+  EXPECT_EQ(list.id, 4);
+  EXPECT_EQ(list.begin, 0);
+  EXPECT_EQ(Play("{PgUp}{Enter}"), 0);
+}
+
 }  // namespace
 }  // namespace svtest

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -84,6 +85,9 @@ TEST_F(Registry, GivenARegistryWhenReadRankedThenItsWholeRecordsComeInTheRanking
   } cases[] = {
       {3 * sizeof(sv::User_unit) - 1, sv::RegistryRead::NoRoomForRecords},
       {3 * sizeof(sv::User_unit) + 3 * sizeof(sv::User_unit*) - 1, sv::RegistryRead::NoRoomForOrder},
+      // the ranking's own working buffer, given back before Read returns
+      {3 * sizeof(sv::User_unit) + 3 * sizeof(sv::User_unit*) + 3 * sizeof(uint64_t) - 1,
+       sv::RegistryRead::NoRoomForOrder},
   };
   for (const auto& c : cases) {
     sv::SetFreeMemory(c.free_bytes);
@@ -162,6 +166,44 @@ TEST_F(Registry, GivenMoreThan99LearnersWhenLoggingInThenTheListScrollsToTheLast
   const std::string dump = tm.Dump();  // the list scrolled down to it
   EXPECT_NE(dump.find(" U129"), std::string::npos) << dump;
   EXPECT_EQ(dump.find(" U000"), std::string::npos) << dump;
+}
+
+// A school's registry at the default free memory: the list opens, the page
+// keys and End reach any learner, and the ranking holds them all.
+TEST_F(Registry, GivenASchoolOf100000LearnersAtTheDefaultMemoryThenTheListReachesEveryoneAndRanks) {
+  constexpr int kLearners = 100000;
+  std::string file;
+  file.reserve(static_cast<size_t>(kLearners) * sv::kUserRecordSize);
+  for (int k = 0; k < kLearners; ++k) {
+    char name[8];
+    std::snprintf(name, sizeof name, "S%05d", k);
+    file += Rec(name, k % 1000, 0, 0, k % 97);
+  }
+  dir.Write("user.tst", file);
+  const struct {
+    const char* keys;
+    const char* name;
+  } picks[] = {
+      // the list's entry 0 is [新用户]: entry k + 1 is learner k
+      {"{End}{Enter}", "S99999"},
+      {"{PgDn}{PgDn}{Down}{Enter}", "S00024"},  // 12 rows a page on this adapter
+      {"{End}{PgUp}{Enter}", "S99987"},
+      {"{End}{Home}{Down}{Enter}", "S00000"},
+  };
+  for (const auto& p : picks) {
+    sv::SetFreeMemory(sv::kDefaultFreeMemory);
+    tm.Type(p.keys);
+    ASSERT_EQ(user.Init(), 1) << p.keys;
+    EXPECT_EQ(UserName().substr(0, 6), p.name) << p.keys;
+  }
+  EXPECT_EQ(dir.Read("user.tst"), file);  // choosing writes nothing
+
+  sv::SetFreeMemory(sv::kDefaultFreeMemory);
+  sv::RankedRegistry ranked;
+  ASSERT_EQ(ranked.Read(sv::WorkHeap::Tutor), sv::RegistryRead::Ranked);
+  ASSERT_EQ(ranked.count(), kLearners);
+  EXPECT_EQ(ranked.order()[0]->zhcs, 96);
+  EXPECT_EQ(ranked.order()[kLearners - 1]->zhcs, 0);
 }
 
 TEST_F(Registry, GivenANameNearlyFullWhenACharacterIsChosenThenOnlyWholeCharactersEnter) {
