@@ -4,6 +4,7 @@
 // else of the system: no folder's globals, no font, no services.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct SystemOptions {
   bool weak_practice = false;
   // The installed data files, where searchpath looks last.
   std::string data_directory;
+  // Called after each write the system counts as saved (a file committed, a
+  // history line written) and before it goes on: a host whose files live in
+  // memory (the browser's) makes them last there. Nothing by default.
+  std::function<void()> after_commit;
 };
 
 struct RunResult {
