@@ -134,38 +134,59 @@
 
   // --- the learner's folder in IndexedDB: read in at the start, written
   // back after every save before the program goes on.
-  let folder = null, syncing = Promise.resolve(), storedAt = 0;
+  let folder = null, syncing = Promise.resolve();
   Module.svMount = function (dir) {
     folder = dir;
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
+    track();
     return new Promise(resolve => FS.syncfs(true, err => {
       if (err) showNote('The browser\'s storage cannot be read: ' + err);
+      written.clear();  // what was just read in is stored already
       resolve();
     }));
   };
+  // The files written since the last sync, and whether one was removed.
+  const written = new Set();
+  let removed = false;
+  // Every change of a file goes through these FS calls (the C library's
+  // writes, truncations, renames and removals reach them), so wrapping them
+  // tells which files were written.
+  function track() {
+    const wrap = (name, note) => {
+      const call = FS[name];
+      FS[name] = function () {
+        const r = call.apply(this, arguments);
+        note.apply(null, arguments);
+        return r;
+      };
+    };
+    wrap('write', stream => { if (stream.path) written.add(stream.path); });
+    wrap('open', (path, flags) => {
+      if (typeof flags === 'string') flags = FS.modeStringToFlags(flags);
+      if (typeof path === 'string' && (flags & 3 || flags & 512)) written.add(FS.lookupPath(path).path);
+    });
+    wrap('ftruncate', fd => { const s = FS.getStream(fd); if (s && s.path) written.add(s.path); });
+    wrap('truncate', path => { if (typeof path === 'string') written.add(path); });
+    wrap('rename', (from, to) => written.add(FS.lookupPath(to).path));
+    wrap('unlink', () => { removed = true; });
+  }
   Module.svSync = function () {
     // One sync at a time: a second one waits for the first.
     syncing = syncing.then(() => new Promise(resolve => {
-      const started = Date.now();
+      written.clear();
+      removed = false;
       FS.syncfs(false, err => {
         if (err) showNote('The records could not be stored in the browser: ' + err);
-        else storedAt = started;
         resolve();
       });
     }));
     return syncing;
   };
-  Module.svChanged = function () {
-    if (!folder) return 0;
-    for (const name of FS.readdir(folder)) {
-      if (name === '.' || name === '..') continue;
-      if (FS.stat(folder + '/' + name).mtime.getTime() >= storedAt) return 1;
-    }
-    return 0;
-  };
+  Module.svChanged = () => (removed || written.size > 0) ? 1 : 0;
 
   Module.svEnded = function (status) {
+    Module.svStatus = status;
     showNote('The tutor has ended' + (status ? ' (status ' + status + ')' : '') +
              '. Reload the page to start again.');
   };

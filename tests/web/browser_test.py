@@ -160,6 +160,8 @@ def journey(adapter, site, work):
                     differing.append((name, diff))
                     cdp.save_canvas(b, os.path.join(work, "web-%s.png" % name))
             type_batched(b, cdp.parse_script(shot_script(script, n)), compare)
+            # What the last keys saved is stored before the next start.
+            b.page_done()
     finally:
         page.close()
     print("journey on %s: %d screens compared, %d differ %s" %
@@ -209,7 +211,10 @@ def records(site, work):
         type_batched(b, cdp.parse_script(REGISTER), lambda _: None)
         b.page_ready()
         registry = b.evaluate("Array.from(FS.readFile('/data/user.tst'))")
-        check(registry and bytes(registry).startswith(b"WANG"),
+        # Saved means stored: IndexedDB itself holds the registry by now.
+        stored = b.evaluate(STORED % "/data/user.tst")
+        check(stored == registry, "IndexedDB does not hold the registry once it is saved")
+        check(registry and bytes(registry).startswith(LEARNER_GB),
               "user.tst in the page does not hold the new learner")
         # Reload: the registry is read back from IndexedDB.
         page.open("adapter=vga&clock=virtual")
@@ -228,10 +233,11 @@ def records(site, work):
         if not check(os.path.exists(zip_path), "the download of the records did not arrive"):
             return
         time.sleep(0.2)
-        listing = subprocess.run(["python3", "-m", "zipfile", "-l", zip_path],
+        listing = subprocess.run([sys.executable, "-m", "zipfile", "-l", zip_path],
                                  capture_output=True, text=True).stdout
         check("user.tst" in listing, "the downloaded zip holds no user.tst:\n" + listing)
-        subprocess.run(["python3", "-m", "zipfile", "-t", zip_path], check=False)
+        test = subprocess.run([sys.executable, "-m", "zipfile", "-t", zip_path], capture_output=True)
+        check(test.returncode == 0, "the downloaded zip is damaged")
 
         # Emptied storage, then the zip brought back: the learner is there again.
         b.evaluate("new Promise(r => { FS.unlink('/data/user.tst'); Module.svSync().then(r); })")
@@ -252,8 +258,19 @@ def records(site, work):
         page.close()
 
 
-# The splash, then a new learner registered: name WANG, password 1234.
-REGISTER = None
+# The splash, then a new learner registered: LI明 (明 typed lod1).
+REGISTER = "{Space}LIlod1{Enter}"
+LEARNER_GB = b"LI\xc3\xf7"
+
+
+# The bytes IndexedDB holds for a file of the learner's folder.
+STORED = ("new Promise(resolve => { const r = indexedDB.open('/data');"
+          " r.onsuccess = () => { const q = r.result.transaction('FILE_DATA')"
+          ".objectStore('FILE_DATA').get('%s');"
+          " q.onsuccess = () => { const c = q.result && q.result.contents;"
+          " resolve(c ? Array.from(new Uint8Array(c.buffer, c.byteOffset, c.length)) : null); };"
+          " q.onerror = () => resolve(null); };"
+          " r.onerror = () => resolve(null); })")
 
 
 def screen_after(b, script):
@@ -264,7 +281,61 @@ def screen_after(b, script):
 
 # ---------------------------------------------------------------- speed
 def speed(site, work):
-    pass
+    """The browser's own key input with real pauses, on its clock."""
+    sys.path.insert(0, os.path.join(SOURCE_ROOT, "tests", "e2e"))
+    from sorvan_driver import MenuBar, Table
+    sources = os.path.join(SOURCE_ROOT, "data", "table")
+    table = Table(os.environ["SORVAN_TABLE_TOOL"],
+                  os.path.join(os.environ["SORVAN_DATA"], "ssorvan.dat"),
+                  [os.path.join(sources, f) for f in sorted(os.listdir(sources))
+                   if f.endswith(".tsv")])
+    page = Page(site)
+    b = page.browser
+    try:
+        page.open("adapter=vga")
+        idle_main = busy_share(b, 1.5)
+        type_slowly(b, REGISTER + MenuBar().keys_for(12), 0.02)
+        type_slowly(b, "AB" + "".join(table.keys_for(c) for c in "中国") + "{Enter}" +
+                    table.keys_for("人"), 0.15)
+        time.sleep(1.2)
+        b.page_ready()
+        title = b.evaluate("document.title")
+        check(re.search(r"Sorvan - LI明 - .+ 0:0\d - 每分钟 \d+ 个汉字", title),
+              "the title shows no live figures of the free test: %r" % title)
+        idle_run = busy_share(b, 1.5)
+        type_slowly(b, "{Esc}", 0)
+        b.page_ready()
+        history = b.evaluate("new TextDecoder().decode(FS.readFile('/data/history.jsonl'))")
+        last = json.loads(history.splitlines()[-1])
+        print("free test in the browser: %s; main thread busy %.2f %% waiting at the menu, "
+              "%.2f %% waiting in the test" % (
+                  {k: last.get(k) for k in ("kind", "count", "speed", "seconds")},
+                  100 * idle_main, 100 * idle_run))
+        check(last.get("kind") == "free" and last.get("speed", 0) > 0,
+              "the free test typed with pauses has no speed above 0: %s" % last)
+        # A busy loop would keep the page's main thread near 100 %.
+        check(idle_main < 0.2 and idle_run < 0.2,
+              "the page is busy while the tutor waits (%.0f %%, %.0f %%)" %
+              (100 * idle_main, 100 * idle_run))
+    finally:
+        page.close()
+
+
+def type_slowly(b, script, pause_s):
+    for e in cdp.parse_script(script):
+        b.key(e[1], e[2], shift=e[3], ctrl=e[4])
+        time.sleep(pause_s)
+
+
+def busy_share(b, seconds):
+    """The share of `seconds` the page's main thread spent on tasks."""
+    def task_s():
+        metrics = b.call("Performance.getMetrics")["metrics"]
+        return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+    b.call("Performance.enable")
+    before, start = task_s(), time.monotonic()
+    time.sleep(seconds)
+    return (task_s() - before) / (time.monotonic() - start)
 
 
 def main():

@@ -168,6 +168,13 @@ class Browser:
         return self.wait_for("typeof Module !== 'undefined' && Module.svIdle === true && "
                              "Module.svPending() === 0", timeout=timeout)
 
+    def page_done(self, timeout=60):
+        """Waits until the tutor has ended or waits for a key with nothing
+        queued; its exit status, or None while it runs."""
+        self.wait_for("typeof Module !== 'undefined' && (Module.svStatus !== undefined || "
+                      "(Module.svIdle === true && Module.svPending() === 0))", timeout=timeout)
+        return self.evaluate("Module.svStatus === undefined ? null : Module.svStatus")
+
     def key(self, code, key, shift=False, ctrl=False):
         modifiers = (8 if shift else 0) | (2 if ctrl else 0)
         for kind in ("rawKeyDown", "keyUp"):
