@@ -226,9 +226,26 @@
     location.reload();  // the tutor starts again on the records brought back
   });
   let reportTab = null;
-  document.getElementById('report').addEventListener('click', () => {
+  // Only the report reads these: they come when it is first asked for.
+  const REPORT_DATA = ['splits.tsv', 'roots.tsv'];
+  async function fetchReportData() {
+    for (const name of REPORT_DATA) {
+      const path = '/share/sorvan/' + name;
+      if (exists(path)) continue;
+      const answer = await fetch(name);
+      if (!answer.ok) throw new Error(name + ': ' + answer.status);
+      FS.writeFile(path, new Uint8Array(await answer.arrayBuffer()));
+    }
+  }
+  document.getElementById('report').addEventListener('click', async () => {
+    // Opened now, while the click allows it; the page comes when it is made.
     reportTab = window.open('', '_blank');
-    if (reportTab) reportTab.document.title = 'Sorvan';
+    try {
+      await fetchReportData();
+    } catch (e) {
+      if (reportTab) reportTab.close();
+      return showNote('The progress report could not be made: ' + e.message);
+    }
     push({kind: 3, value: 1});
   });
   Module.svReportReady = function (path, status) {

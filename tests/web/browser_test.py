@@ -313,12 +313,26 @@ def speed(site, work):
                   100 * idle_main, 100 * idle_run))
         check(last.get("kind") == "free" and last.get("speed", 0) > 0,
               "the free test typed with pauses has no speed above 0: %s" % last)
+        report_page(b)
         # A busy loop would keep the page's main thread near 100 %.
         check(idle_main < 0.2 and idle_run < 0.2,
               "the page is busy while the tutor waits (%.0f %%, %.0f %%)" %
               (100 * idle_main, 100 * idle_run))
     finally:
         page.close()
+
+
+def report_page(b):
+    """The report built in the page from the stored history, in a new tab."""
+    targets = len(b.call("Target.getTargets", browser=True)["targetInfos"])
+    b.evaluate("document.getElementById('report').click()")
+    url = b.wait_for("Module.svReportUrl", timeout=30)
+    html = b.evaluate("fetch(Module.svReportUrl).then(r => r.text())")
+    check(url.startswith("blob:") and "<svg" in html and "LI明" in html,
+          "the report page holds no plot of the learner's runs")
+    check(len(b.call("Target.getTargets", browser=True)["targetInfos"]) > targets,
+          "the report opened no tab")
+    b.page_ready()
 
 
 def type_slowly(b, script, pause_s):
