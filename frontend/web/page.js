@@ -34,7 +34,7 @@
     }
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
     context.putImageData(new ImageData(pixels, w, h), 0, 0);
-    Module.svFrames++;
+    if (!Module.svFrames++) Module.svFirstFrameAt = performance.now();
     if (lastKeyAt !== null) {
       Module.svKeyToDrawMs.push(performance.now() - lastKeyAt);
       lastKeyAt = null;
@@ -113,6 +113,7 @@
   function startAudio() {
     if (audio || !window.AudioContext) return;
     audio = new AudioContext();
+    restTimer = setTimeout(() => audio.suspend(), 1000);
   }
   Module.svTone = function (hz, ms) {
     if (!audio) return;
@@ -135,16 +136,26 @@
   // --- the learner's folder in IndexedDB: read in at the start, written
   // back after every save before the program goes on.
   let folder = null, syncing = Promise.resolve();
-  Module.svMount = function (dir) {
-    folder = dir;
-    FS.mkdir(dir);
-    FS.mount(IDBFS, {}, dir);
+  // The folder is read in from IndexedDB while the program itself still
+  // loads and compiles; the program's mount call waits for it.
+  const FOLDER = '/data';
+  let mounted = null;
+  Module.preInit = [() => {
+    folder = FOLDER;
+    FS.mkdir(folder);
+    FS.mount(IDBFS, {}, folder);
     track();
-    return new Promise(resolve => FS.syncfs(true, err => {
+    addRunDependency('records');
+    mounted = new Promise(resolve => FS.syncfs(true, err => {
       if (err) showNote('The browser\'s storage cannot be read: ' + err);
       written.clear();  // what was just read in is stored already
+      removeRunDependency('records');
       resolve();
     }));
+  }];
+  Module.svMount = dir => {
+    if (dir !== FOLDER) throw new Error('the records live in ' + FOLDER);
+    return mounted;
   };
   // The files written since the last sync, and whether one was removed.
   const written = new Set();

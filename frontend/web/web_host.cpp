@@ -113,12 +113,16 @@ int WebHost::UpdateTitle() {
 
 void SyncStorage() { sv_web_sync(); }
 
+void SyncStorageIfChanged() {
+  if (sv_web_changed()) sv_web_sync();
+}
+
 void WebHost::WaitForKey() {
   FlushTone();
   Present();
   // What was written without a commit (the ranking list) is stored too
   // before the tutor sits waiting.
-  if (sv_web_changed()) sv_web_sync();
+  SyncStorageIfChanged();
   while (!machine_.KeyWaiting()) {
     if (TakeEvents(true)) break;
     // Only a live run's figures in the title need a wake-up; otherwise the

@@ -24,6 +24,8 @@ struct WebOptions {
 // Writes the page's copy of the learner's folder back to the browser's
 // storage and returns once it is stored.
 void SyncStorage();
+// The same, when a file of the folder was written since the last time.
+void SyncStorageIfChanged();
 
 class WebHost : public emu::MachineHost {
  public:

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   sv_web_mount(frontend::kWebWorkingDir);
   if (::chdir(frontend::kWebWorkingDir) != 0) return 1;
   frontend::FillWorkingDirectory(".", frontend::kWebInstallDir);
-  frontend::SyncStorage();
+  frontend::SyncStorageIfChanged();
 
   emu::Machine machine(o.adapter);
   frontend::WebHost host(machine, o.web);
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   o.run.after_commit = [] { frontend::SyncStorage(); };
   const sv::RunResult r = sv::RunSystemOn(machine, o.run);
   host.Present();
-  frontend::SyncStorage();
+  frontend::SyncStorageIfChanged();
   machine.set_host(nullptr);
   sv_web_ended(r.status);
   return r.status;
