@@ -115,8 +115,10 @@
     audio = new AudioContext();
     restTimer = setTimeout(() => audio.suspend(), 1000);
   }
+  Module.svTones = 0;  // tones handed to Web Audio
   Module.svTone = function (hz, ms) {
     if (!audio) return;
+    Module.svTones++;
     if (!hz) { hz = 880; ms = 120; }  // the bell
     if (audio.state === 'suspended') audio.resume();
     const now = audio.currentTime;

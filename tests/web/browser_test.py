@@ -162,6 +162,10 @@ def journey(adapter, site, work):
             type_batched(b, cdp.parse_script(shot_script(script, n)), compare)
             # What the last keys saved is stored before the next start.
             b.page_done()
+            if n == 1:
+                # The sound dialog's sample sweep (49 tones) reached Web Audio.
+                tones = b.evaluate("Module.svTones")
+                check(tones >= 49, "%d tones reached Web Audio, not the sweep's 49" % tones)
     finally:
         page.close()
     print("journey on %s: %d screens compared, %d differ %s" %
