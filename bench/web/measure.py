@@ -107,7 +107,7 @@ def main():
         firsts = {"floor": [], "sorvan": []}
         for _ in range(a.loads):
             firsts["floor"].append(load(b, floor.url, "window.floorFrameAt"))
-            firsts["sorvan"].append(load(b, site.url + "?adapter=vga", "Module.svFirstFrameAt"))
+            firsts["sorvan"].append(load(b, site.url + "?adapter=vga", "typeof Module !== 'undefined' && Module.svFirstFrameAt"))
         load(b, floor.url, "window.floorFrameAt")
         time.sleep(0.5)
         floor_idle = idle(b, a.idle)
@@ -115,7 +115,7 @@ def main():
                          "idle": floor_idle}
 
         # The tutor: its main menu after a registration, on the browser's clock.
-        load(b, site.url + "?adapter=vga", "Module.svFirstFrameAt")
+        load(b, site.url + "?adapter=vga", "typeof Module !== 'undefined' && Module.svFirstFrameAt")
         b.page_ready()
         for e in cdp.parse_script(REGISTER):
             b.key(e[1], e[2], shift=e[3], ctrl=e[4])
@@ -142,7 +142,7 @@ def main():
         site.close()
         floor.close()
 
-    initial = ["index.html", "sorvan.js", "sorvan.wasm", "sorvan.data"]
+    initial = ["index.html", "index.js", "index.wasm", "index.data"]
     later = ["splits.tsv", "roots.tsv"]
     sizes = {f: gz(os.path.join(a.site, f)) for f in initial + later}
     floor_size = sum(gz(os.path.join(a.floor, f)) for f in os.listdir(a.floor))
