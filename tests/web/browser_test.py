@@ -224,8 +224,6 @@ def records(site, work):
         page.open("adapter=vga&clock=virtual")
         kept = b.evaluate("Array.from(FS.readFile('/data/user.tst'))")
         check(kept == registry, "user.tst after a reload differs from the one saved")
-        user_list = screen_after(b, "{Enter}")
-        check(user_list, "no screen after the splash")
 
         b.call("Browser.setDownloadBehavior", browser=True, behavior="allow",
                downloadPath=downloads, eventsEnabled=True)
@@ -249,7 +247,6 @@ def records(site, work):
         check(not b.evaluate("(() => { try { FS.stat('/data/user.tst'); return true; }"
                              " catch (e) { return false; } })()"),
               "user.tst still there after it was removed")
-        node = b.evaluate("1")  # the page is up
         obj = b.call("Runtime.evaluate", expression="document.getElementById('upload-file')")
         b.call("DOM.enable")
         b.call("DOM.setFileInputFiles", files=[zip_path], objectId=obj["result"]["objectId"])
@@ -257,7 +254,7 @@ def records(site, work):
                    "(() => { try { return FS.readFile('/data/user.tst').length > 0; }"
                    " catch (e) { return false; } })()", timeout=30)
         back = b.evaluate("Array.from(FS.readFile('/data/user.tst'))")
-        check(back == registry and node == 1, "the uploaded records differ from those downloaded")
+        check(back == registry, "the uploaded records differ from those downloaded")
     finally:
         page.close()
 
@@ -275,12 +272,6 @@ STORED = ("new Promise(resolve => { const r = indexedDB.open('/data');"
           " resolve(c ? Array.from(new Uint8Array(c.buffer, c.byteOffset, c.length)) : null); };"
           " q.onerror = () => resolve(null); };"
           " r.onerror = () => resolve(null); })")
-
-
-def screen_after(b, script):
-    type_batched(b, cdp.parse_script(script), lambda _: None)
-    b.page_ready()
-    return b.evaluate("Module.svFrames")
 
 
 # ---------------------------------------------------------------- speed

@@ -5,7 +5,6 @@ scripts typed as key events, the canvas read back, PNG decoding.
 """
 
 import base64
-import functools
 import http.server
 import json
 import os
