@@ -1,7 +1,7 @@
 """Headless Chromium driven through its DevTools protocol over a pipe
 (--remote-debugging-pipe: no port, no WebSocket), a static server for the
 page on 127.0.0.1, and what the browser tests and the benchmark share: key
-scripts typed as key events, the canvas read back, PNG decoding.
+scripts typed as key events, the canvas read back and compared with PNG shots.
 """
 
 import base64
