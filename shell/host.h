@@ -4,6 +4,7 @@
 // else of the system: no folder's globals, no font, no services.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ struct SystemOptions {
   // newer tutorial put beside their own copy): English lines, each under 80
   // characters, shown once after the splash, before the log-in.
   std::vector<std::string> start_notices;
+  // Called after each write the system counts as saved (a file committed, a
+  // history line written) and before it goes on: a host whose files live in
+  // memory (the browser's) makes them last there. Nothing by default.
+  std::function<void()> after_commit;
 };
 
 struct RunResult {

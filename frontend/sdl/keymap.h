@@ -1,7 +1,5 @@
-// Host key presses as the PC keyboard BIOS would store them: the character
-// code (0 for an extended key) and the set-1 scan code. The physical key
-// decides, laid out as the US keyboard of a PC; text input is not used, so a
-// desktop input method cannot swallow keys.
+// The window's key presses through the hosts' one key table
+// (frontend/keymap.h): SDL's scan codes are the USB HID usages it is keyed by.
 #pragma once
 
 #include <SDL2/SDL_keyboard.h>

@@ -14,7 +14,7 @@
 #include "frontend/console_echo.h"
 #include "frontend/palette.h"
 #include "frontend/sdl/keymap.h"
-#include "frontend/sdl/layout.h"
+#include "frontend/layout.h"
 #include "frontend/stop_signals.h"
 #include "frontend/window_title.h"
 #include "shell/host.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "frontend/palette.h"
-#include "frontend/sdl/host_clock.h"
+#include "frontend/host_clock.h"
 #include "machine/machine.h"
 
 namespace frontend {

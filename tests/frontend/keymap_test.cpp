@@ -69,3 +69,46 @@ TEST(KeyMap, GivenAltEnterOrF11ThenFullscreenToggleNotAKey) {
 
 }  // namespace
 #endif
+
+// The browser names keys as KeyboardEvent.code does; they reach the same
+// table as the window's scan codes.
+#include "frontend/keymap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(KeyMap, GivenBrowserKeyNamesWhenMappedThenThePcKeyStrokesOfTheTable) {
+  struct CodeCase {
+    const char* code;
+    frontend::KeyModifiers mods;
+    int ascii, scan;  // -1: the key gives nothing
+  };
+  const frontend::KeyModifiers none, shift{.shift = true}, caps{.caps_lock = true},
+      ctrl{.ctrl = true}, num{.num_lock = true};
+  const CodeCase cases[] = {
+      {"KeyA", none, 'a', 0x1E},        {"KeyA", shift, 'A', 0x1E},
+      {"KeyA", caps, 'A', 0x1E},        {"Digit1", shift, '!', 0x02},
+      {"Semicolon", none, ';', 0x27},   {"Quote", shift, '"', 0x28},
+      {"Backslash", none, '\\', 0x2B},  {"Enter", none, 13, 0x1C},
+      {"NumpadEnter", none, 13, 0x1C},  {"Escape", none, 27, 0x01},
+      {"Space", none, ' ', 0x39},       {"ArrowUp", none, 0, 0x48},
+      {"PageDown", none, 0, 0x51},      {"F1", none, 0, 0x3B},
+      {"Digit2", ctrl, 0, 0x03},        {"Numpad8", num, '8', 0x48},
+      {"Numpad8", none, 0, 0x48},       {"F11", none, -1, -1},
+      {"ShiftLeft", shift, -1, -1},     {"CapsLock", none, -1, -1},
+      {"IntlYen", none, -1, -1},
+  };
+  for (const CodeCase& c : cases) {
+    const std::optional<emu::KeyStroke> k = frontend::MapKey(frontend::UsageOfCode(c.code), c.mods);
+    if (c.ascii < 0) {
+      EXPECT_FALSE(k) << c.code;
+      continue;
+    }
+    ASSERT_TRUE(k) << c.code;
+    EXPECT_EQ(k->ascii, c.ascii) << c.code;
+    EXPECT_EQ(k->scan, c.scan) << c.code;
+  }
+}
+
+}  // namespace

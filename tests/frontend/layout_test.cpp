@@ -1,5 +1,5 @@
 #if SORVAN_WITH_SDL
-#include "frontend/sdl/layout.h"
+#include "frontend/layout.h"
 
 #include <gtest/gtest.h>
 

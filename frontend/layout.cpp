@@ -1,4 +1,4 @@
-#include "frontend/sdl/layout.h"
+#include "frontend/layout.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "frontend/sdl/host_clock.h"
+#include "frontend/host_clock.h"
 
 #include <ctime>
 
