@@ -3,7 +3,9 @@
 // cleared. The program only ever appends to it.
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,8 +56,10 @@ std::string ClearedLine(const std::string& when, const std::string& learner);
 bool AppendHistory(const std::string& line, const char* path = kHistoryFile);
 
 // The figures a reader keeps: an edited line's huge numbers are held at this
-// bound, and sums of them stop there too, so nothing wraps.
-inline constexpr long kFigureLimit = 1L << 53;
+// bound, and sums of them stop there too, so nothing wraps. 2^53 where long
+// has 64 bits; a quarter of its range where it has 32 (the browser's build).
+inline constexpr long kFigureLimit =
+    static_cast<long>(std::min<long long>(1LL << 53, std::numeric_limits<long>::max() / 4));
 // *total + value, held within +-kFigureLimit.
 void AddFigure(long* total, long value);
 
