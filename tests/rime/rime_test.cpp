@@ -279,7 +279,7 @@ TEST_F(RimeSchema, RandomScriptsCommitAsTheTutor) {
               kScripts, wild, page_splits);
   RecordProperty("identical_scripts", same);
   // Every difference is a page split, above; they stay rare.
-  EXPECT_GE(same, kScripts * 99 / 100);
+  EXPECT_GE(same, kScripts * 995 / 1000);
 }
 
 }  // namespace
