@@ -95,7 +95,8 @@ void CheckPage(const std::string& page, const char* which) {
   if (!ValidUtf8(page)) Broken(std::string(which) + " is not valid UTF-8");
   static const std::set<std::string> kTags = {
       "!DOCTYPE", "html", "head", "meta", "title", "style", "body", "h1", "h2", "h3", "p", "section", "table",
-      "tr", "th", "td", "span", "kbd", "i", "svg", "line", "text", "polyline", "circle", "rect", "g"};
+      "tr", "th", "td", "span", "kbd", "i", "svg", "line", "text", "polyline", "circle", "rect", "g",
+      "a", "ol", "li", "pre"};
   for (size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
     size_t from = at + 1 + (page.compare(at + 1, 1, "/") == 0);
     size_t to = from;
