@@ -29,9 +29,9 @@ end
 local function turn_page(ctx, c)
   page_count(ctx)
   local after, before = ctx:get_property("sorvan_pages"):match("^(%S+) (%d+)$")
-  if c == 0x2e and after and after ~= "-" then show_page(ctx, after) end
   local code, at = ctx:get_property("sorvan_page"):match("^(%S+) (%d+)$")
   local start = code == ctx.input and tonumber(at) or 0
+  if c == 0x2e and after and after ~= "-" then show_page(ctx, after) end
   if c == 0x2c and before and start > 0 then show_page(ctx, before) end
   return kAccepted
 end
