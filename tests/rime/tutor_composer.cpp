@@ -81,14 +81,6 @@ std::vector<int> TutorComposer::PageSizes(const std::string& code) {
   return sizes;
 }
 
-std::string TutorComposer::TypedCode() {
-  constexpr int kVgaPromptY = 456;
-  sv::ShowBm();
-  std::string code = system_->Screen().Row(kVgaPromptY, 11).substr(0, 4);
-  code.erase(code.find_last_not_of(' ') + 1);
-  return code;
-}
-
 std::vector<std::string> TutorComposer::Codes() {
   std::vector<std::string> codes;
   std::set<std::string> seen;

@@ -31,8 +31,6 @@ class TutorComposer {
   // holds, paging on from the first: a page holds what fits in 50 columns,
   // each candidate its width and 3, and a wildcard candidate shows its code.
   std::vector<int> PageSizes(const std::string& code);
-  // The code typed now, as the prompt line shows it.
-  std::string TypedCode();
   // Every code of the table that keys can type, once each, in table order.
   std::vector<std::string> Codes();
 
