@@ -10,7 +10,8 @@ set(SORVAN_RIME_GENERATED
   ${SORVAN_RIME_BUILD_DIR}/lua/sorvan_chars.lua)
 set(SORVAN_RIME_LUA
   ${SORVAN_RIME_BUILD_DIR}/lua/sorvan_keys.lua
-  ${SORVAN_RIME_BUILD_DIR}/lua/sorvan_wildcard.lua)
+  ${SORVAN_RIME_BUILD_DIR}/lua/sorvan_wildcard.lua
+  ${SORVAN_RIME_BUILD_DIR}/lua/sorvan_pages.lua)
 file(MAKE_DIRECTORY ${SORVAN_RIME_BUILD_DIR}/lua)
 add_custom_command(
   OUTPUT ${SORVAN_RIME_GENERATED}
@@ -18,7 +19,7 @@ add_custom_command(
   DEPENDS sorvan-table ${SORVAN_TABLE_FILE}
   COMMENT "Writing the Rime schema sorvan"
   VERBATIM)
-foreach(lua sorvan_keys.lua sorvan_wildcard.lua)
+foreach(lua sorvan_keys.lua sorvan_wildcard.lua sorvan_pages.lua)
   add_custom_command(
     OUTPUT ${SORVAN_RIME_BUILD_DIR}/lua/${lua}
     COMMAND ${CMAKE_COMMAND} -E copy ${rime_lua_dir}/${lua} ${SORVAN_RIME_BUILD_DIR}/lua/${lua}

@@ -115,26 +115,15 @@ std::vector<std::string> RimeSession::Candidates() {
   return out;
 }
 
-std::string RimeSession::Input() {
-  RimeContext ctx{};
-  RIME_STRUCT_INIT(RimeContext, ctx);
-  std::string input;
-  if (RimeGetContext(session_, &ctx)) {
-    if (ctx.composition.preedit != nullptr) input = ctx.composition.preedit;
-    RimeFreeContext(&ctx);
+std::vector<std::vector<std::string>> RimeSession::Pages() {
+  std::vector<std::vector<std::string>> pages;
+  for (std::vector<std::string> page = Candidates(); !page.empty();) {
+    pages.push_back(page);
+    RimeProcessKey(session_, '.', 0);
+    page = Candidates();
+    if (page == pages.back()) break;
   }
-  return input;
-}
-
-int RimeSession::PageStart() {
-  RimeContext ctx{};
-  RIME_STRUCT_INIT(RimeContext, ctx);
-  int start = 0;
-  if (RimeGetContext(session_, &ctx)) {
-    start = ctx.menu.page_no * ctx.menu.page_size;
-    RimeFreeContext(&ctx);
-  }
-  return start;
+  return pages;
 }
 
 void RimeSession::Clear() { RimeClearComposition(session_); }

@@ -35,12 +35,11 @@ class RimeSession {
   // Types the keys; what reaches the program: committed text and the keys
   // passed on (PassedKey), in order.
   std::string Type(const std::vector<int>& keys);
-  // Every candidate of the code typed now, in menu order.
+  // The candidates of the page shown, in order.
   std::vector<std::string> Candidates();
-  // The keys typed but not yet committed.
-  std::string Input();
-  // Index of the first candidate on the page shown, and the page size.
-  int PageStart();
+  // Every page of the code typed now, paging on with '.' from the page
+  // shown until the page stays.
+  std::vector<std::vector<std::string>> Pages();
   void Clear();
 
  private:

@@ -84,6 +84,9 @@ bool AllSingle(const std::vector<std::string>& cands) {
 // Codes of the built table for each kind of case.
 struct NamedCodes {
   std::string root, full, two, three, four_one, four_many, word, symbol;
+  // Lists the tutor pages by what fits in 50 columns, not by ten: a
+  // wildcard list of three pages or more, and a list with word groups.
+  std::string wild_pages, word_pages;
 };
 
 NamedCodes RimeSchema::FindNamedCodes() {
@@ -99,17 +102,28 @@ NamedCodes RimeSchema::FindNamedCodes() {
   if (n.word.empty()) n.word = FindCode(4, word_first);
   for (const std::string& c : codes)
     if (c[0] == 'a' && n.symbol.empty()) n.symbol = c;
+  for (const std::string& c : codes) {
+    const std::string w = c.substr(0, 1) + "/";
+    if (c.size() == 2 && n.wild_pages.empty() && tutor->PageSizes(w).size() >= 3) n.wild_pages = w;
+    const std::vector<int> sizes = tutor->PageSizes(c);
+    if (n.word_pages.empty() && sizes.size() >= 2 && sizes[0] < 10) n.word_pages = c;
+  }
   return n;
 }
 
 TEST_F(RimeSchema, NamedCasesCommitAsTheTutor) {
   const NamedCodes n = FindNamedCodes();
   for (const std::string* c : {&n.root, &n.full, &n.two, &n.three, &n.four_one, &n.four_many,
-                               &n.word, &n.symbol})
+                               &n.word, &n.symbol, &n.wild_pages, &n.word_pages})
     ASSERT_FALSE(c->empty()) << "the built table lacks a code the cases need";
   const std::string &root = n.root, &full = n.full, &two = n.two, &three = n.three;
   const std::string &four_one = n.four_one, &four_many = n.four_many, &word = n.word;
   const std::string& symbol = n.symbol;
+  const std::string &wild_pages = n.wild_pages, &word_pages = n.word_pages;
+  // The digit of the first place past a list's first page.
+  auto past_first_page = [this](const std::string& code) {
+    return std::string(1, static_cast<char>('0' + (tutor->PageSizes(code)[0] + 1) % 10));
+  };
   const std::string wild = three.substr(0, 1) + "/" + three.substr(2);
   const std::string lead_wild = "/" + three.substr(1);
   const struct {
@@ -145,6 +159,14 @@ TEST_F(RimeSchema, NamedCasesCommitAsTheTutor) {
       {"a wildcard first searches every key", lead_wild + "1"},
       {"slashes alone list nothing", "// 1{Enter}"},
       {"a symbol", symbol + " "},
+      {"a wildcard page holds what fits; a digit past it passes on",
+       wild_pages + past_first_page(wild_pages)},
+      {"a wildcard list's next pages", wild_pages + ".1" + wild_pages + "..2"},
+      {"a wildcard list paged on and back", wild_pages + "..,3" + wild_pages + ".,,1"},
+      {"Space on a wildcard list's next page", wild_pages + ". "},
+      {"word groups: a digit past the first page passes on",
+       word_pages + past_first_page(word_pages)},
+      {"word groups: the next page and back", word_pages + ".1" + word_pages + ".,2"},
   };
   int same = 0;
   for (const auto& c : cases) {
@@ -155,26 +177,6 @@ TEST_F(RimeSchema, NamedCasesCommitAsTheTutor) {
     same += got == want;
   }
   std::printf("named cases identical: %d of %zu\n", same, std::size(cases));
-}
-
-// The known difference, as the README and the tutorial tell it: a wildcard
-// list pages by what fits in 50 columns in the tutor (seven characters with
-// two-key codes), by ten in Rime, so the eighth place is on the first page
-// in Rime only.
-TEST_F(RimeSchema, KnownDifferenceAWildcardPageHoldsSevenInTheTutorAndTenInRime) {
-  std::string wild;
-  for (const std::string& c : codes) {
-    if (c.size() != 2) continue;
-    const std::string w = c.substr(0, 1) + "/";
-    if (tutor->Candidates(w).size() >= 8) {
-      wild = w;
-      break;
-    }
-  }
-  ASSERT_FALSE(wild.empty());
-  EXPECT_FALSE(tutor->PagesByTen(wild));
-  EXPECT_EQ(Tutor(Keys(wild + "8")), "8");
-  EXPECT_EQ(Rime(Keys(wild + "8")), tutor->Candidates(wild)[7]);
 }
 
 // A sentence typed by the cheapest codes the tutor offers each character.
@@ -202,25 +204,34 @@ TEST_F(RimeSchema, SentenceByCheapestCodesCommitsAsTheTutor) {
   EXPECT_EQ(Rime(Keys(script)), sentence) << script;
 }
 
-TEST_F(RimeSchema, EveryCodeListsTheTutorsCandidatesInOrder) {
-  int same = 0;
+// Every code's candidates, page by page: the same candidates in the same
+// order, split into the same pages.
+TEST_F(RimeSchema, EveryCodeListsTheTutorsCandidatesInOrderAndPages) {
+  int same = 0, same_pages = 0;
   std::vector<std::string> differing;
   for (const std::string& code : codes) {
-    std::vector<std::string> want = tutor->Candidates(code);
+    const std::vector<std::string> want = tutor->Candidates(code);
     rime->Clear();
     const std::string committed = rime->Type(Keys(code));
-    const std::vector<std::string> got =
-        committed.empty() ? rime->Candidates() : std::vector<std::string>{committed};
-    if (got == want) {
-      ++same;
-    } else if (differing.size() < 20) {
-      differing.push_back(code);
+    std::vector<std::vector<std::string>> pages = rime->Pages();
+    if (!committed.empty()) pages = {{committed}};
+    std::vector<std::string> got;
+    std::vector<int> sizes;
+    for (const auto& page : pages) {
+      got.insert(got.end(), page.begin(), page.end());
+      sizes.push_back(static_cast<int>(page.size()));
     }
+    const bool order = got == want, split = sizes == tutor->PageSizes(code);
+    same += order;
+    same_pages += order && split;
+    if (!(order && split) && differing.size() < 20) differing.push_back(code);
   }
-  std::printf("codes with identical candidate order: %d of %zu\n", same, codes.size());
+  std::printf("codes with identical candidate order: %d of %zu; with identical pages: %d\n", same,
+              codes.size(), same_pages);
   RecordProperty("identical_codes", same);
   EXPECT_EQ(same, static_cast<int>(codes.size()));
-  for (const std::string& c : differing) ADD_FAILURE() << "candidates differ for " << c;
+  EXPECT_EQ(same_pages, static_cast<int>(codes.size()));
+  for (const std::string& c : differing) ADD_FAILURE() << "candidates or pages differ for " << c;
 }
 
 // A random script: codes of random entries, some cut short or with one key
@@ -242,44 +253,19 @@ std::vector<int> RandomScript(std::mt19937& rng, const std::vector<std::string>&
   return Keys(script);
 }
 
-// Whether the script chooses or pages, at some key, on a list that the
-// tutor pages otherwise than by ten (the known difference of page splits).
-bool PagesOnShortPages(TutorComposer* tutor, const std::vector<int>& keys) {
-  tutor->Clear();
-  for (int key : keys) {
-    const bool chooses = (key >= '0' && key <= '9') || key == ',' || key == '.';
-    if (chooses) {
-      const std::string code = tutor->TypedCode();
-      if (!code.empty() && !tutor->PagesByTen(code)) return true;
-    }
-    tutor->Type({key});
-  }
-  return false;
-}
-
 TEST_F(RimeSchema, RandomScriptsCommitAsTheTutor) {
   constexpr int kScripts = 2000;
   std::mt19937 rng(20270101);
-  int same = 0, page_splits = 0, wild = 0;
+  int same = 0, wild = 0;
   for (int i = 0; i < kScripts; ++i) {
     const std::vector<int> keys = RandomScript(rng, codes);
     wild += std::find(keys.begin(), keys.end(), '/') != keys.end();
     const std::string want = Tutor(keys), got = Rime(keys);
-    if (got == want) {
-      ++same;
-      continue;
-    }
-    const bool known = PagesOnShortPages(tutor.get(), keys);
-    page_splits += known;
-    std::printf("differs%s: %s\n  tutor: %s\n  rime:  %s\n", known ? " (page split)" : "",
-                KeysText(keys).c_str(), want.c_str(), got.c_str());
-    EXPECT_TRUE(known) << "a difference no known one explains: " << KeysText(keys);
+    same += got == want;
+    EXPECT_EQ(got, want) << KeysText(keys);
   }
-  std::printf("random scripts identical: %d of %d (%d with a wildcard); page splits: %d\n", same,
-              kScripts, wild, page_splits);
+  std::printf("random scripts identical: %d of %d (%d with a wildcard)\n", same, kScripts, wild);
   RecordProperty("identical_scripts", same);
-  // Every difference is a page split, above; they stay rare.
-  EXPECT_GE(same, kScripts * 995 / 1000);
 }
 
 }  // namespace

@@ -60,33 +60,25 @@ std::vector<std::string> TutorComposer::Candidates(const std::string& code) {
   return out;
 }
 
-bool TutorComposer::PagesByTen(const std::string& code) {
+std::vector<int> TutorComposer::PageSizes(const std::string& code) {
   unsigned char bm[6] = {0};
   std::memcpy(bm, code.data(), code.size() < 4 ? code.size() : 4);
   std::vector<unsigned char> buf(sv::kCandidateBufferSize);
   const int n = sv::fromSORVANtoLM(bm, buf.data(), buf.size());
   const unsigned char* p = buf.data();
-  int width = 0, on_page = 0;
+  std::vector<int> sizes;
+  int width = 0;
   for (int i = 0; i < n; ++i) {
     const int len = static_cast<int>(std::strlen(reinterpret_cast<const char*>(p)));
     p += len + 1;
-    if (width + len + 3 > 50) {
-      if (on_page != 10) return false;
+    if (sizes.empty() || width + len + 3 > 50) {
+      sizes.push_back(0);
       width = 0;
-      on_page = 0;
     }
     width += len + 3;
-    ++on_page;
+    ++sizes.back();
   }
-  return true;
-}
-
-std::string TutorComposer::TypedCode() {
-  constexpr int kVgaPromptY = 456;
-  sv::ShowBm();
-  std::string code = system_->Screen().Row(kVgaPromptY, 11).substr(0, 4);
-  code.erase(code.find_last_not_of(' ') + 1);
-  return code;
+  return sizes;
 }
 
 std::vector<std::string> TutorComposer::Codes() {

@@ -27,12 +27,10 @@ class TutorComposer {
   // The candidates the composer lists for the typed code, in order: a
   // wildcard candidate as its character alone.
   std::vector<std::string> Candidates(const std::string& code);
-  // Whether the composer's pages of that code's list hold ten candidates
-  // each, as Rime's: a page holds what fits in 50 columns, each candidate
-  // its width and 3, and a wildcard candidate shows its code too.
-  bool PagesByTen(const std::string& code);
-  // The code typed now, as the prompt line shows it.
-  std::string TypedCode();
+  // How many candidates each of the composer's pages of that code's list
+  // holds, paging on from the first: a page holds what fits in 50 columns,
+  // each candidate its width and 3, and a wildcard candidate shows its code.
+  std::vector<int> PageSizes(const std::string& code);
   // Every code of the table that keys can type, once each, in table order.
   std::vector<std::string> Codes();
 

@@ -56,6 +56,8 @@ std::string Schema(const std::string& version) {
          "  translators:\n"
          "    - table_translator\n"
          "    - lua_translator@*sorvan_wildcard\n"
+         "  filters:\n"
+         "    - lua_filter@*sorvan_pages\n"
          "speller:\n"
          "  alphabet: \"abcdefghijklmnopqrstuvwxyz/\"\n"
          "  max_code_length: 4\n"

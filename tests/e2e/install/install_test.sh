@@ -30,7 +30,7 @@ for f in R-IDOZI.dat ssorvan.dat help.hlp testtext.txt; do
 done
 cmp -s "$prefix/share/doc/sorvan/roots.svg" "$build/share/doc/sorvan/roots.svg" ||
   fail "the root chart share/doc/sorvan/roots.svg is not installed as built"
-for f in sorvan.schema.yaml sorvan.dict.yaml lua/sorvan_keys.lua lua/sorvan_wildcard.lua lua/sorvan_chars.lua; do
+for f in sorvan.schema.yaml sorvan.dict.yaml lua/sorvan_keys.lua lua/sorvan_wildcard.lua lua/sorvan_pages.lua lua/sorvan_chars.lua; do
   cmp -s "$prefix/share/rime-data/$f" "$build/share/rime-data/$f" ||
     fail "the Rime schema's share/rime-data/$f is not installed as built"
 done
