@@ -51,6 +51,10 @@ class Clashes(unittest.TestCase):
         texts = self.table.entries[self.table.full['方']]
         self.assertLess(texts.index('方面'), texts.index('方'))
         self.assertEqual(self.table.entries[self.table.full['方'][0]][0], '方')
+        # And its short code's: 阶段 on the full code of 阶, 阶 first on a pair.
+        texts = self.table.entries[self.table.full['阶']]
+        self.assertLess(texts.index('阶段'), texts.index('阶'))
+        self.assertTrue(any(len(c) == 2 for c in self.table.first['阶']))
 
     def test_given_a_clash_in_a_small_table_then_it_is_found(self):
         t = clash_report.Table.__new__(clash_report.Table)
