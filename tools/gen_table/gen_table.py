@@ -221,6 +221,8 @@ class Splitter:
             acc.add(self.root_of[comp])
         if comp in self.components:
             acc.update(self.components[comp])
+        if comp in self.overrides:
+            acc.update(self.overrides[comp][0])
         for k in decomp.children(self.table, comp) or []:
             self.tree_roots(k, depth + 1, acc)
         var = decomp.variant_of(self.table, comp)
