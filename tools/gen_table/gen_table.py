@@ -24,6 +24,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import clash_report  # noqa: E402
 import decomp  # noqa: E402
+import rule_report  # noqa: E402
 import split_report  # noqa: E402
 import strokecheck  # noqa: E402
 
@@ -1130,6 +1131,7 @@ def main():
     print('splits changed: %d of %d' % (
         sum(1 for c in inp.chars if old.get(c) != splits.split_of[c]), len(inp.chars)))
     split_report.report(os.path.join(args.out, 'parts.tsv'), os.path.join(args.out, 'splits.tsv'))
+    rule_report.report(args.out)
     clash_report.report(args.out)
 
 
