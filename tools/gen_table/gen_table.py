@@ -24,6 +24,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import clash_report  # noqa: E402
 import decomp  # noqa: E402
+import rule_report  # noqa: E402
 import split_report  # noqa: E402
 import strokecheck  # noqa: E402
 
@@ -221,6 +222,8 @@ class Splitter:
             acc.add(self.root_of[comp])
         if comp in self.components:
             acc.update(self.components[comp])
+        if comp in self.overrides:
+            acc.update(self.overrides[comp][0])
         for k in decomp.children(self.table, comp) or []:
             self.tree_roots(k, depth + 1, acc)
         var = decomp.variant_of(self.table, comp)
@@ -1238,6 +1241,7 @@ def main():
     print('splits changed: %d of %d' % (
         sum(1 for c in inp.chars if old.get(c) != splits.split_of[c]), len(inp.chars)))
     split_report.report(os.path.join(args.out, 'parts.tsv'), os.path.join(args.out, 'splits.tsv'))
+    rule_report.report(args.out)
     clash_report.report(args.out)
 
 
