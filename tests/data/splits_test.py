@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The committed splits against the rules the tutorial teaches: every part
-that is not a root has one split, the same wherever it stands; the frames
+that is not a root has one split, the same wherever it stands; a 竖 keeps
+the 撇 and 点 that hang on it, and the tutorial's examples of the largest
+root hold in the table; the frames
 written last come after what they hold; no word group holds a name of a
 person; the tutorial's list of the commonest characters is the frequency
 order it names.
@@ -17,6 +19,7 @@ SOURCE = sys.argv[1]
 del sys.argv[1]
 DATA = os.path.join(SOURCE, 'data')
 sys.path.insert(0, os.path.join(SOURCE, 'tools', 'gen_table'))
+import rule_report  # noqa: E402
 import split_report  # noqa: E402
 
 WRITTEN_LAST = ('辶', '廴', '凵')
@@ -139,6 +142,42 @@ class Layout(unittest.TestCase):
             self.assertTrue(named, '%s on %s has no aid naming a root' % (root, key))
             self.assertTrue(all(self.key_of[c] == key for c in named), '%s: %s' % (root, hint))
         self.assertGreater(outside, 0)
+
+
+class LargestRootAsSeen(unittest.TestCase):
+    """The tutorial's rules of the largest root, over the built splits."""
+
+    def test_given_a_竖_with_its_撇_and_点_then_no_part_cuts_them_off(self):
+        excepted = {r[0]: r[1] for r in rows('rule_exceptions.tsv')}
+        self.assertTrue(all(excepted.values()), 'every exception needs its reason')
+        cut = rule_report.hangers_in_parts(DATA)
+        self.assertEqual(sorted(set(cut) - set(excepted)), [])
+        self.assertEqual(sorted(set(excepted) - set(cut)), [], 'exceptions no longer needed')
+
+    def test_given_a_竖_cut_from_its_撇_and_点_then_the_measure_finds_it(self):
+        written = {'牛': ['3112'], '八': ['34'], '丿': ['3'], '丶': ['4'], '未': ['11234'],
+                   '丰': ['1112'], '三': ['111'], '小': ['234']}
+        cases = [('311234', ['牛', '八'], 0), ('311234', ['丿', '未'], None),
+                 ('111234', ['丰', '丿', '丶'], 0), ('111234', ['三', '小'], None)]
+        for strokes, seq, want in cases:
+            self.assertEqual(rule_report.hangers_cut(strokes, seq, written), want, seq)
+
+    def test_given_the_tutorials_examples_then_the_table_splits_them_as_it_says(self):
+        # char, roots the tutorial says it holds, roots it says it does not
+        claims = [('朱', '丿 未', '牛 八'), ('束', '一 口 小', '木 中 八'),
+                  ('截', '土 隹', '戈'), ('载', '土 车', '戈'),
+                  ('在', '一 亻 土', '厂'), ('存', '一 亻 子', '厂'), ('有', '一 丿 月', '厂'),
+                  ('侨', '亻 丿 大 丿 丨', ''), ('万', '一', '七'),
+                  ('步', '止 小', '少'), ('涉', '止 小', '少'), ('频', '止 小', '少'),
+                  ('甫', '用', ''), ('敷', '用', ''), ('派', '氵 厂', '彡 人'),
+                  ('耕', '三 小', '丰 八'), ('赤', '土 丿 小', '八'), ('棘', '小', '八')]
+        splits = split_report.load_splits(os.path.join(DATA, 'splits.tsv'))
+        for c, held, not_held in claims:
+            got = splits[c]
+            for r in held.split():
+                self.assertIn(r, got, c)
+            for r in not_held.split():
+                self.assertNotIn(r, got, c)
 
 
 if __name__ == '__main__':

@@ -31,8 +31,11 @@ class Table:
         self.full = {}
         for row in read_rows(os.path.join(data, 'splits.tsv')):
             self.full[row[0]] = row[2]
-        self.common = [row[0] for row in read_rows(os.path.join(data, 'common.tsv'))]
-        self.words = [row[0] for row in read_rows(os.path.join(data, 'common_words.tsv'))]
+        common = read_rows(os.path.join(data, 'common.tsv'))
+        words = read_rows(os.path.join(data, 'common_words.tsv'))
+        self.common = [row[0] for row in common]
+        self.words = [row[0] for row in words]
+        self.freq = {row[0]: int(row[1]) for row in common + words}
         self.first = {}
         for code, texts in self.entries.items():
             self.first.setdefault(texts[0], []).append(code)
@@ -78,6 +81,31 @@ def lost_words(t, cost_of):
     return lost
 
 
+def cheapest_costs(t, wanted):
+    """Keys each text of wanted costs typed alone at its cheapest."""
+    cost_of = {}
+    for code, texts in t.entries.items():
+        for i, x in enumerate(texts):
+            if x in wanted:
+                c = len(code) + (0 if len(code) == 4 and i == 0 else 1)
+                cost_of[x] = min(c, cost_of.get(x, 99))
+    return cost_of
+
+
+def words_before_characters(t):
+    """(word, character, code) where a common word is listed before a more
+    frequent common character on a code that is the character's only first
+    place."""
+    found = []
+    for code, texts in t.entries.items():
+        for i, x in enumerate(texts):
+            if len(x) != 1 or x not in t.freq or any(c != code for c in t.first.get(x, [])):
+                continue
+            found += [(y, x, code) for y in texts[:i]
+                      if len(y) > 1 and t.freq.get(y, t.freq[x]) < t.freq[x]]
+    return found
+
+
 def main():
     report(sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data'))
@@ -85,13 +113,7 @@ def main():
 
 def report(data):
     t = Table(data)
-    chars = {c for w in t.words for c in w} | set(t.common[:DIGIT_RANKS])
-    cost_of = {}
-    for code, texts in t.entries.items():
-        for i, x in enumerate(texts):
-            if x in chars:
-                c = len(code) + (0 if len(code) == 4 and i == 0 else 1)
-                cost_of[x] = min(c, cost_of.get(x, 99))
+    cost_of = cheapest_costs(t, {c for w in t.words for c in w})
     groups = clashes(t)
     print('full codes one of the %d commonest characters shares: %d %s' % (
         CLASH_RANKS, len(groups), ' '.join('/'.join(g) for g in groups)))

@@ -24,6 +24,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import clash_report  # noqa: E402
 import decomp  # noqa: E402
+import rule_report  # noqa: E402
 import split_report  # noqa: E402
 import strokecheck  # noqa: E402
 
@@ -221,6 +222,8 @@ class Splitter:
             acc.add(self.root_of[comp])
         if comp in self.components:
             acc.update(self.components[comp])
+        if comp in self.overrides:
+            acc.update(self.overrides[comp][0])
         for k in decomp.children(self.table, comp) or []:
             self.tree_roots(k, depth + 1, acc)
         var = decomp.variant_of(self.table, comp)
@@ -423,13 +426,24 @@ def tie_units(roots):
 
 
 COMMON_CLASH_RANKS = 500
+# The commonest characters, each kept first on some code (no digit needed).
+DIGIT_FREE_RANKS = 1000
 
 
 class Objective:
     """Tracks which characters share their full code while roots move."""
 
-    def __init__(self, coder, chars, freq, total_freq, count_weight=1.0, common_weight=0.0):
+    def __init__(self, coder, chars, freq, total_freq, count_weight=1.0, common_weight=0.0,
+                 words=(), word_weight=0.0):
         self.coder = coder
+        # Common words (word, frequency): each one whose word-group code holds
+        # a more frequent entry costs word_weight (it is no word group first).
+        self.words = list(words)
+        self.word_weight = word_weight
+        self.word_uses = collections.defaultdict(set)
+        for i, (w, _) in enumerate(self.words):
+            for c in w:
+                self.word_uses[c].add(i)
         self.count_weight = count_weight
         # The commonest characters: each one sharing its full code costs
         # common_weight more (a clash there is met all the time).
@@ -449,7 +463,25 @@ class Objective:
         self.groups = collections.defaultdict(list)
         for c, code in self.code.items():
             self.groups[code].append(c)
-        self.score = sum(self.group_cost(g) for g in self.groups.values())
+        self.word_code = [self.code[w[0]][:2] + self.code[w[1]][:2] for w, _ in self.words]
+        self.word_groups = collections.defaultdict(list)
+        for i, code in enumerate(self.word_code):
+            self.word_groups[code].append(i)
+        codes = set(self.groups) | set(self.word_groups)
+        self.score = sum(self.code_cost(code) for code in codes)
+
+    def code_cost(self, code):
+        return self.group_cost(self.groups.get(code, [])) + self.words_lost(code)
+
+    def words_lost(self, code):
+        """Common words on code that cannot be first: all but the most
+        frequent, and that one too where a character is more frequent."""
+        ws = self.word_groups.get(code)
+        if not ws:
+            return 0.0
+        top_char = max((self.freq[c] for c in self.groups.get(code, [])), default=0)
+        first = max(self.words[i][1] for i in ws) > top_char
+        return self.word_weight * (len(ws) - (1 if first else 0))
 
     def group_cost(self, members):
         if len(members) < 2:
@@ -467,21 +499,33 @@ class Objective:
         for r in unit:
             self.coder.key_of[r] = new_key
         touched = {}
+        changed = {}
         for c in affected:
             old = self.code[c]
             new = self.coder.full_code(c)
             if old != new:
+                changed[c] = new
                 touched.setdefault(old, None)
                 touched.setdefault(new, None)
-        before = sum(self.group_cost(self.groups.get(code, [])) for code in touched)
-        for c in affected:
-            old = self.code[c]
-            new = self.coder.full_code(c)
-            if old != new:
-                self.groups[old].remove(c)
-                self.groups[new].append(c)
-                self.code[c] = new
-        after = sum(self.group_cost(self.groups.get(code, [])) for code in touched)
+        new_word_code = {}
+        for c in changed:
+            for i in self.word_uses.get(c, ()):
+                w = self.words[i][0]
+                code = changed.get(w[0], self.code[w[0]])[:2] + changed.get(w[1], self.code[w[1]])[:2]
+                if code != self.word_code[i]:
+                    new_word_code[i] = code
+                    touched.setdefault(self.word_code[i], None)
+                    touched.setdefault(code, None)
+        before = sum(self.code_cost(code) for code in touched)
+        for c, new in changed.items():
+            self.groups[self.code[c]].remove(c)
+            self.groups[new].append(c)
+            self.code[c] = new
+        for i, code in new_word_code.items():
+            self.word_groups[self.word_code[i]].remove(i)
+            self.word_groups[code].append(i)
+            self.word_code[i] = code
+        after = sum(self.code_cost(code) for code in touched)
         self.score += after - before
         return after - before
 
@@ -504,6 +548,10 @@ class Rules:
         self.digit_weight = digit_weight
         self.sets = [[c for c in s if c in self.by_char] for s in LOOK_ALIKE] if look_alike else []
         self.set_of = {c: s for s in self.sets for c in s}
+        self.kept_outside = None   # the roots that alone may be outside, or None
+
+    def keep_outside(self, key_of):
+        self.kept_outside = {c for c, k in key_of.items() if self.out(c, k)}
 
     def out(self, c, key):
         return key not in GROUP_KEYS[self.by_char[c].group]
@@ -513,6 +561,9 @@ class Rules:
 
     def allowed(self, key_of, moved, n_outside):
         if n_outside > self.max_outside:
+            return False
+        if self.kept_outside is not None and any(
+                (c in self.kept_outside) != self.out(c, key_of[c]) for c in moved):
             return False
         for c in moved:
             s = self.set_of.get(c)
@@ -717,6 +768,9 @@ def parse_args():
                     help='weight of the characters sharing a code against the text they make up')
     ap.add_argument('--common-weight', type=float, default=1.0,
                     help='extra cost of each of the 500 commonest characters sharing its full code')
+    ap.add_argument('--word-weight', type=float, default=0.0,
+                    help='cost of each of the 2000 commonest two-character words whose '
+                         'word-group code holds a more frequent entry')
     ap.add_argument('--anneal', type=float, default=0.2,
                     help='start temperature of the placement search (0: accept only gains)')
     ap.add_argument('--no-look-alike', action='store_true',
@@ -726,6 +780,9 @@ def parse_args():
     ap.add_argument('--keep-aids', action='store_true',
                     help='with --from-placement: the roots outside their group and those '
                          'their memory aids name stay on their keys')
+    ap.add_argument('--keep-outside', action='store_true',
+                    help='with --from-placement: the roots outside their group may move to '
+                         'other keys outside it, no other root may leave its group')
     ap.add_argument('--from-placement', action='store_true',
                     help='start the placement search from the keys of roots.tsv')
     ap.add_argument('--check', action='store_true',
@@ -851,8 +908,9 @@ def place_roots(args, inp, splits):
     coder = Coder(inp.roots, splits.split_of, splits.structure_of, inp.strokes,
                   [c for c, v in splits.verdict.items() if v == 'frame'])
     coder.set_layout(initial_layout(inp.roots, weight))
+    words = common_words(inp.words, inp.char_set, inp.person_names)
     objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight,
-                          args.common_weight)
+                          args.common_weight, words, args.word_weight)
     start_score = objective.score
     if args.keep_placement or args.from_placement:
         # The keys of data/roots.tsv as they stand: codes and word groups
@@ -862,13 +920,15 @@ def place_roots(args, inp, splits):
             sys.exit('roots.tsv does not hold the roots of roots_design.tsv')
         coder.set_layout(key_of)
         objective = Objective(coder, inp.chars, inp.freq, inp.total, args.count_weight,
-                          args.common_weight)
+                              args.common_weight, words, args.word_weight)
         start_score = objective.score
         if args.keep_placement:
             return Placement(coder, objective, objective.score, 0, weight)
     rules = Rules(inp.roots, inp.freq, inp.total, args.max_outside, args.digit_weight,
                   not args.no_look_alike)
     frozen = aid_roots(inp.roots, key_of_now(coder)) if args.keep_aids else ()
+    if args.keep_outside:
+        rules.keep_outside(coder.key_of)
     rounds = optimise(objective, inp.roots, args.rounds, args.seed, args.penalty, rules,
                       args.anneal, frozen)
     objective.rebuild()
@@ -956,6 +1016,21 @@ def build_codes(inp, placement, second_share):
               if len(code_of[c]) > 2 and c not in inp.root_chars}
     ranked = sorted((c for c in saving if saving[c] > 0),
                     key=lambda c: (-saving[c], -freq[c], ord(c)))
+    # The commonest characters first on no code take their pair before all
+    # others: else they could be typed only with a digit.
+    first_roots = {}
+    for r in roots_in_order(inp, placement):
+        first_roots.setdefault(key_of[r.char], r.char)
+    first_roots = set(first_roots.values())
+    commonest = sorted(chars, key=lambda c: (-freq[c], c))[:DIGIT_FREE_RANKS]
+    behind = [c for c in commonest if c not in first_roots and len(code_of[c]) > 2
+              and out.full_cost[c] > entry_cost(code_of[c], 0)]
+    # Then those whose full code a common word they begin has as its own
+    # (阶 阶段): with a short code they can let the word go first.
+    own_word = {w[0] for w, _ in common_words(inp.words, inp.char_set, inp.person_names)
+                if word_code(w, code_of) == code_of[w[0]]}
+    behind += [c for c in ranked if c in own_word and c not in behind]
+    ranked = behind + [c for c in ranked if c not in behind]
     taken = {}
     for c in ranked:
         pair = next((p for p in short_pairs(code_of[c])
@@ -995,13 +1070,9 @@ def build_codes(inp, placement, second_share):
     return out
 
 
-def add_word_groups(inp, codes):
-    """Word groups by the keys they save on running text, as long as each
-    section's listing fits word-group practice's buffer. A word whose code
-    holds nothing more frequent is typed with its four keys alone; one
-    behind a more frequent entry needs a digit, so it is taken only where it
-    still saves keys. Names of places, countries and institutions count as
-    words; names of people do not."""
+def candidate_words(inp):
+    """The words that may become word groups, each with its frequency: two to
+    MAX_WORD characters of GB2312, no proper names but those of places."""
     seen_words = {}
     names = inp.person_names
     for word, f, pos in inp.words:
@@ -1012,17 +1083,56 @@ def add_word_groups(inp, codes):
         if not all(c in inp.char_set for c in word):
             continue
         seen_words[word] = max(f, seen_words.get(word, 0))
+    return seen_words
+
+
+def single_costs(inp, codes):
+    """Keys each character costs at its cheapest: its full code, its short
+    code, or its key as a root."""
     single = {c: codes.full_cost[c] for c in inp.chars}
     for c in codes.short_of:
         single[c] = min(single[c], SHORT_COST)
     for c in inp.root_chars:
         single[c] = 2
-    # The most frequent entry of each code so far: characters by their full codes.
-    top = {}
+    return single
+
+
+def character_leads(inp, codes, single):
+    """The character first on each full code, and what it costs in running
+    text to put it second: nothing where its short code or its key as a root
+    types it as cheaply. One of the commonest first on no other code stays
+    first, or it could be typed only with a digit."""
+    first_elsewhere = {e[0][1] for e in codes.sections.values() if e and e[0][2] == 'root'}
+    first_elsewhere |= {c for c in codes.short_of if c not in codes.short_second}
+    commonest = set(sorted(inp.chars, key=lambda c: (-inp.freq[c], c))[:DIGIT_FREE_RANKS])
+    lead = {}
     for c in inp.chars:
-        top[codes.code_of[c]] = max(top.get(codes.code_of[c], 0), inp.freq[c])
+        code = codes.code_of[c]
+        if code not in lead or inp.freq[c] > inp.freq[lead[code][0]]:
+            lead[code] = (c, 0.0)
+    for code, (c, _) in list(lead.items()):
+        own = entry_cost(code, 0)
+        if c in first_elsewhere:
+            loss = min(own + 1, single[c]) - min(own, single[c])
+            lead[code] = (c, inp.freq[c] * loss, 0)
+        else:
+            # Passed only by a more frequent word.
+            lead[code] = (c, math.inf if c in commonest else inp.freq[c], inp.freq[c])
+    return lead
+
+
+def add_word_groups(inp, codes):
+    """Word groups by the keys they save on running text, as long as each
+    section's listing fits word-group practice's buffer. A word goes first on
+    its code where that saves more keys than the entry it passes loses (a
+    character typed as cheaply by its short code or as a root loses none); a
+    word second needs a digit, so it is taken only where it still saves
+    keys. Names of places, countries and institutions count as words; names
+    of people do not."""
+    single = single_costs(inp, codes)
+    lead = character_leads(inp, codes, single)
     scored = []
-    for word, f in seen_words.items():
+    for word, f in candidate_words(inp).items():
         code = word_code(word, codes.code_of)
         scored.append((-f * (sum(single[c] for c in word) - 4), word, f, code))
     scored.sort()
@@ -1032,28 +1142,31 @@ def add_word_groups(inp, codes):
         if (listing[k] + len(word) * 2 + 1 > SECTION_LISTING_LIMIT
                 or sect_bytes[k] + 2 + len(word) * 2 > SECTION_BYTES_LIMIT):
             continue
-        first = f > top.get(code, 0)
-        saved = sum(single[c] for c in word) - (4 if first else 5)
-        # A word that goes first pushes the entry it passes behind a digit.
-        if first:
-            saved_text = f * saved - top.get(code, 0)
-        else:
-            saved_text = f * saved
-        if saved < (1 if first else DIGIT_WORD_SAVING) or saved_text <= 0:
+        singly = sum(single[c] for c in word)
+        _, passed, at_least = lead.get(code, ('', 0.0, 0))
+        if f <= at_least:
+            passed = math.inf
+        gain_first = f * (singly - 4) - passed if singly - 4 >= 1 else 0.0
+        gain_second = f * (singly - 5) if singly - 5 >= DIGIT_WORD_SAVING else 0.0
+        if gain_first <= 0 and gain_second <= 0:
             continue
+        if gain_first >= gain_second:
+            # The word passes the lead, which then needs a digit.
+            lead[code] = (word, f, f)   # words keep their order of frequency
         listing[k] += len(word) * 2 + 1
         sect_bytes[k] += 2 + len(word) * 2
-        top[code] = max(top.get(code, 0), f)
         codes.word_entries[k].append((code, word, 'word', f))
+    codes.lead = {code: text for code, (text, _, _) in lead.items()}
     # Each section: its roots, then the characters' full codes and the word
-    # groups, every code's entries by frequency, then the short codes (after
+    # groups, on each code the entry chosen first, then the others by
+    # frequency, then the short codes (after
     # the full codes, so the hint finds a character's full code first).
     for k, entries in codes.sections.items():
         roots = [e for e in entries if e[2] == 'root']
         shorts = [e for e in entries if e[2] == 'short']
         merged = [(code, t, kind, inp.freq[t]) for code, t, kind in entries if kind == 'char']
         merged += codes.word_entries.get(k, [])
-        merged.sort(key=lambda e: (e[0], -e[3], e[1]))
+        merged.sort(key=lambda e: (e[0], codes.lead.get(e[0]) != e[1], -e[3], e[1]))
         codes.sections[k] = roots + [(code, t, kind) for code, t, kind, _ in merged] + shorts
 
 
@@ -1128,6 +1241,7 @@ def main():
     print('splits changed: %d of %d' % (
         sum(1 for c in inp.chars if old.get(c) != splits.split_of[c]), len(inp.chars)))
     split_report.report(os.path.join(args.out, 'parts.tsv'), os.path.join(args.out, 'splits.tsv'))
+    rule_report.report(args.out)
     clash_report.report(args.out)
 
 
@@ -1163,19 +1277,25 @@ TUTORIAL_COMMON = 300  # the tutorial's list of the commonest characters
 COMMON_WORDS = 2000  # two-character words of data/common_words.tsv
 
 
-def write_common_words(out, words, char_set, names):
-    """data/common_words.tsv: the commonest two-character words of the word
-    list (with the corpus), names of people left out, commonest first."""
+def common_words(words, char_set, names):
+    """The commonest two-character words of the word list (with the corpus),
+    names of people left out, commonest first: [(word, frequency)]."""
     seen = {}
     for word, f, pos in words:
         if (len(word) == 2 and all(c in char_set for c in word) and pos not in PROPER_POS
                 and not any(n in word for n in names)):
             seen[word] = max(f, seen.get(word, 0))
-    ranked = sorted(seen, key=lambda w: (-seen[w], w))[:COMMON_WORDS]
+    return [(w, seen[w]) for w in sorted(seen, key=lambda w: (-seen[w], w))[:COMMON_WORDS]]
+
+
+def write_common_words(out, words, char_set, names):
+    """data/common_words.tsv: the commonest two-character words."""
+    ranked = common_words(words, char_set, names)
+    seen = dict(ranked)
     with open(os.path.join(out, 'common_words.tsv'), 'w', encoding='utf-8') as f:
         f.write('# word<TAB>frequency: the %d commonest two-character words, commonest\n'
                 '# first (generated by tools/gen_table/gen_table.py)\n' % COMMON_WORDS)
-        for w in ranked:
+        for w, _ in ranked:
             f.write('%s\t%d\n' % (w, seen[w]))
 
 
