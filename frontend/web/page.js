@@ -94,16 +94,28 @@
     if (e.metaKey || e.code === 'F5' || e.code === 'F11' || e.code === 'F12') return true;
     return e.ctrlKey && ['KeyR', 'KeyW', 'KeyT', 'KeyN', 'KeyL', 'KeyQ'].includes(e.code);
   }
+  function modifiers(e) {
+    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) |
+           (e.getModifierState('CapsLock') ? CAPS : 0) |
+           (e.getModifierState('NumLock') ? NUM : 0);
+  }
+  let locks = 0;  // the lock bits the program was last told
   document.addEventListener('keydown', e => {
     if (e.target.closest && e.target.closest('#bar')) return;  // the page's own controls
     if (browsersOwn(e)) return;
     e.preventDefault();
     startAudio();
-    const mods = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) |
-                 (e.getModifierState('CapsLock') ? CAPS : 0) |
-                 (e.getModifierState('NumLock') ? NUM : 0);
+    const mods = modifiers(e);
+    locks = mods & (CAPS | NUM);
     lastKeyAt = performance.now();
     push({kind: 1, code: e.code, value: mods});
+  });
+  // Some browsers give the lock's new state only with the key's release.
+  document.addEventListener('keyup', e => {
+    const mods = modifiers(e);
+    if ((mods & (CAPS | NUM)) === locks) return;
+    locks = mods & (CAPS | NUM);
+    push({kind: 4, value: mods});
   });
 
   // --- the speaker: square waves on Web Audio, silent until the first key
