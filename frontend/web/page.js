@@ -19,6 +19,18 @@
     if (params.get('key_ms')) Module.arguments.push('--key-ms=' + params.get('key_ms'));
   }
 
+  // The code compiled while the page loaded; without streaming (an older
+  // browser, or a server that does not say application/wasm) it is
+  // fetched whole and compiled then.
+  Module.instantiateWasm = function (imports, done) {
+    const whole = () => fetch('index.wasm', {credentials: 'same-origin'})
+      .then(r => r.arrayBuffer()).then(bytes => WebAssembly.compile(bytes));
+    (Module.svCompiled || Promise.reject()).catch(whole)
+      .then(module => WebAssembly.instantiate(module, imports).then(i => done(i, module)))
+      .catch(e => showNote('The tutor could not be loaded: ' + e));
+    return {};
+  };
+
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
   Module.canvas = canvas;
@@ -171,12 +183,14 @@
     if (dir !== FOLDER) throw new Error('the records live in ' + FOLDER);
     return mounted;
   };
-  // The files written since the last sync, and whether one was removed.
+  // The folder's files written since the last sync, and whether one was
+  // removed.
   const written = new Set();
   let removed = false;
   // Every change of a file goes through these FS calls (the C library's
   // writes, truncations, renames and removals reach them), so wrapping them
-  // tells which files were written.
+  // tells which files were written. Only the folder's count: the console's
+  // writes and the installed files need no storing.
   function track() {
     const wrap = (name, note) => {
       const call = FS[name];
@@ -186,15 +200,18 @@
         return r;
       };
     };
-    wrap('write', stream => { if (stream.path) written.add(stream.path); });
+    const inFolder = path => typeof path === 'string' &&
+                             PATH_FS.resolve(path).startsWith(FOLDER + '/');
+    const add = path => { if (inFolder(path)) written.add(PATH_FS.resolve(path)); };
+    wrap('write', stream => add(stream.path));
     wrap('open', (path, flags) => {
       if (typeof flags === 'string') flags = FS.modeStringToFlags(flags);
-      if (typeof path === 'string' && (flags & 3 || flags & 512)) written.add(FS.lookupPath(path).path);
+      if (flags & 3 || flags & 512) add(path);
     });
-    wrap('ftruncate', fd => { const s = FS.getStream(fd); if (s && s.path) written.add(s.path); });
-    wrap('truncate', path => { if (typeof path === 'string') written.add(path); });
-    wrap('rename', (from, to) => written.add(FS.lookupPath(to).path));
-    wrap('unlink', () => { removed = true; });
+    wrap('ftruncate', fd => { const s = FS.getStream(fd); if (s) add(s.path); });
+    wrap('truncate', path => add(path));
+    wrap('rename', (from, to) => add(to));
+    wrap('unlink', path => { if (inFolder(path)) removed = true; });
   }
   Module.svSync = function () {
     // One sync at a time: a second one waits for the first.
