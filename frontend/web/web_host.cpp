@@ -155,16 +155,17 @@ void WebHost::Present() {
   shown_generation_ = machine_.video_generation();
   const int w = machine_.FrameWidth(), h = machine_.FrameHeight();
   const auto palette = machine_.graphics_mode() ? PaletteFor(machine_.adapter()) : kStandardPalette;
+  // The canvas's bytes R, G, B, A as one little-endian word a pixel.
+  uint32_t words[16];
+  for (int i = 0; i < 16; ++i)
+    words[i] = palette[i].r | palette[i].g << 8 | palette[i].b << 16 | 0xFFu << 24;
   const std::vector<uint8_t> frame = machine_.Frame();
-  rgba_.resize(static_cast<size_t>(w) * h * 4);
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const Rgb& c = palette[frame[i] & 15];
-    rgba_[i * 4] = c.r;
-    rgba_[i * 4 + 1] = c.g;
-    rgba_[i * 4 + 2] = c.b;
-    rgba_[i * 4 + 3] = 255;
+  if (rgba_size_ != frame.size()) {
+    rgba_.reset(new uint32_t[frame.size()]);  // filled whole below: left unset
+    rgba_size_ = frame.size();
   }
-  sv_web_draw(rgba_.data(), w, h);
+  for (size_t i = 0; i < frame.size(); ++i) rgba_[i] = words[frame[i] & 15];
+  sv_web_draw(reinterpret_cast<const uint8_t*>(rgba_.get()), w, h);
 }
 
 void WebHost::FlushTone() {

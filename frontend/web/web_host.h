@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ class WebHost : public emu::MachineHost {
 
   emu::Machine& machine_;
   WebOptions options_;
-  std::vector<uint8_t> rgba_;
+  std::unique_ptr<uint32_t[]> rgba_;  // the frame in the canvas's colours
+  size_t rgba_size_ = 0;
   uint64_t shown_generation_ = ~uint64_t{0};
   std::string title_;
   std::chrono::steady_clock::time_point title_set_{};
