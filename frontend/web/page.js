@@ -163,7 +163,7 @@
   // back after every save before the program goes on.
   let folder = null, syncing = Promise.resolve();
   // The folder is read in from IndexedDB while the program itself still
-  // loads and compiles; the program's mount call waits for it.
+  // loads, compiles and starts; the program's mount call waits for it.
   const FOLDER = '/data';
   let mounted = null;
   Module.preInit = [() => {
@@ -171,13 +171,22 @@
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
     track();
-    addRunDependency('records');
-    mounted = new Promise(resolve => FS.syncfs(true, err => {
-      if (err) showNote('The browser\'s storage cannot be read: ' + err);
-      written.clear();  // what was just read in is stored already
-      removeRunDependency('records');
-      resolve();
-    }));
+    mounted = (Module.svStorage || Promise.resolve(null)).then(db => {
+      // The folder opened early serves when it is the storage's own
+      // version; a new one (version 1, empty) is left for the storage to
+      // make its own.
+      if (db && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
+        db.onversionchange = () => db.close();
+        IDBFS.dbs[FOLDER] = db;
+      } else if (db) {
+        db.close();
+      }
+      return new Promise(resolve => FS.syncfs(true, err => {
+        if (err) showNote('The browser\'s storage cannot be read: ' + err);
+        written.clear();  // what was just read in is stored already
+        resolve();
+      }));
+    });
   }];
   Module.svMount = dir => {
     if (dir !== FOLDER) throw new Error('the records live in ' + FOLDER);
