@@ -1,8 +1,8 @@
 #include "report/code_data.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 #include "base/candidate_place.h"
 #include "engine/sorvan_tabl.h"
@@ -11,21 +11,34 @@
 namespace report {
 namespace {
 
+// The fields between separators; a trailing separator ends an empty field.
 std::vector<std::string> Split(const std::string& line, char sep) {
   std::vector<std::string> fields;
-  std::stringstream in(line);
-  std::string f;
-  while (std::getline(in, f, sep)) fields.push_back(f);
-  if (!line.empty() && line.back() == sep) fields.emplace_back();
-  return fields;
+  if (line.empty()) return fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = line.find(sep, start);
+    fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return fields;
+    start = end + 1;
+  }
 }
 
 // The data lines of a TSV file: '#' comments and blank lines left out.
 bool ReadTsv(const std::string& path, std::vector<std::vector<std::string>>* rows) {
-  std::ifstream in(path);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string text;
+  char buf[8192];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in.get())) > 0) text.append(buf, n);
+  if (std::ferror(in.get())) return false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     rows->push_back(Split(line, '\t'));

@@ -18,7 +18,12 @@ the new frame put on the canvas, for --keys real key events (the browser's
 own input, through the DevTools protocol) on the main menu, median and 99th
 percentile, and to the next animation frame after it.
 
-usage: measure.py --site DIR --floor DIR [--loads N] [--keys N] [--idle S] [--markdown FILE]
+With --before DIR (another build of the page, e.g. an older one) its loads
+are interleaved with the others' and its first frame and sizes are given
+beside, so a change is measured side by side on a noisy machine.
+
+usage: measure.py --site DIR --floor DIR [--before DIR] [--loads N] [--keys N] [--idle S]
+                  [--markdown FILE]
 """
 
 import argparse
@@ -97,17 +102,22 @@ def main():
     ap.add_argument("--keys", type=int, default=40)
     ap.add_argument("--idle", type=float, default=5)
     ap.add_argument("--markdown")
+    ap.add_argument("--before")
     a = ap.parse_args()
     if not cdp.find_chromium():
         sys.exit("chromium is not installed")
     site, floor = cdp.Server(a.site), cdp.Server(a.floor)
+    before = cdp.Server(a.before) if a.before else None
     b = cdp.Browser(cdp.find_chromium())
     rows = {}
     try:
-        firsts = {"floor": [], "sorvan": []}
+        firsts = {"floor": [], "sorvan": [], "before": []}
+        tutor_frame = "typeof Module !== 'undefined' && Module.svFirstFrameAt"
         for _ in range(a.loads):
             firsts["floor"].append(load(b, floor.url, "window.floorFrameAt"))
-            firsts["sorvan"].append(load(b, site.url + "?adapter=vga", "typeof Module !== 'undefined' && Module.svFirstFrameAt"))
+            firsts["sorvan"].append(load(b, site.url + "?adapter=vga", tutor_frame))
+            if before:
+                firsts["before"].append(load(b, before.url + "?adapter=vga", tutor_frame))
         load(b, floor.url, "window.floorFrameAt")
         time.sleep(0.5)
         floor_idle = idle(b, a.idle)
@@ -141,6 +151,8 @@ def main():
         b.close()
         site.close()
         floor.close()
+        if before:
+            before.close()
 
     initial = ["index.html", "index.js", "index.wasm", "index.data"]
     later = ["splits.tsv", "roots.tsv"]
@@ -156,8 +168,16 @@ def main():
             name, r["first"], r["mem"][0] / 1024, r["mem"][1], r["mem"][2] / 1024,
             100 * r["idle"][0], 100 * r["idle"][1], size / 1024))
     s = rows["sorvan"]
+    if before:
+        old = sum(gz(os.path.join(a.before, f)) for f in initial)
+        lines.append("| sorvan before | %.0f | | | | | | %.0f |" % (
+            statistics.median(firsts["before"]), old / 1024))
     lines.append("")
     lines.append("first frame, sorvan / floor: %.2fx" % (s["first"] / rows["floor"]["first"]))
+    if before:
+        lines.append("first frame, sorvan before / floor: %.2fx; before, first load: %s" % (
+            statistics.median(firsts["before"]) / rows["floor"]["first"],
+            ", ".join("%s %.0f" % (f, gz(os.path.join(a.before, f)) / 1024) for f in initial)))
     if s["draws"]:
         lines.append("key->canvas (%d keys): median %.2f ms, p99 %.2f ms; to the next animation "
                      "frame: median %.2f ms, p99 %.2f ms" % (

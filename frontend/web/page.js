@@ -19,6 +19,18 @@
     if (params.get('key_ms')) Module.arguments.push('--key-ms=' + params.get('key_ms'));
   }
 
+  // The code compiled while the page loaded; without streaming (an older
+  // browser, or a server that does not say application/wasm) it is
+  // fetched whole and compiled then.
+  Module.instantiateWasm = function (imports, done) {
+    const whole = () => fetch('index.wasm', {credentials: 'same-origin'})
+      .then(r => r.arrayBuffer()).then(bytes => WebAssembly.compile(bytes));
+    (Module.svCompiled || Promise.reject()).catch(whole)
+      .then(module => WebAssembly.instantiate(module, imports).then(i => done(i, module)))
+      .catch(e => showNote('The tutor could not be loaded: ' + e));
+    return {};
+  };
+
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
   Module.canvas = canvas;
@@ -94,16 +106,28 @@
     if (e.metaKey || e.code === 'F5' || e.code === 'F11' || e.code === 'F12') return true;
     return e.ctrlKey && ['KeyR', 'KeyW', 'KeyT', 'KeyN', 'KeyL', 'KeyQ'].includes(e.code);
   }
+  function modifiers(e) {
+    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) |
+           (e.getModifierState('CapsLock') ? CAPS : 0) |
+           (e.getModifierState('NumLock') ? NUM : 0);
+  }
+  let locks = 0;  // the lock bits the program was last told
   document.addEventListener('keydown', e => {
     if (e.target.closest && e.target.closest('#bar')) return;  // the page's own controls
     if (browsersOwn(e)) return;
     e.preventDefault();
     startAudio();
-    const mods = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) |
-                 (e.getModifierState('CapsLock') ? CAPS : 0) |
-                 (e.getModifierState('NumLock') ? NUM : 0);
+    const mods = modifiers(e);
+    locks = mods & (CAPS | NUM);
     lastKeyAt = performance.now();
     push({kind: 1, code: e.code, value: mods});
+  });
+  // Some browsers give the lock's new state only with the key's release.
+  document.addEventListener('keyup', e => {
+    const mods = modifiers(e);
+    if ((mods & (CAPS | NUM)) === locks) return;
+    locks = mods & (CAPS | NUM);
+    push({kind: 4, value: mods});
   });
 
   // --- the speaker: square waves on Web Audio, silent until the first key
@@ -139,7 +163,7 @@
   // back after every save before the program goes on.
   let folder = null, syncing = Promise.resolve();
   // The folder is read in from IndexedDB while the program itself still
-  // loads and compiles; the program's mount call waits for it.
+  // loads, compiles and starts; the program's mount call waits for it.
   const FOLDER = '/data';
   let mounted = null;
   Module.preInit = [() => {
@@ -147,24 +171,35 @@
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
     track();
-    addRunDependency('records');
-    mounted = new Promise(resolve => FS.syncfs(true, err => {
-      if (err) showNote('The browser\'s storage cannot be read: ' + err);
-      written.clear();  // what was just read in is stored already
-      removeRunDependency('records');
-      resolve();
-    }));
+    mounted = (Module.svStorage || Promise.resolve(null)).then(db => {
+      // The folder opened early serves when it is the storage's own
+      // version; a new one (version 1, empty) is left for the storage to
+      // make its own.
+      if (db && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
+        db.onversionchange = () => db.close();
+        IDBFS.dbs[FOLDER] = db;
+      } else if (db) {
+        db.close();
+      }
+      return new Promise(resolve => FS.syncfs(true, err => {
+        if (err) showNote('The browser\'s storage cannot be read: ' + err);
+        written.clear();  // what was just read in is stored already
+        resolve();
+      }));
+    });
   }];
   Module.svMount = dir => {
     if (dir !== FOLDER) throw new Error('the records live in ' + FOLDER);
     return mounted;
   };
-  // The files written since the last sync, and whether one was removed.
+  // The folder's files written since the last sync, and whether one was
+  // removed.
   const written = new Set();
   let removed = false;
   // Every change of a file goes through these FS calls (the C library's
   // writes, truncations, renames and removals reach them), so wrapping them
-  // tells which files were written.
+  // tells which files were written. Only the folder's count: the console's
+  // writes and the installed files need no storing.
   function track() {
     const wrap = (name, note) => {
       const call = FS[name];
@@ -174,15 +209,18 @@
         return r;
       };
     };
-    wrap('write', stream => { if (stream.path) written.add(stream.path); });
+    const inFolder = path => typeof path === 'string' &&
+                             PATH_FS.resolve(path).startsWith(FOLDER + '/');
+    const add = path => { if (inFolder(path)) written.add(PATH_FS.resolve(path)); };
+    wrap('write', stream => add(stream.path));
     wrap('open', (path, flags) => {
       if (typeof flags === 'string') flags = FS.modeStringToFlags(flags);
-      if (typeof path === 'string' && (flags & 3 || flags & 512)) written.add(FS.lookupPath(path).path);
+      if (flags & 3 || flags & 512) add(path);
     });
-    wrap('ftruncate', fd => { const s = FS.getStream(fd); if (s && s.path) written.add(s.path); });
-    wrap('truncate', path => { if (typeof path === 'string') written.add(path); });
-    wrap('rename', (from, to) => written.add(FS.lookupPath(to).path));
-    wrap('unlink', () => { removed = true; });
+    wrap('ftruncate', fd => { const s = FS.getStream(fd); if (s) add(s.path); });
+    wrap('truncate', path => add(path));
+    wrap('rename', (from, to) => add(to));
+    wrap('unlink', path => { if (inFolder(path)) removed = true; });
   }
   Module.svSync = function () {
     // One sync at a time: a second one waits for the first.

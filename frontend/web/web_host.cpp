@@ -17,7 +17,8 @@ EM_JS(void, sv_web_title, (const char* title), { document.title = UTF8ToString(t
 EM_JS(void, sv_web_tone, (unsigned hz, double ms), { Module.svTone(hz, ms); });
 EM_JS(void, sv_web_bell, (), { Module.svTone(0, 0); });
 // The next event: 0 none, 1 a key (its code name into `code`, modifier bits
-// into *value), 2 a wait (milliseconds into *value), 3 a command (*value).
+// into *value), 2 a wait (milliseconds into *value), 3 a command (*value),
+// 4 the locks' state changed without a key down (modifier bits into *value).
 EM_JS(int, sv_web_peek, (char* code, int size, int* value), {
   return Module.svPeek(code, size, value);
 });
@@ -71,7 +72,9 @@ bool WebHost::TakeEvents(bool run_waits) {
     switch (sv_web_peek(code, sizeof code, &value)) {
       case 1: {
         sv_web_pop();
-        const std::optional<emu::KeyStroke> k = MapKey(UsageOfCode(code), ModifiersOf(value));
+        const KeyModifiers m = ModifiersOf(value);
+        caps_lock_ = m.caps_lock;
+        const std::optional<emu::KeyStroke> k = MapKey(UsageOfCode(code), m);
         if (!k) continue;
         if (options_.virtual_clock) machine_.AdvanceMs(options_.key_ms);
         machine_.PushKey(*k);
@@ -87,6 +90,10 @@ bool WebHost::TakeEvents(bool run_waits) {
         sv_web_pop();
         RunCommand(value);
         continue;
+      case 4:
+        sv_web_pop();
+        caps_lock_ = ModifiersOf(value).caps_lock;
+        continue;
       default:
         return false;
     }
@@ -99,12 +106,14 @@ void WebHost::RunCommand(int command) {
 
 int WebHost::UpdateTitle() {
   const sv::LiveFigures f = sv::LiveFiguresNow();
-  const std::string title = WindowTitle(f);
+  const std::string title = WindowTitle(f, caps_lock_);
   const auto now = Clock::now();
-  if (title != title_ && now - title_set_ >= kTitlePeriod) {
+  // The lock pressed is told at once, not at the next second.
+  if (title != title_ && (now - title_set_ >= kTitlePeriod || caps_lock_ != caps_lock_shown_)) {
     sv_web_title(title.c_str());
     title_ = title;
     title_set_ = now;
+    caps_lock_shown_ = caps_lock_;
   }
   if (!f.running && title == title_) return -1;
   const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - title_set_);
@@ -146,16 +155,17 @@ void WebHost::Present() {
   shown_generation_ = machine_.video_generation();
   const int w = machine_.FrameWidth(), h = machine_.FrameHeight();
   const auto palette = machine_.graphics_mode() ? PaletteFor(machine_.adapter()) : kStandardPalette;
+  // The canvas's bytes R, G, B, A as one little-endian word a pixel.
+  uint32_t words[16];
+  for (int i = 0; i < 16; ++i)
+    words[i] = palette[i].r | palette[i].g << 8 | palette[i].b << 16 | 0xFFu << 24;
   const std::vector<uint8_t> frame = machine_.Frame();
-  rgba_.resize(static_cast<size_t>(w) * h * 4);
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const Rgb& c = palette[frame[i] & 15];
-    rgba_[i * 4] = c.r;
-    rgba_[i * 4 + 1] = c.g;
-    rgba_[i * 4 + 2] = c.b;
-    rgba_[i * 4 + 3] = 255;
+  if (rgba_size_ != frame.size()) {
+    rgba_.reset(new uint32_t[frame.size()]);  // filled whole below: left unset
+    rgba_size_ = frame.size();
   }
-  sv_web_draw(rgba_.data(), w, h);
+  for (size_t i = 0; i < frame.size(); ++i) rgba_[i] = words[frame[i] & 15];
+  sv_web_draw(reinterpret_cast<const uint8_t*>(rgba_.get()), w, h);
 }
 
 void WebHost::FlushTone() {

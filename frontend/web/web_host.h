@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,13 @@ class WebHost : public emu::MachineHost {
 
   emu::Machine& machine_;
   WebOptions options_;
-  std::vector<uint8_t> rgba_;
+  std::unique_ptr<uint32_t[]> rgba_;  // the frame in the canvas's colours
+  size_t rgba_size_ = 0;
   uint64_t shown_generation_ = ~uint64_t{0};
   std::string title_;
   std::chrono::steady_clock::time_point title_set_{};
+  bool caps_lock_ = false;        // the page's Caps Lock, from its key events
+  bool caps_lock_shown_ = false;  // whether title_ says Caps Lock is on
   std::chrono::steady_clock::time_point delay_until_{};
   unsigned tone_hz_ = 0;      // the tone being gathered for Web Audio
   unsigned tone_steps_ = 0;

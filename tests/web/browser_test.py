@@ -14,7 +14,8 @@ protocol, against the native headless runner.
   speed             a free test typed with real pauses, through the
                     browser's own key input, on the browser's clock: the
                     speed it shows is above 0, the title gives the live
-                    figures, and the page idles between keys
+                    figures and says at once when Caps Lock is on, and the
+                    page idles between keys
 Every page load fetches nothing but the site's own files from 127.0.0.1.
 
 Environment: SORVAN (the native program), SORVAN_WEB_SITE (build-web/site),
@@ -289,7 +290,10 @@ def speed(site, work):
     try:
         page.open("adapter=vga")
         idle_main = busy_share(b, 1.5)
-        type_slowly(b, REGISTER + MenuBar().keys_for(12), 0.02)
+        type_slowly(b, REGISTER, 0.02)
+        b.page_ready()
+        caps_lock_title(b)
+        type_slowly(b, MenuBar().keys_for(12), 0.02)
         type_slowly(b, "AB" + "".join(table.keys_for(c) for c in "中国") + "{Enter}" +
                     table.keys_for("人"), 0.15)
         time.sleep(1.2)
@@ -315,6 +319,31 @@ def speed(site, work):
               (100 * idle_main, 100 * idle_run))
     finally:
         page.close()
+
+
+CAPS_LOCK_ON = "大写锁定已打开，按 Caps Lock 关闭"
+
+
+def caps_lock_title(b):
+    """The title says Caps Lock is on as soon as the lock is pressed, and no
+    more once it is off again; the lock's state comes with the key down or
+    only with its release. The browser's own key input carries no lock
+    state, so the page is given the events a keyboard would."""
+    def press(down, up):
+        for kind, on in (("keydown", down), ("keyup", up)):
+            b.evaluate("document.getElementById('screen').dispatchEvent(new KeyboardEvent("
+                       "'%s', {code: 'CapsLock', key: 'CapsLock', modifierCapsLock: %s, "
+                       "bubbles: true, cancelable: true}))" % (kind, "true" if on else "false"))
+        b.page_ready()
+        return b.evaluate("document.title")
+    # Each press comes within a second of the title set before it, when a
+    # change of the live figures alone would be held back.
+    for (down, up), on in (((True, True), True), ((True, False), False),
+                           ((False, True), True), ((False, False), False)):
+        title = press(down, up)
+        check(title == "Sorvan - LI明" + (" - " + CAPS_LOCK_ON if on else ""),
+              "Caps Lock %s (key down %s, up %s): the title is %r" % (
+                  "on" if on else "off", down, up, title))
 
 
 def report_page(b):
