@@ -41,6 +41,7 @@ RunResult RunSystemOn(emu::Machine& machine, const SystemOptions& options) {
   SetDataDirectory(options.data_directory);
   SetWeakPractice(options.weak_practice);
   SetStartNotices(options.start_notices);
+  SetBeforeRecords(options.before_records);
   SetMachine(&machine);
   return RunSystem(options.free_memory.value_or(kDefaultFreeMemory));
 }

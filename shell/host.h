@@ -32,6 +32,11 @@ struct SystemOptions {
   // newer tutorial put beside their own copy): English lines, each under 80
   // characters, shown once after the splash, before the log-in.
   std::vector<std::string> start_notices;
+  // Called once after the splash, before the learner's files are first
+  // read: a host whose folder is still being read in (the browser's) shows
+  // the splash meanwhile. The lines it returns are shown as start_notices
+  // are. Nothing by default.
+  std::function<std::vector<std::string>()> before_records;
   // Called after each write the system counts as saved (a file committed, a
   // history line written) and before it goes on: a host whose files live in
   // memory (the browser's) makes them last there. Nothing by default.

@@ -10,12 +10,20 @@ namespace sv {
 namespace {
 
 std::vector<std::string> start_notices;
+std::function<std::vector<std::string>()> before_records;
 
 }  // namespace
 
 void SetStartNotices(std::vector<std::string> lines) { start_notices = std::move(lines); }
 
+void SetBeforeRecords(std::function<std::vector<std::string>()> before) {
+  before_records = std::move(before);
+}
+
 void ShowStartNotices() {
+  if (before_records) {
+    for (std::string& line : before_records()) start_notices.push_back(std::move(line));
+  }
   if (start_notices.empty()) return;
   const std::vector<std::string> lines = std::move(start_notices);
   start_notices.clear();

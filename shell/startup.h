@@ -2,6 +2,7 @@
 // destroy hanzi, also when the system ends through exit().
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ RunResult RunSystem(unsigned long free_memory = kDefaultFreeMemory);
 // on a cleared screen in the system's message style, until a key; the screen
 // is cleared again after it. Nothing is shown when there are none.
 void SetStartNotices(std::vector<std::string> lines);
+// Called by ShowStartNotices before it shows them; its lines are added.
+void SetBeforeRecords(std::function<std::vector<std::string>()> before);
 void ShowStartNotices();
 
 // Set once a learner is logged in, so the end of a run knows whom to save.

@@ -163,7 +163,8 @@
   // back after every save before the program goes on.
   let folder = null, syncing = Promise.resolve();
   // The folder is read in from IndexedDB while the program itself still
-  // loads, compiles and starts; the program's mount call waits for it.
+  // loads, compiles, starts and shows its splash; the program's mount call,
+  // before it first reads a record, waits for it.
   const FOLDER = '/data';
   let mounted = null;
   Module.preInit = [() => {
@@ -184,6 +185,7 @@
       return new Promise(resolve => FS.syncfs(true, err => {
         if (err) showNote('The browser\'s storage cannot be read: ' + err);
         written.clear();  // what was just read in is stored already
+        Module.svFolderRead = true;
         resolve();
       }));
     });
@@ -272,6 +274,7 @@
     upload.value = '';
     if (!taken.length) return showNote('No records found: choose sorvan-records.zip, or ' +
                                        RECORDS.join(', ') + '.');
+    await mounted;  // written over the folder read in, not under it
     for (const f of taken) FS.writeFile(folder + '/' + f.name, f.data);
     await Module.svSync();
     location.reload();  // the tutor starts again on the records brought back

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frontend/web/web_host.h"
 #include "frontend/web/web_report.h"
@@ -55,16 +56,21 @@ PageOptions ParsePage(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   PageOptions o = ParsePage(argc, argv);
-  sv_web_mount(frontend::kWebWorkingDir);
+  // The folder is mounted already; its files are read in while the splash
+  // shows, which needs none of them.
   if (::chdir(frontend::kWebWorkingDir) != 0) return 1;
-  frontend::FillWorkingDirectory(".", frontend::kWebInstallDir);
-  frontend::SyncStorageIfChanged();
 
   emu::Machine machine(o.adapter);
   frontend::WebHost host(machine, o.web);
   machine.set_host(&host);
   o.run.data_directory = frontend::kWebInstallDir;
   o.run.after_commit = [] { frontend::SyncStorage(); };
+  o.run.before_records = [] {
+    sv_web_mount(frontend::kWebWorkingDir);
+    std::vector<std::string> notices = frontend::FillWorkingDirectory(".", frontend::kWebInstallDir);
+    frontend::SyncStorageIfChanged();
+    return notices;
+  };
   const sv::RunResult r = sv::RunSystemOn(machine, o.run);
   host.Present();
   frontend::SyncStorageIfChanged();

@@ -163,8 +163,10 @@ class Browser:
         self.call("Page.navigate", url=url)
 
     def page_ready(self, timeout=60):
-        """Waits until the tutor sits waiting for a key with nothing queued."""
+        """Waits until the tutor sits waiting for a key with nothing queued
+        and its folder read in from IndexedDB (done while the splash shows)."""
         return self.wait_for("typeof Module !== 'undefined' && Module.svIdle === true && "
+                             "Module.svFolderRead === true && "
                              "Module.svPending() === 0", timeout=timeout)
 
     def page_done(self, timeout=60):
