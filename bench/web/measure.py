@@ -155,7 +155,7 @@ def main():
             before.close()
 
     initial = ["index.html", "index.js", "index.wasm", "index.data"]
-    later = ["splits.tsv", "roots.tsv"]
+    later = ["help.hlp", "testtext.txt", "splits.tsv", "roots.tsv"]
     sizes = {f: gz(os.path.join(a.site, f)) for f in initial + later}
     floor_size = sum(gz(os.path.join(a.floor, f)) for f in os.listdir(a.floor))
     lines = ["| | first frame ms (median of %d) | renderer RSS MB | JS heap KB | wasm memory MB |"
@@ -183,8 +183,8 @@ def main():
                      "frame: median %.2f ms, p99 %.2f ms" % (
                          len(s["draws"]), statistics.median(s["draws"]), percentile(s["draws"], 99),
                          statistics.median(s["paints"] or [0]), percentile(s["paints"] or [0], 99)))
-    lines.append("transfer gzipped: first load %.0f KB (%s); the report's data, fetched when "
-                 "asked for, %.0f KB; all files %.0f KB" % (
+    lines.append("transfer gzipped: first load %.0f KB (%s); fetched later (after the first "
+                 "frame, or for the report) %.0f KB; all files %.0f KB" % (
                      sum(sizes[f] for f in initial) / 1024,
                      ", ".join("%s %.0f" % (f, sizes[f] / 1024) for f in initial),
                      sum(sizes[f] for f in later) / 1024, sum(sizes.values()) / 1024))

@@ -46,7 +46,10 @@
     }
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
     context.putImageData(new ImageData(pixels, w, h), 0, 0);
-    if (!Module.svFrames++) Module.svFirstFrameAt = performance.now();
+    if (!Module.svFrames++) {
+      Module.svFirstFrameAt = performance.now();
+      setTimeout(fetchLater, 0);
+    }
     if (lastKeyAt !== null) {
       Module.svKeyToDrawMs.push(performance.now() - lastKeyAt);
       lastKeyAt = null;
@@ -190,9 +193,21 @@
       }));
     });
   }];
+  // The installed files the program copies into the folder: fetched after
+  // the first frame, not with the data it needs for that frame.
+  const LATER = ['help.hlp', 'testtext.txt'];
+  let later = null;
+  function fetchLater() {
+    later = later || Promise.all(LATER.map(name => fetch(name).then(answer => {
+      if (!answer.ok) throw new Error(name + ': ' + answer.status);
+      return answer.arrayBuffer();
+    }).then(bytes => FS.writeFile('/share/sorvan/' + name, new Uint8Array(bytes)))))
+      .catch(e => showNote('The tutorial could not be loaded: ' + e.message));
+    return later;
+  }
   Module.svMount = dir => {
     if (dir !== FOLDER) throw new Error('the records live in ' + FOLDER);
-    return mounted;
+    return Promise.all([mounted, fetchLater()]);
   };
   // The folder's files written since the last sync, and whether one was
   // removed.
