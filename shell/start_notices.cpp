@@ -21,8 +21,9 @@ void SetBeforeRecords(std::function<std::vector<std::string>()> before) {
 }
 
 void ShowStartNotices() {
-  if (before_records) {
-    for (std::string& line : before_records()) start_notices.push_back(std::move(line));
+  // Once a run, as the notices are.
+  if (const auto before = std::exchange(before_records, nullptr)) {
+    for (std::string& line : before()) start_notices.push_back(std::move(line));
   }
   if (start_notices.empty()) return;
   const std::vector<std::string> lines = std::move(start_notices);

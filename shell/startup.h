@@ -32,7 +32,7 @@ RunResult RunSystem(unsigned long free_memory = kDefaultFreeMemory);
 // on a cleared screen in the system's message style, until a key; the screen
 // is cleared again after it. Nothing is shown when there are none.
 void SetStartNotices(std::vector<std::string> lines);
-// Called by ShowStartNotices before it shows them; its lines are added.
+// Called once by ShowStartNotices before it shows them; its lines are added.
 void SetBeforeRecords(std::function<std::vector<std::string>()> before);
 void ShowStartNotices();
 

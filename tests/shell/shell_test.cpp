@@ -172,6 +172,31 @@ TEST_F(StartUp, GivenTheHostsNoticesThenTheyAreShownAfterTheSplashBeforeTheLogIn
   EXPECT_EQ(Console(), "\n" + notices[0] + "\n" + notices[1] + "\n" + kPrompt);
 }
 
+// The host's hook runs after the splash and before the registry is read:
+// the learner it puts in place (a folder read in late) is on the list, and
+// its lines are shown as the notices are.
+TEST_F(StartUp, GivenAHookBeforeTheRecordsThenItRunsAfterTheSplashAndBeforeTheRegistryIsRead) {
+  int calls = 0;
+  sv::SetBeforeRecords([&] {
+    ++calls;
+    dir.Write("user.tst", Rec("A", 1));
+    return std::vector<std::string>{"Warning: help.hlp is updated!"};
+  });
+  KeyFeed keys(tm);
+  for (const char* group : {"x", " ", "{dump}{Esc}", "x", "{Esc}"}) keys.Add(group);
+  const sv::RunResult r = sv::RunSystem();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(keys.dumps.size(), 1u);
+  const ScreenText list(keys.dumps[0]);
+  EXPECT_TRUE(list.Has(U8(u8"用户注册"))) << list.dump();
+  EXPECT_TRUE(list.Has("A")) << list.dump();
+  EXPECT_EQ(Console(), "\nWarning: help.hlp is updated!\nPress any key to continue!");
+  EXPECT_EQ(sv::RunSystem().status, 0);
+  EXPECT_EQ(calls, 1) << "the hook is the one run's";
+  EXPECT_EQ(keys.left(), 0u);
+}
+
 TEST_F(StartUp, GivenTheWindowClosedAfterLogInThenTheRecordIsSavedAsAtExit) {
   dir.Write("user.tst", Rec("A", 1));
   CloseWhenIdle host;
