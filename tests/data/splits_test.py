@@ -60,6 +60,13 @@ class OneSplitPerPart(unittest.TestCase):
             else:
                 self.assertEqual(seq, [c], '%s is neither a root nor a listed part' % c)
 
+    def test_given_衣_cut_open_then_its_bottom_is_its_four_strokes_alike(self):
+        # 冂 八 or 人 only fit the strokes; they stand for no part of 衣.
+        for c in ('哀', '衷', '衰', '裹', '褒', '襄', '囊', '袁', '锿', '壤', '猿'):
+            self.assertEqual(self.splits[c][-4:], ['丿', '乙', '丿', '丶'], c)
+        for c in ('遣', '谴', '缱'):
+            self.assertNotIn('匚', self.splits[c], c)
+
     def test_given_the_characters_then_no_part_is_split_two_ways(self):
         count = split_report.part_strokes(self.parts, split_report.ROOT_N)
         ways = split_report.two_ways(self.parts, self.splits, count)
