@@ -1,5 +1,6 @@
 #include "frontend/window_title.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace frontend {
@@ -18,6 +19,28 @@ std::string WindowTitle(const sv::LiveFigures& f, bool caps_lock) {
   title += std::string(" - ") + sv::RunKindTitle(f.kind) + " " + clock + " - 每分钟 " +
            std::to_string(f.speed) + (f.kind == sv::RunKind::Roots ? " 个字元" : " 个汉字");
   return title;
+}
+
+int64_t TitlePacer::NowMs() {
+  using std::chrono::steady_clock;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TitlePacer::Step TitlePacer::Next(const sv::LiveFigures& f, bool caps_lock, int64_t now_ms) {
+  constexpr int64_t kPeriodMs = 1000;
+  const std::string title = WindowTitle(f, caps_lock);
+  Step step{std::nullopt, -1};
+  if (title != shown_ && (now_ms - shown_at_ms_ >= kPeriodMs || caps_lock != caps_lock_shown_)) {
+    step.show = title;
+    shown_ = title;
+    shown_at_ms_ = now_ms;
+    caps_lock_shown_ = caps_lock;
+  }
+  // A new title held back by the once-a-second rule still has to be shown.
+  if (!f.running && title == shown_) return step;
+  const int64_t since_ms = now_ms - shown_at_ms_;
+  step.wait_ms = static_cast<int>(since_ms >= kPeriodMs ? kPeriodMs : kPeriodMs - since_ms);
+  return step;
 }
 
 }  // namespace frontend

@@ -31,8 +31,6 @@ constexpr int kBellMs = 120;
 constexpr auto kSpeakerLinger = std::chrono::seconds(1);
 const Uint32 kWakeEvent = SDL_RegisterEvents(1);
 
-constexpr auto kTitlePeriod = std::chrono::milliseconds(1000);
-
 // Where a window's inside may go on the desktop: the usable area of the
 // display (without panels and docks), less the title bar and bottom edge the
 // desktop frames it with. The side edges are a pixel or two: they may run off
@@ -226,7 +224,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(emu::Machine& machine, std::string* error
   // Keys come from key events only, never through an input method.
   SDL_StopTextInput();
   machine.set_wall_clock([clock = HostClock(options.now)] { return clock.Read(); });
-  host->title_set_ = Clock::now();
+  host->title_.ShownAt(TitlePacer::NowMs());
   host->Render(true);
   WakeOnStopSignal();
   return host;
@@ -454,23 +452,12 @@ void SdlHost::ThrowIfClosed() {
 }
 
 int SdlHost::UpdateTitle() {
-  const sv::LiveFigures f = sv::LiveFiguresNow();
   // SDL keeps the lock's state from the key events and the desktop's word
   // when the window gains the keyboard.
   const bool caps_lock = (SDL_GetModState() & KMOD_CAPS) != 0;
-  const std::string title = WindowTitle(f, caps_lock);
-  const auto now = Clock::now();
-  // The lock pressed is told at once, not at the next second.
-  if (title != title_ && (now - title_set_ >= kTitlePeriod || caps_lock != caps_lock_shown_)) {
-    SDL_SetWindowTitle(window_, title.c_str());
-    title_ = title;
-    title_set_ = now;
-    caps_lock_shown_ = caps_lock;
-  }
-  // A new title held back by the once-a-second rule still has to be shown.
-  if (!f.running && title == title_) return -1;
-  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - title_set_);
-  return static_cast<int>((since >= kTitlePeriod ? kTitlePeriod : kTitlePeriod - since).count());
+  const TitlePacer::Step step = title_.Next(sv::LiveFiguresNow(), caps_lock, TitlePacer::NowMs());
+  if (step.show) SDL_SetWindowTitle(window_, step.show->c_str());
+  return step.wait_ms;
 }
 
 void SdlHost::Wake() {

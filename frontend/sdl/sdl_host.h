@@ -16,6 +16,7 @@
 
 #include "frontend/palette.h"
 #include "frontend/host_clock.h"
+#include "frontend/window_title.h"
 #include "machine/machine.h"
 
 namespace frontend {
@@ -137,9 +138,7 @@ class SdlHost : public emu::MachineHost {
   std::chrono::steady_clock::time_point delay_until_{};
   Speaker speaker_;
   std::function<void()> idle_hook_;
-  std::string title_ = "Sorvan";
-  bool caps_lock_shown_ = false;  // whether title_ says Caps Lock is on
-  std::chrono::steady_clock::time_point title_set_{};
+  TitlePacer title_{"Sorvan"};
 };
 
 }  // namespace frontend

@@ -42,7 +42,6 @@ namespace frontend {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kTitlePeriod = std::chrono::seconds(1);
 constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kCapsLock = 8, kNumLock = 16;
 
 KeyModifiers ModifiersOf(int bits) {
@@ -105,19 +104,9 @@ void WebHost::RunCommand(int command) {
 }
 
 int WebHost::UpdateTitle() {
-  const sv::LiveFigures f = sv::LiveFiguresNow();
-  const std::string title = WindowTitle(f, caps_lock_);
-  const auto now = Clock::now();
-  // The lock pressed is told at once, not at the next second.
-  if (title != title_ && (now - title_set_ >= kTitlePeriod || caps_lock_ != caps_lock_shown_)) {
-    sv_web_title(title.c_str());
-    title_ = title;
-    title_set_ = now;
-    caps_lock_shown_ = caps_lock_;
-  }
-  if (!f.running && title == title_) return -1;
-  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - title_set_);
-  return static_cast<int>((since >= kTitlePeriod ? kTitlePeriod : kTitlePeriod - since).count());
+  const TitlePacer::Step step = title_.Next(sv::LiveFiguresNow(), caps_lock_, TitlePacer::NowMs());
+  if (step.show) sv_web_title(step.show->c_str());
+  return step.wait_ms;
 }
 
 void SyncStorage() { sv_web_sync(); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/window_title.h"
 #include "machine/machine.h"
 
 namespace frontend {
@@ -55,10 +56,8 @@ class WebHost : public emu::MachineHost {
   std::unique_ptr<uint32_t[]> rgba_;  // the frame in the canvas's colours
   size_t rgba_size_ = 0;
   uint64_t shown_generation_ = ~uint64_t{0};
-  std::string title_;
-  std::chrono::steady_clock::time_point title_set_{};
-  bool caps_lock_ = false;        // the page's Caps Lock, from its key events
-  bool caps_lock_shown_ = false;  // whether title_ says Caps Lock is on
+  TitlePacer title_;
+  bool caps_lock_ = false;  // the page's Caps Lock, from its key events
   std::chrono::steady_clock::time_point delay_until_{};
   unsigned tone_hz_ = 0;      // the tone being gathered for Web Audio
   unsigned tone_steps_ = 0;

@@ -50,4 +50,34 @@ TEST(WindowTitle, GivenCapsLockOnThenTheTitleSaysSoAfterTheLearnerAndBeforeTheRu
   EXPECT_EQ(frontend::WindowTitle(f, false), U8(u8"Sorvan - 王 - 字元练习 1:05 - 每分钟 42 个字元"));
 }
 
+// The pacer puts a changed title up at most once a second, a change of
+// Caps Lock at once, and says when to look again.
+TEST(TitlePacer, GivenChangesThenTheyShowAtMostOnceASecondButCapsLockAtOnce) {
+  frontend::TitlePacer pacer(U8(u8"Sorvan"));
+  pacer.ShownAt(10'000);
+  sv::LiveFigures f;
+  // Nothing new, no run: no need to look again.
+  frontend::TitlePacer::Step step = pacer.Next(f, false, 10'100);
+  EXPECT_FALSE(step.show);
+  EXPECT_EQ(step.wait_ms, -1);
+  // A learner logged in within the second waits for its end.
+  f.learner = "AB";
+  step = pacer.Next(f, false, 10'400);
+  EXPECT_FALSE(step.show);
+  EXPECT_EQ(step.wait_ms, 600);
+  step = pacer.Next(f, false, 11'000);
+  ASSERT_TRUE(step.show);
+  EXPECT_EQ(*step.show, "Sorvan - AB");
+  EXPECT_EQ(step.wait_ms, -1);
+  // Caps Lock is told at once, within the second.
+  step = pacer.Next(f, true, 11'100);
+  ASSERT_TRUE(step.show);
+  EXPECT_EQ(*step.show, U8(u8"Sorvan - AB - 大写锁定已打开，按 Caps Lock 关闭"));
+  // A running drill looks again each second.
+  f.running = true;
+  step = pacer.Next(f, true, 11'300);
+  EXPECT_FALSE(step.show);
+  EXPECT_EQ(step.wait_ms, 800);
+}
+
 }  // namespace

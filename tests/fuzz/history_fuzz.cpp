@@ -18,6 +18,7 @@
 #include "report/figures.h"
 #include "report/page.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
@@ -73,26 +74,8 @@ void CheckLine(const std::string& line) {
 
 // ---------------------------------------------------------------- the pages
 
-bool ValidUtf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = s[i];
-    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) {
-      const unsigned char b = s[i + k];
-      if ((b & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (b & 0x3F);
-    }
-    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += n;
-  }
-  return true;
-}
-
 void CheckPage(const std::string& page, const char* which) {
-  if (!ValidUtf8(page)) Broken(std::string(which) + " is not valid UTF-8");
+  if (!svtest::ValidUtf8(page)) Broken(std::string(which) + " is not valid UTF-8");
   static const std::set<std::string> kTags = {
       "!DOCTYPE", "html", "head", "meta", "title", "style", "body", "h1", "h2", "h3", "p", "section", "table",
       "tr", "th", "td", "span", "kbd", "i", "svg", "line", "text", "polyline", "circle", "rect", "g",

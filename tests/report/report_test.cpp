@@ -19,6 +19,7 @@
 #include "report/report.h"
 #include "tests/support/table_file.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
@@ -71,25 +72,6 @@ TEST(ReportCodes, GivenShortCodesFirstAndSecondWhenShownThenTheSecondTakesItsDig
   EXPECT_EQ(codes.ShortCodeOf("乙"), "bc2");
   EXPECT_EQ(codes.ShortCodeOf("丙"), "");
   EXPECT_EQ(codes.CodeOf("乙"), "bce");
-}
-
-// Whether every byte sequence is a character of UTF-8 (no overlong form,
-// no surrogate).
-bool ValidUtf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = s[i];
-    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += n;
-  }
-  return true;
 }
 
 // A 31-byte registry record: the name padded with spaces, then five values.
@@ -188,7 +170,7 @@ TEST_F(ReportPage, GivenAnEditedHistoryOfHugeFiguresWhenReportedThenThePageIsUtf
             "\n");
   ASSERT_EQ(Write(), 0);
   const std::string page = dir.Read("report.html");
-  EXPECT_TRUE(ValidUtf8(page));
+  EXPECT_TRUE(svtest::ValidUtf8(page));
   EXPECT_EQ(page.find(">-"), std::string::npos) << "a figure wrapped below zero";
   EXPECT_NE(page.find("data-day=\"2026-12-2\""), std::string::npos);
 }

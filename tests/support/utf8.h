@@ -13,4 +13,8 @@ inline std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s
 // own; "" when it has no GB2312 form.
 std::string Gb2312(const std::string& utf8);
 
+// Whether every byte sequence is a character of UTF-8 (no overlong form,
+// no surrogate).
+bool ValidUtf8(const std::string& s);
+
 }  // namespace svtest
