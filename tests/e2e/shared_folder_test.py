@@ -26,7 +26,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sorvan_driver import read_records, setting  # noqa: E402
-from xvfb_support import SKIP, XServer, end, fail  # noqa: E402
+from xvfb_support import SKIP, XServer, end, fail, skip_without  # noqa: E402
 
 TAG = "svt%d" % os.getpid()
 GROUP, USER_A, USER_B = TAG + "g", TAG + "a", TAG + "b"
@@ -191,9 +191,7 @@ class SharedFolder(unittest.TestCase):
             f.close()
 
     def test_a_lock_held_for_good_leaves_the_windows_close_button_live(self):
-        missing = [t for t in ("Xvfb", "xdotool") if not shutil.which(t)]
-        if missing:
-            self.skipTest("%s not installed (Debian: xvfb xdotool)" % ", ".join(missing))
+        skip_without(self)
         f = self.hold_lock()
         xs = XServer()
         prog = None

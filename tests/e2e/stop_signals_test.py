@@ -18,7 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sorvan_driver import read_records, setting  # noqa: E402
-from xvfb_support import XServer, end, fail, run_tests  # noqa: E402
+from xvfb_support import XServer, end, fail, run_tests, skip_without  # noqa: E402
 
 SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 # Past the splash, a new learner A01 (the registry is empty: no list), a
@@ -73,9 +73,7 @@ class StopSignalsTest(unittest.TestCase):
                 self.assertGreater(records[0][5], 0, "the free test's best was not saved")
 
     def test_window_saves_the_record_and_ends_by_the_signal(self):
-        missing = [t for t in ("Xvfb", "xdotool") if not shutil.which(t)]
-        if missing:
-            self.skipTest("%s not installed (Debian: xvfb xdotool)" % ", ".join(missing))
+        skip_without(self)
         sorvan = os.path.abspath(setting("SORVAN"))
         xs = XServer()
         try:

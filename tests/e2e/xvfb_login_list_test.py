@@ -20,7 +20,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sorvan_driver import setting  # noqa: E402
 from xvfb_smoke_test import window_shows  # noqa: E402
-from xvfb_support import XServer, end, fail, read_png, run_tests  # noqa: E402
+from xvfb_support import XServer, end, fail, read_png, run_tests, skip_without  # noqa: E402
 
 LEARNERS = 300
 # (X key names, the same keys in a key script)
@@ -45,9 +45,7 @@ def write_registry(folder):
 
 class XvfbLoginListTest(unittest.TestCase):
     def test_page_keys_of_the_desktop_move_the_list_as_the_key_script_does(self):
-        missing = [t for t in ("Xvfb", "xdotool", "import") if not shutil.which(t)]
-        if missing:
-            self.skipTest("%s not installed (Debian: xvfb xdotool imagemagick)" % ", ".join(missing))
+        skip_without(self, ("Xvfb", "xdotool", "import"))
         sorvan = os.path.abspath(setting("SORVAN"))
         work = os.path.join(os.path.abspath(setting("SORVAN_WORK")), "xvfb-login-list")
         shutil.rmtree(work, ignore_errors=True)

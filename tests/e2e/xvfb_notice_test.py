@@ -18,7 +18,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sorvan_driver import setting  # noqa: E402
 from xvfb_smoke_test import window_shows  # noqa: E402
-from xvfb_support import XServer, end, fail, read_png, run_tests  # noqa: E402
+from xvfb_support import XServer, end, fail, read_png, run_tests, skip_without  # noqa: E402
 
 NOTICE = "Warning: help.hlp was changed here, the new one is help.hlp.new!"
 
@@ -42,9 +42,7 @@ def changed_tutorial(sorvan, data):
 
 class XvfbNoticeTest(unittest.TestCase):
     def test_the_window_shows_the_notice_once_after_the_splash(self):
-        missing = [t for t in ("Xvfb", "xdotool", "import") if not shutil.which(t)]
-        if missing:
-            self.skipTest("%s not installed (Debian: xvfb xdotool imagemagick)" % ", ".join(missing))
+        skip_without(self, ("Xvfb", "xdotool", "import"))
         sorvan = os.path.abspath(setting("SORVAN"))
         work = os.path.join(os.path.abspath(setting("SORVAN_WORK")), "xvfb-notice")
         shutil.rmtree(work, ignore_errors=True)

@@ -24,7 +24,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sorvan_driver import Table, read_bytes, read_records, setting  # noqa: E402
-from xvfb_support import XServer, end, fail, read_png, run_tests  # noqa: E402
+from xvfb_support import XServer, end, fail, read_png, run_tests, skip_without  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1600, 1200
 FREE_TEST_TEXT = "中国人"
@@ -69,10 +69,7 @@ def window_shows(grab, geometry, shot):
 
 class XvfbSmokeTest(unittest.TestCase):
     def test_window_shows_the_screens_crisp_and_closing_it_keeps_the_record(self):
-        missing = [t for t in ("Xvfb", "xdotool", "import") if not shutil.which(t)]
-        if missing:
-            self.skipTest("%s not installed (Debian: xvfb xdotool imagemagick); "
-                          "the real-window smoke test needs them" % ", ".join(missing))
+        skip_without(self, ("Xvfb", "xdotool", "import"), "; the real-window smoke test needs them")
         sorvan = os.path.abspath(setting("SORVAN"))
         table = Table(setting("SORVAN_TABLE_TOOL"), os.path.join(setting("SORVAN_DATA"), "ssorvan.dat"))
         work = os.path.join(os.path.abspath(setting("SORVAN_WORK")), "xvfb")

@@ -7,6 +7,7 @@ import ctypes
 import ctypes.util
 import os
 import select
+import shutil
 import signal
 import struct
 import subprocess
@@ -34,6 +35,18 @@ def run_tests():
 
 def fail(why):
     raise AssertionError(why)
+
+
+# The desktop tools the window tests run, and their Debian packages.
+TOOL_PACKAGES = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick"}
+
+
+def skip_without(case, tools=("Xvfb", "xdotool"), why=""):
+    """Skips the test case when a tool is not installed, naming its package."""
+    missing = [t for t in tools if not shutil.which(t)]
+    if missing:
+        case.skipTest("%s not installed (Debian: %s)%s" % (
+            ", ".join(missing), " ".join(TOOL_PACKAGES[t] for t in tools), why))
 
 
 def read_png(path):

@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sorvan_driver import read_bytes, setting  # noqa: E402
-from xvfb_support import XServer, end, fail, run_tests  # noqa: E402
+from xvfb_support import XServer, end, fail, run_tests, skip_without  # noqa: E402
 
 CAPS_ON = "Sorvan - AB - 大写锁定已打开，按 Caps Lock 关闭"
 LIVE = re.compile(r"^Sorvan - AB - 自由测试 (\d+):(\d\d) - 每分钟 (\d+) 个汉字$")
@@ -27,9 +27,7 @@ LIVE = re.compile(r"^Sorvan - AB - 自由测试 (\d+):(\d\d) - 每分钟 (\d+) �
 
 class XvfbTitleTest(unittest.TestCase):
     def test_title_names_the_learner_and_shows_the_free_tests_speed(self):
-        missing = [t for t in ("Xvfb", "xdotool") if not shutil.which(t)]
-        if missing:
-            self.skipTest("%s not installed (Debian: xvfb xdotool)" % ", ".join(missing))
+        skip_without(self)
         sorvan = os.path.abspath(setting("SORVAN"))
         work = os.path.join(os.path.abspath(setting("SORVAN_WORK")), "xvfb-title")
         shutil.rmtree(work, ignore_errors=True)
